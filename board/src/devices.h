@@ -1,0 +1,105 @@
+// The board's side of the unit's devices: the device server behind "IRC1:", "HSP1:", "CIS1:" and
+// the driver pseudo-devices, the MCU link that writes status records into "CommMapFile", the MCU's
+// behavioural model, and the serial port the Bluetooth module simulator sits behind.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace board {
+
+struct DeviceHooks {  // called on the server's threads
+    std::function<void(std::span<const std::uint8_t>)> onIrcRecord;  // a record written to IRC1:
+    std::function<bool(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out)>
+        onIoControl;  // any device; device name in ctx
+    std::function<void(int escape, std::span<const std::uint8_t> in)> onDisplayEscape;
+    std::function<void(std::uint32_t msg, std::uint64_t p1, std::uint64_t p2)> onAudioMessage;
+    std::function<void()> onReboot;
+    std::function<std::optional<std::string>()> onTouchCalibrate;  // blocks; the points, or nullopt
+};
+
+class DeviceServer {  // listens on <RuntimeDir>/devices.sock for IRC1, HSP1, CIS1, DSP, AUD, PWR, CAL
+public:
+    DeviceServer();
+    DeviceServer(const DeviceServer&) = delete;
+    DeviceServer& operator=(const DeviceServer&) = delete;
+    bool Start(DeviceHooks hooks);
+    void Stop();
+    ~DeviceServer();
+
+    // The camera's video signal as "CIS1:" reports it (present by default).
+    void SetCameraSignal(bool present);
+    bool CameraSignal() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The device whose request the current onIoControl call answers ("IRC1", "HSP1", "CIS1", ...);
+// empty outside such a call. Valid on the server thread that runs the hook.
+std::string CurrentDevice();
+
+class McuLink {  // writes status records into "CommMapFile" and sets the MCU status event
+public:
+    McuLink();
+    McuLink(const McuLink&) = delete;
+    McuLink& operator=(const McuLink&) = delete;
+    ~McuLink();
+    bool Open();  // creates the MCU status event and the BSP area (handle at offset 100), opens "CommMapFile"
+    bool SendStatus(std::span<const std::uint8_t> record);  // Length+1 bytes at offset 0, then set
+    std::vector<std::uint8_t> LastStatus() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+class McuModel {  // the behavioural model: answers the common words so a person can use the unit
+public:
+    explicit McuModel(McuLink& link);
+    void OnCommand(std::span<const std::uint8_t> record);  // every IRC1 record
+    void SetStartMode(std::uint8_t mode);                  // Mode sent after start-done (F3 00)
+    std::uint8_t Mode() const;
+    bool SendMode(std::uint8_t mode);  // a full record for that Mode
+    void SetVolume(std::uint8_t level);
+
+private:
+    McuLink& link_;
+    std::atomic<std::uint8_t> startMode_{0x10};
+    std::atomic<std::uint8_t> mode_{0};
+    std::atomic<std::uint8_t> volume_{12};
+};
+
+// The serial port of the Bluetooth module: a pseudo-terminal whose slave is linked as
+// "<RuntimeDir>/com3", which is where the unit's "COM3:" opens by default.
+class ModulePort {
+public:
+    using MasterFn = std::function<void(int masterFd)>;
+    ModulePort();
+    ModulePort(const ModulePort&) = delete;
+    ModulePort& operator=(const ModulePort&) = delete;
+    ~ModulePort();
+    // Opens the pseudo-terminal and makes the link. With a callback, the master side is handed to
+    // it at once (on the caller's thread; the port still owns and closes the descriptor); without
+    // one, the port reads the master itself and logs what the program sent as "bt-tx" events.
+    bool Open(MasterFn onMaster = {});
+    void Close();
+    std::string SlavePath() const;
+    int MasterFd() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace board
