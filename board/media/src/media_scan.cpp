@@ -1,0 +1,146 @@
+// Scanning a host folder into the three media lists, with the ID3 tags of its MP3 files.
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "board/media_library.h"
+
+namespace board {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Deeper folders are left out: a medium of the unit has a few levels at most, and a bound keeps a
+// folder structure made to loop (bind mounts) from running away.
+constexpr int kMaxDepth = 8;
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+void ReadTags(MediaFile& f)
+{
+    if (Lower(f.path.extension().string()) != ".mp3") return;
+    TagLib::FileRef ref(f.path.c_str(), false);
+    if (ref.isNull() || ref.tag() == nullptr) return;
+    const TagLib::Tag* tag = ref.tag();
+    f.title = ToSingleByte(tag->title().to8Bit(true));
+    f.album = ToSingleByte(tag->album().to8Bit(true));
+    f.artist = ToSingleByte(tag->artist().to8Bit(true));
+}
+
+void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLibrary& lib)
+{
+    std::vector<fs::path> files, folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sec;
+        fs::file_status st = it->symlink_status(sec);
+        if (sec || fs::is_symlink(st)) continue;
+        if (fs::is_directory(st)) folders.push_back(it->path());
+        if (fs::is_regular_file(st)) files.push_back(it->path());
+    }
+    auto byName = [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); };
+    std::sort(files.begin(), files.end(), byName);
+    std::sort(folders.begin(), folders.end(), byName);
+
+    MediaFolder music{name, {}}, photo{name, {}}, video{name, {}};
+    for (const auto& path : files) {
+        std::optional<MediaType> type = MediaTypeOf(path);
+        if (!type) continue;
+        MediaFile f{ToSingleByte(path.filename().string()), path, {}, {}, {}};
+        switch (*type) {
+        case MediaType::Music:
+            ReadTags(f);
+            music.files.push_back(std::move(f));
+            break;
+        case MediaType::Photo:
+            photo.files.push_back(std::move(f));
+            break;
+        case MediaType::Video:
+            video.files.push_back(std::move(f));
+            break;
+        }
+    }
+    if (!music.files.empty()) lib.music.push_back(std::move(music));
+    if (!photo.files.empty()) lib.photo.push_back(std::move(photo));
+    if (!video.files.empty()) lib.video.push_back(std::move(video));
+
+    if (depth >= kMaxDepth) return;
+    for (const auto& sub : folders) ScanFolder(sub, ToSingleByte(sub.filename().string()), depth + 1, lib);
+}
+
+}  // namespace
+
+const std::vector<MediaFolder>& MediaLibrary::List(MediaType type) const
+{
+    switch (type) {
+    case MediaType::Music:
+        return music;
+    case MediaType::Photo:
+        return photo;
+    case MediaType::Video:
+        return video;
+    }
+    return video;
+}
+
+std::optional<MediaType> MediaTypeOf(const fs::path& file)
+{
+    struct Ext {
+        const char* ext;
+        MediaType type;
+    };
+    static const Ext kExts[] = {{".mp3", MediaType::Music}, {".wma", MediaType::Music}, {".wav", MediaType::Music},
+                                {".jpg", MediaType::Photo}, {".png", MediaType::Photo}, {".bmp", MediaType::Photo},
+                                {".avi", MediaType::Video}, {".mp4", MediaType::Video}, {".mpg", MediaType::Video}};
+    std::string ext = Lower(file.extension().string());
+    for (const auto& e : kExts)
+        if (ext == e.ext) return e.type;
+    return std::nullopt;
+}
+
+std::string ToSingleByte(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > utf8.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            auto cc = static_cast<unsigned char>(utf8[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+        i += len;
+    }
+    return out;
+}
+
+MediaLibrary ScanMediaFolder(const fs::path& root)
+{
+    MediaLibrary lib;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return lib;
+    ScanFolder(root, "-", 0, lib);
+    return lib;
+}
+
+}  // namespace board

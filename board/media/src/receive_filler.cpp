@@ -1,0 +1,236 @@
+// Laying a scanned medium and the playing source's state into the receive mapping.
+#include "board/receive_filler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "receive/mirelo_records.h"
+
+namespace board {
+namespace {
+
+// Where the lists start: past the header and the iPod block, on a round offset.
+constexpr std::size_t kListsAt = 0x400;
+// Longest name a record carries; the getters hand out 30 bytes of it.
+constexpr std::size_t kRecordNameMax = 255;
+// Texts of the fixed fields keep a terminator.
+constexpr std::size_t kFieldTextMax = 31;
+
+std::string_view RecordName(const std::string& name)
+{
+    return std::string_view(name).substr(0, kRecordNameMax);
+}
+
+std::size_t ListBytes(const std::vector<MediaFolder>& list)
+{
+    std::size_t n = 0;
+    for (const auto& d : list) {
+        n += sizeof(MediaDirRecord) + RecordName(d.name).size();
+        for (const auto& f : d.files) n += sizeof(MediaFileRecord) + RecordName(f.name).size();
+    }
+    return n;
+}
+
+bool Fits16(const std::vector<MediaFolder>& list)
+{
+    if (list.size() > 0xFFFF) return false;
+    return std::all_of(list.begin(), list.end(), [](const MediaFolder& d) { return d.files.size() <= 0xFFFF; });
+}
+
+void PutText(char* field, std::size_t fieldSize, std::string_view text)
+{
+    std::memset(field, 0, fieldSize);
+    std::memcpy(field, text.data(), std::min({text.size(), fieldSize - 1, kFieldTextMax}));
+}
+
+// Writes one list from `at` on: its folder records back to back, then each folder's files. Returns
+// the offset past it; the caller has checked that it fits.
+std::size_t PutList(std::span<std::uint8_t> view, std::size_t at, const std::vector<MediaFolder>& list)
+{
+    std::size_t filesAt = at;
+    for (const auto& d : list) filesAt += sizeof(MediaDirRecord) + RecordName(d.name).size();
+    for (std::size_t sn = 0; sn < list.size(); ++sn) {
+        const MediaFolder& d = list[sn];
+        std::string_view name = RecordName(d.name);
+        MediaDirRecord r{};
+        r.RecLen = static_cast<WORD>(sizeof r + name.size());
+        r.DirSn = static_cast<WORD>(sn);
+        r.FileCount = static_cast<WORD>(d.files.size());
+        r.FirstFile = static_cast<DWORD>(filesAt);
+        std::memcpy(view.data() + at, &r, sizeof r);
+        std::memcpy(view.data() + at + sizeof r, name.data(), name.size());
+        at += r.RecLen;
+        for (std::size_t fsn = 0; fsn < d.files.size(); ++fsn) {
+            std::string_view fname = RecordName(d.files[fsn].name);
+            MediaFileRecord f{};
+            f.RecLen = static_cast<WORD>(sizeof f + fname.size());
+            f.FileSn = static_cast<WORD>(fsn);
+            std::memcpy(view.data() + filesAt, &f, sizeof f);
+            std::memcpy(view.data() + filesAt + sizeof f, fname.data(), fname.size());
+            filesAt += f.RecLen;
+        }
+    }
+    return filesAt;
+}
+
+BYTE KindNibble(MediaType type)
+{
+    switch (type) {
+    case MediaType::Music:
+        return MEDIA_KIND_MUSIC;
+    case MediaType::Photo:
+        return MEDIA_KIND_PHOTO;
+    case MediaType::Video:
+        return MEDIA_KIND_VIDEO;
+    }
+    return MEDIA_KIND_VIDEO;
+}
+
+const MediaFile* PlayingMusic(const MediaLibrary& lib, const MediaState& state)
+{
+    if (state.playType != MediaType::Music || state.curDir >= lib.music.size()) return nullptr;
+    const MediaFolder& d = lib.music[state.curDir];
+    return state.curFile < d.files.size() ? &d.files[state.curFile] : nullptr;
+}
+
+void PutId3(ReceiveHeader& h, const MediaFile* f)
+{
+    if (!f) return;
+    struct Tag {
+        const std::string* text;
+        char* field;
+        WORD bit;
+    };
+    const Tag tags[] = {{&f->title, h.Id3Title, ID3_TITLE_VALID},
+                        {&f->album, h.Id3Album, ID3_ALBUM_VALID},
+                        {&f->artist, h.Id3Artist, ID3_ARTIST_VALID}};
+    for (const auto& t : tags) {
+        if (t.text->empty()) continue;
+        PutText(t.field, 32, *t.text);
+        h.Id3Flags |= t.bit;
+    }
+}
+
+void PutIpodPage(IpodBlock& b, ReceiveHeader& h, const MediaLibrary& lib, const MediaState& state)
+{
+    std::vector<std::string> entries = IpodMenuEntries(lib, state.ipodMenu);
+    std::size_t first = std::size_t{state.ipodPage} * IPOD_PAGE_ITEMS;
+    b.PlayMode = state.ipodPlayMode;
+    b.Cursor = static_cast<WORD>(std::min<std::size_t>(first + 1, 0xFFFF));
+    b.Total = static_cast<WORD>(std::min<std::size_t>(entries.size(), 0xFFFF));
+    PutText(b.DeviceName, sizeof b.DeviceName, state.ipodDeviceName);
+    PutText(b.Title, sizeof b.Title, IpodMenuTitle(state.ipodMenu));
+    for (std::size_t i = 0; i < IPOD_PAGE_ITEMS && first + i < entries.size(); ++i)
+        PutText(b.Items[i], IPOD_TEXT_BYTES, entries[first + i]);
+    h.IpodCurPage = state.ipodCurPage;
+    h.IpodPageStatus = state.ipodPageStatus;
+    h.IpodAudioBook = state.ipodAudioBook;
+    h.IpodControlStatus = state.ipodControlStatus;
+}
+
+bool HasArtwork(const MediaState& s)
+{
+    return s.artWidth > 0 && s.artHeight > 0 && s.artPixels.size() == std::size_t{s.artWidth} * s.artHeight;
+}
+
+}  // namespace
+
+std::vector<std::string> IpodMenuEntries(const MediaLibrary& lib, IpodMenu menu)
+{
+    std::vector<std::string> out;
+    switch (menu) {
+    case IpodMenu::Top:
+        return {"Playlists", "Artists", "Albums", "Songs"};
+    case IpodMenu::Playlists:
+        for (const auto& d : lib.music) out.push_back(d.name == "-" ? "Library" : d.name);
+        return out;
+    case IpodMenu::Artists:
+    case IpodMenu::Albums: {
+        std::set<std::string> names;
+        for (const auto& d : lib.music)
+            for (const auto& f : d.files) {
+                const std::string& n = menu == IpodMenu::Artists ? f.artist : f.album;
+                if (!n.empty()) names.insert(n);
+            }
+        return {names.begin(), names.end()};
+    }
+    case IpodMenu::Songs:
+        for (const auto& d : lib.music)
+            for (const auto& f : d.files) out.push_back(f.title.empty() ? f.name : f.title);
+        return out;
+    }
+    return out;
+}
+
+std::string IpodMenuTitle(IpodMenu menu)
+{
+    switch (menu) {
+    case IpodMenu::Top:
+        return "Music";
+    case IpodMenu::Playlists:
+        return "Music>Playlists";
+    case IpodMenu::Artists:
+        return "Music>Artists";
+    case IpodMenu::Albums:
+        return "Music>Albums";
+    case IpodMenu::Songs:
+        return "Music>Songs";
+    }
+    return "Music";
+}
+
+bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, const MediaState& state)
+{
+    const bool ipod = state.source == MediaSource::Ipod;
+    const bool art = HasArtwork(state);
+    if (!ipod && !(Fits16(lib.music) && Fits16(lib.photo) && Fits16(lib.video))) return false;
+
+    std::size_t end = kListsAt;
+    if (!ipod) end += ListBytes(lib.music) + ListBytes(lib.photo) + ListBytes(lib.video);
+    const std::size_t artAt = (end + 3) & ~std::size_t{3};
+    if (art) end = artAt + state.artPixels.size() * sizeof(std::uint16_t);
+    if (view.size() < end || view.size() > MIRELO_MAP_SIZE) return false;
+
+    ReceiveHeader h{};
+    IpodBlock b{};
+    if (!ipod) {
+        std::size_t at = kListsAt;
+        h.MusicDirList = static_cast<DWORD>(at);
+        at = PutList(view, at, lib.music);
+        h.PhotoDirList = static_cast<DWORD>(at);
+        at = PutList(view, at, lib.photo);
+        h.VideoDirList = static_cast<DWORD>(at);
+        PutList(view, at, lib.video);
+        h.MusicDirCount = static_cast<WORD>(lib.music.size());
+        h.PhotoDirCount = static_cast<WORD>(lib.photo.size());
+        h.VideoDirCount = static_cast<WORD>(lib.video.size());
+    } else {
+        PutIpodPage(b, h, lib, state);
+    }
+    if (art) {
+        std::memcpy(view.data() + artAt, state.artPixels.data(), state.artPixels.size() * sizeof(std::uint16_t));
+        b.ArtWidth = state.artWidth;
+        b.ArtHeight = state.artHeight;
+        b.ArtInfo = state.artInfo;
+        b.ArtPixels = static_cast<DWORD>(artAt);
+    }
+
+    h.IpodOffset = MIRELO_IPOD_OFFSET;
+    h.RxStatus = art ? state.rxStatus | MIRELO_RX_PICTURE : state.rxStatus & ~MIRELO_RX_PICTURE;
+    h.DiscStatus0 = state.discStatus[0];
+    h.DiscStatus1 = state.discStatus[1];
+    h.DiscStatus2 = state.discStatus[2];
+    h.DiscStatus3 = static_cast<BYTE>((KindNibble(state.playType) << 4) | (state.discStatus[3] & 0x0F));
+    h.DvdCurMode = state.dvdCurMode;
+    h.CurDirSn = state.curDir;
+    h.CurFileSn = state.curFile;
+    PutId3(h, PlayingMusic(lib, state));
+
+    // The readers may be walking the lists already: the header, which leads to them, goes last.
+    std::memcpy(view.data() + MIRELO_IPOD_OFFSET, &b, sizeof b);
+    std::memcpy(view.data(), &h, sizeof h);
+    return true;
+}
+
+}  // namespace board

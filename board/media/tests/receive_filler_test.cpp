@@ -1,0 +1,206 @@
+// The filler writes the mapping, the receive library's getters read it back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/receive_filler.h"
+#include "mirelo_view.h"
+#include "receive/mirelo.h"
+
+namespace {
+
+using board::IpodMenu;
+using board::MediaSource;
+using board::MediaState;
+using board::MediaType;
+
+std::string Cut30(const std::string& s) { return s.substr(0, 30); }
+
+std::string Text(const char* b, std::size_t n = 32) { return std::string(b, strnlen(b, n)); }
+
+class ReceiveFiller : public ::testing::Test {
+protected:
+    void SetUp() override { lib = board::ScanMediaFolder(KVR_MEDIA_FIXTURE); }
+    void TearDown() override { MireloAttachView(nullptr, 0); }
+    bool Fill(const MediaState& s)
+    {
+        return board::FillReceiveMapping(view, lib, s) && MireloAttachView(view.data(), view.size());
+    }
+    board::MediaLibrary lib;
+    std::vector<std::uint8_t> view = std::vector<std::uint8_t>(MIRELO_MAP_SIZE);
+};
+
+struct ListApi {
+    MediaType type;
+    int (*total)();
+    int (*totalFile)(DWORD);
+    int (*dirName)(DWORD, char*);
+    int (*dirItem)(DWORD, DWORD, int*, char*);
+};
+const ListApi kLists[] = {
+    {MediaType::Music, GetMusicDirTotal, GetMusicDirTotalFile, GetMusicDirName, GetMusicDirItem},
+    {MediaType::Photo, GetPhotoDirTotal, GetPhotoDirTotalFile, GetPhotoDirName, GetPhotoDirItem},
+    {MediaType::Video, GetVideoDirTotal, GetVideoDirTotalFile, GetVideoDirName, GetVideoDirItem},
+};
+
+TEST_F(ReceiveFiller, GettersReadBackEveryFolderAndFile)
+{
+    ASSERT_TRUE(Fill(MediaState{}));
+    for (const auto& l : kLists) {
+        const auto& folders = lib.List(l.type);
+        ASSERT_FALSE(folders.empty());
+        EXPECT_EQ(l.total(), static_cast<int>(folders.size()));
+        EXPECT_EQ(l.totalFile(static_cast<DWORD>(folders.size())), -1);
+        for (DWORD sn = 0; sn < folders.size(); ++sn) {
+            char name[32] = {};
+            ASSERT_EQ(l.dirName(sn, name), 1) << sn;
+            EXPECT_EQ(Text(name), Cut30(folders[sn].name));
+            ASSERT_EQ(l.totalFile(sn), static_cast<int>(folders[sn].files.size()));
+            for (DWORD f = 0; f < folders[sn].files.size(); ++f) {
+                char item[32] = {};
+                int kind = 0;
+                std::string want = Cut30(folders[sn].files[f].name);
+                EXPECT_EQ(l.dirItem(sn, f, &kind, item), static_cast<int>(want.size()));
+                EXPECT_EQ(Text(item), want);
+                EXPECT_EQ(kind, 2);
+            }
+        }
+    }
+    char item[32] = {};
+    int kind = 0;
+    EXPECT_EQ(GetMusicDirItem(1, 1, &kind, item), 30);
+    EXPECT_EQ(Text(item), "a_very_long_file_name_for_the_");
+}
+
+TEST_F(ReceiveFiller, PlayingMusicFileGivesItsNamesAndTags)
+{
+    MediaState s;
+    s.curDir = 1;
+    s.curFile = 1;
+    s.discStatus = {0x04, 0x03, 0x02, 0x01};
+    ASSERT_TRUE(Fill(s));
+    DWORD dir = 0, file = 0;
+    ASSERT_EQ(GetPlayItemSn(&dir, &file), 1);
+    EXPECT_EQ(dir, 1u);
+    EXPECT_EQ(file, 1u);
+    char d[32] = {}, f[32] = {};
+    ASSERT_EQ(GetPlayItemName(d, f), 1);
+    EXPECT_EQ(Text(d), "Jazz");
+    EXPECT_EQ(Text(f), "a_very_long_file_name_for_the_");
+    EXPECT_EQ(GetDvdStatus(), 0x21020304u);
+
+    char title[32] = {}, artist[32] = {}, album[32] = {};
+    ASSERT_EQ(GetCurID3Title(title), 1);
+    ASSERT_EQ(GetCurID3Artist(artist), 1);
+    ASSERT_EQ(GetCurID3Album(album), 1);
+    EXPECT_EQ(Text(title), "A Title That Is Much Longer Th");
+    EXPECT_EQ(Text(artist), "Blue Quartet");
+    EXPECT_EQ(Text(album), "Late Set");
+}
+
+TEST_F(ReceiveFiller, PlayingPhotoHasNoTags)
+{
+    MediaState s;
+    s.playType = MediaType::Photo;
+    s.curDir = 1;
+    s.curFile = 1;
+    s.discStatus = {0, 0, 0, 0x27};
+    ASSERT_TRUE(Fill(s));
+    char d[32] = {}, f[32] = {}, t[32] = {};
+    ASSERT_EQ(GetPlayItemName(d, f), 1);
+    EXPECT_EQ(Text(d), "Photos");
+    EXPECT_EQ(Text(f), "sun.png");
+    EXPECT_EQ(GetDvdStatus() >> 24, 0xC7u) << "the kind replaces the high nibble only";
+    EXPECT_EQ(GetCurID3Title(t) + GetCurID3Artist(t) + GetCurID3Album(t), 0);
+}
+
+TEST_F(ReceiveFiller, IpodSourcePresentsMenuPages)
+{
+    MediaState s;
+    s.source = MediaSource::Ipod;
+    s.ipodMenu = IpodMenu::Songs;
+    s.ipodControlStatus = 1;
+    s.ipodCurPage = 4;
+    s.ipodPageStatus = 9;
+    s.ipodDeviceName = "Fixture iPod";
+    ASSERT_TRUE(Fill(s));
+    EXPECT_EQ(GetMusicDirTotal() + GetPhotoDirTotal() + GetVideoDirTotal(), 0);
+    EXPECT_EQ(GetIPODControlStatus(), 1);
+    EXPECT_EQ(GetIPODCurPage(), 4);
+    EXPECT_EQ(GetIPODPageStatus(), 9);
+    EXPECT_EQ(GetIPODTotal(), 6);
+    EXPECT_EQ(GetIPODCursor(), 1);
+    char b[32] = {};
+    GetIPODTitle(b);
+    EXPECT_EQ(Text(b), "Music>Songs");
+    GetIPODDeviceName(b);
+    EXPECT_EQ(Text(b), "Fixture iPod");
+    const char* kSongs[] = {"Intro", "Caf\xE9 Au Lait", "A Title That Is Much Longer Th", "song.wav", "Highway Song",
+                            "Night Drive", "", ""};
+    for (int i = 0; i < 8; ++i) {
+        char item[32];
+        GetIPODItem(item, i);
+        EXPECT_EQ(Text(item).substr(0, 30), kSongs[i]) << i;
+    }
+
+    s.ipodMenu = IpodMenu::Artists;
+    ASSERT_TRUE(Fill(s));
+    EXPECT_EQ(GetIPODTotal(), 3);
+    GetIPODItem(b, 2);
+    EXPECT_EQ(Text(b), "The Wheels");
+}
+
+TEST_F(ReceiveFiller, IpodSecondPageStartsAtItemNine)
+{
+    lib = {};
+    lib.music.push_back({"All", {}});
+    for (int i = 0; i < 10; ++i) lib.music[0].files.push_back({"f" + std::to_string(i), {}, "Song " + std::to_string(i), "", ""});
+    MediaState s;
+    s.source = MediaSource::Ipod;
+    s.ipodMenu = IpodMenu::Songs;
+    s.ipodPage = 1;
+    ASSERT_TRUE(Fill(s));
+    EXPECT_EQ(GetIPODCursor(), 9);
+    EXPECT_EQ(GetIPODTotal(), 10);
+    char b[32] = {};
+    GetIPODItem(b, 1);
+    EXPECT_EQ(Text(b), "Song 9");
+    GetIPODItem(b, 2);
+    EXPECT_EQ(Text(b), "");
+}
+
+TEST_F(ReceiveFiller, ArtworkIsReachableThroughItsAddress)
+{
+    MediaState s;
+    s.rxStatus = MIRELO_RX_ITEM_DATA | MIRELO_RX_PICTURE;
+    ASSERT_TRUE(Fill(s));
+    EXPECT_EQ(GetMireloStatus(), MIRELO_RX_ITEM_DATA) << "no picture without artwork";
+
+    s.artWidth = 2;
+    s.artHeight = 3;
+    s.artInfo = 5;
+    s.artPixels = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x1234};
+    s.rxStatus = 0;
+    ASSERT_TRUE(Fill(s));
+    EXPECT_EQ(GetMireloStatus(), MIRELO_RX_PICTURE);
+    DWORD w = 0, h = 0, info = 0, px = 0;
+    GetIPODId3PhotoInfo(&w, &h, &info, &px);
+    EXPECT_EQ(w, 2u);
+    EXPECT_EQ(h, 3u);
+    EXPECT_EQ(info, 5u);
+    const BYTE* pixels = MireloAddress(px, w * h * 2);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::memcmp(pixels, s.artPixels.data(), 12), 0);
+}
+
+TEST_F(ReceiveFiller, TooSmallViewIsLeftAsItWas)
+{
+    std::vector<std::uint8_t> small(1100, 0xAB);
+    EXPECT_FALSE(board::FillReceiveMapping(small, lib, MediaState{}));
+    EXPECT_EQ(std::count(small.begin(), small.end(), 0xAB), 1100);
+
+    board::MediaLibrary none;
+    EXPECT_TRUE(board::FillReceiveMapping(small, none, MediaState{})) << "an empty medium fits";
+}
+
+}  // namespace
