@@ -1,0 +1,273 @@
+// The unit's life: creation, boot, reboot, the end of its processes and its removal.
+#include "app_board.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/kernel_board.h"
+#include "platform/user_board.h"
+#include "platform/unit.h"
+#include "platform/win.h"
+
+namespace board {
+namespace {
+
+constexpr DWORD kEndWaitMs = 3000;       // for a terminated process to be gone
+constexpr DWORD kWatchSliceMs = 100;     // a watcher looks at its stop flag this often
+constexpr UINT kTerminatedCode = 0xDEAD;  // exit code of processes the board ends
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+std::string BaseName(const std::string& unitPath) {
+    std::string name = unitPath.substr(unitPath.find_last_of("\\/") + 1);
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+    return name;
+}
+
+}  // namespace
+
+Board::Board() = default;
+
+Board::~Board() { Teardown(); }
+
+bool Board::Create(const BoardOptions& options, std::string* error) {
+    options_ = options;
+    const std::string flash = Absolute(options.flash.empty() ? "unit/flash" : options.flash);
+    runDir_ = Absolute(options.run.empty() ? "/tmp/kvr-" + options.unit : options.run);
+    std::error_code ec;
+    runDirCreated_ = !std::filesystem::exists(runDir_, ec);
+    std::filesystem::create_directories(flash, ec);
+    std::filesystem::create_directories(runDir_, ec);
+    if (!std::filesystem::is_directory(flash) || !std::filesystem::is_directory(runDir_)) {
+        *error = "cannot make the flash folder " + flash + " or the runtime folder " + runDir_;
+        return false;
+    }
+    // Before the first call into the layer, which reads them once; every child inherits them.
+    setenv("KVR_UNIT", options.unit.c_str(), 1);
+    setenv("KVR_FLASH", flash.c_str(), 1);
+    setenv("KVR_RUN", runDir_.c_str(), 1);
+    created_ = true;
+
+    if (!panel_.Create(options.unit)) {
+        *error = "cannot create the panel segment of unit " + options.unit;
+        return false;
+    }
+    link_ = std::make_unique<McuLink>();
+    if (!link_->Open()) {
+        *error = "cannot open the MCU link (status event, BSP area, \"CommMapFile\")";
+        return false;
+    }
+    model_ = std::make_unique<McuModel>(*link_);
+    if (options.startMode) model_->SetStartMode(*options.startMode);
+
+    DeviceHooks hooks;
+    hooks.onIrcRecord = [this](std::span<const std::uint8_t> r) { OnIrcRecord(r); };
+    hooks.onReboot = [this] { OnRebootRequest(); };
+    hooks.onTouchCalibrate = [this] { return touch_.Calibrate(); };
+    devices_ = std::make_unique<DeviceServer>();
+    if (!devices_->Start(std::move(hooks))) {
+        *error = "cannot start the device server in " + runDir_;
+        return false;
+    }
+    modulePort_ = std::make_unique<ModulePort>();
+    if (!modulePort_->Open()) {
+        std::fprintf(stderr, "kvr-board: no serial port for the Bluetooth module (COM3: will not open)\n");
+        modulePort_.reset();
+    }
+    sdcardRemoved_ = CreateEventW(nullptr, FALSE, FALSE, u"SDCARD_REMOVED");
+    if (!sdcardRemoved_) {
+        *error = "cannot create the event \"SDCARD_REMOVED\"";
+        return false;
+    }
+    panel_.Start();
+    worker_ = std::thread([this] { PowerWorker(); });
+    if (!options.card.empty() && !InsertCard(options.card, error)) return false;
+    return true;
+}
+
+void Board::OnIrcRecord(std::span<const std::uint8_t> record) {
+    commands_.Add(record);
+    if (model_) model_->OnCommand(record);
+}
+
+bool Board::Boot() {
+    std::lock_guard power(powerMutex_);
+    if (options_.boot == "none" || stop_.load()) return true;
+    std::u16string path = plat::ToUtf16(options_.boot);
+    WCHAR cmdLine[1] = {0};
+    STARTUPINFOW si{sizeof(STARTUPINFOW)};
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(path.c_str(), cmdLine, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
+                        &pi)) {
+        const DWORD err = GetLastError();
+        std::fprintf(stderr, "kvr-board: cannot start %s (error %u)\n", options_.boot.c_str(), err);
+        plat::LogEvent("boot", "\"path\":" + plat::JsonString(options_.boot) + ",\"ok\":false,\"error\":" +
+                                   std::to_string(err));
+        return false;
+    }
+    plat::LogEvent("boot", "\"path\":" + plat::JsonString(options_.boot) + ",\"ok\":true,\"pid\":" +
+                               std::to_string(pi.dwProcessId));
+    auto s = std::make_unique<Started>();
+    s->name = BaseName(options_.boot);
+    s->pid = pi.dwProcessId;
+    s->process = pi.hProcess;
+    Started* raw = s.get();
+    {
+        std::lock_guard lock(startedMutex_);
+        started_.push_back(std::move(s));
+    }
+    raw->watcher = std::thread([this, raw] { WatchProcess(raw); });
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    return true;
+}
+
+void Board::WatchProcess(Started* s) {
+    for (;;) {
+        const DWORD r = WaitForSingleObject(s->process, kWatchSliceMs);
+        if (r == WAIT_OBJECT_0) break;
+        if (r != WAIT_TIMEOUT || s->done.load()) {  // the board is going away, or the wait broke
+            s->done.store(true);
+            return;
+        }
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(s->process, &code);
+    plat::LogEvent("exit", "\"name\":" + plat::JsonString(s->name) + ",\"pid\":" + std::to_string(s->pid) +
+                               ",\"code\":" + std::to_string(code));
+    s->done.store(true);
+}
+
+void Board::JoinFinishedWatchers(bool all) {
+    std::vector<std::unique_ptr<Started>> finished;
+    {
+        std::lock_guard lock(startedMutex_);
+        for (auto it = started_.begin(); it != started_.end();) {
+            if (all) (*it)->done.store(true);
+            if (all || (*it)->done.load()) {
+                finished.push_back(std::move(*it));
+                it = started_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& s : finished) {
+        if (s->watcher.joinable()) s->watcher.join();
+        CloseHandle(s->process);
+    }
+}
+
+void Board::EndProcesses() {
+    const DWORD self = GetCurrentProcessId();
+    // A process may start another while we end them (the launcher starts programs): a few passes.
+    for (int pass = 0; pass < 4; ++pass) {
+        std::vector<DWORD> pids;
+        HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS | TH32CS_SNAPNOHEAPS, 0);
+        if (snap == INVALID_HANDLE_VALUE || !snap) break;
+        PROCESSENTRY32W e{};
+        e.dwSize = sizeof e;
+        for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e))
+            if (e.th32ProcessID != self) pids.push_back(e.th32ProcessID);
+        CloseToolhelp32Snapshot(snap);
+        if (pids.empty()) break;
+        for (DWORD pid : pids) {
+            HANDLE h = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+            if (!h) continue;
+            TerminateProcess(h, kTerminatedCode);
+            WaitForSingleObject(h, kEndWaitMs);
+            CloseHandle(h);
+        }
+    }
+    // Let the watchers report the exits before they are joined.
+    for (int i = 0; i < 50; ++i) {
+        bool allDone = true;
+        {
+            std::lock_guard lock(startedMutex_);
+            for (auto& s : started_) allDone = allDone && s->done.load();
+        }
+        if (allDone) break;
+        usleep(10000);
+    }
+    JoinFinishedWatchers(false);
+}
+
+void Board::Reboot() {
+    {
+        std::lock_guard power(powerMutex_);
+        if (stop_.load()) return;
+        plat::LogEvent("reboot", "");
+        EndProcesses();
+    }
+    Boot();
+}
+
+void Board::OnRebootRequest() {
+    // Asked from a device-server thread on behalf of a process that is about to be ended: the
+    // reboot runs on the board's own worker so that the request can be answered first.
+    {
+        std::lock_guard lock(workerMutex_);
+        rebootPending_ = true;
+    }
+    workerCv_.notify_all();
+}
+
+void Board::PowerWorker() {
+    std::unique_lock lock(workerMutex_);
+    for (;;) {
+        workerCv_.wait(lock, [&] { return rebootPending_ || workerQuit_; });
+        if (workerQuit_) return;
+        rebootPending_ = false;
+        lock.unlock();
+        Reboot();
+        lock.lock();
+    }
+}
+
+void Board::RequestStop(int exitCode) {
+    if (stop_.exchange(true)) return;
+    exitCode_.store(exitCode);
+}
+
+void Board::Teardown() {
+    if (!created_ || tornDown_) return;
+    tornDown_ = true;
+    stop_.store(true);
+    {
+        std::lock_guard lock(workerMutex_);
+        workerQuit_ = true;
+    }
+    workerCv_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    touch_.Cancel();  // a calibration holds a device-server thread
+    {
+        std::lock_guard power(powerMutex_);
+        EndProcesses();
+        JoinFinishedWatchers(true);
+    }
+    plat::LogEvent("poweroff", "\"code\":" + std::to_string(exitCode_.load()));
+    panel_.Stop();
+    if (devices_) devices_->Stop();
+    if (modulePort_) modulePort_->Close();
+    if (sdcardRemoved_) CloseHandle(sdcardRemoved_);
+    sdcardRemoved_ = nullptr;
+    if (options_.keep) return;
+    panel_.Destroy();
+    plat::RemoveUserSegment();
+    plat::DestroyUnit();
+    if (runDirCreated_) {
+        std::error_code ec;
+        std::filesystem::remove_all(runDir_, ec);
+    }
+}
+
+}  // namespace board

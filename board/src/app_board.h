@@ -1,0 +1,126 @@
+// The simulated unit as one object: it creates the unit's shared objects, devices and panel, boots
+// the system, and carries out power, card, memory and touch actions for the window and the script.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app_commands.h"
+#include "app_touch.h"
+#include "devices.h"
+#include "panel.h"
+
+namespace board {
+
+inline constexpr const char* kDefaultBootPath = "\\VirodeDuzo\\KVR\\Kestrun.exe";
+
+struct BoardOptions {
+    enum class Display { Auto, Window, Headless };
+    std::string unit = "kvr";
+    std::string flash;  // default "<cwd>/unit/flash"
+    std::string card;   // inserted at start when not empty
+    std::string run;    // default "/tmp/kvr-<unit>"
+    Display display = Display::Auto;
+    std::string script;
+    std::string boot = kDefaultBootPath;  // "none" boots nothing
+    std::optional<std::uint8_t> startMode;
+    bool keep = false;
+    std::optional<unsigned> timeoutSec;  // overall limit; default 120 s with a script, none without
+};
+
+// Command-line options; false with a message for a bad one. `*help` is set for --help.
+bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, bool* help, std::string* error);
+const char* BoardUsage();
+
+class Board {
+public:
+    Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+    ~Board();
+
+    // Sets the unit's environment (children inherit it) and creates the unit: panel, devices, MCU
+    // link and model, card. Nothing is booted yet.
+    bool Create(const BoardOptions& options, std::string* error);
+    // Starts the boot program suspended and resumes it; false when it could not be started.
+    bool Boot();
+    // Ends every process of the unit but the board, then boots again.
+    void Reboot();
+    // Ends every process of the unit but the board.
+    void EndProcesses();
+    // Ends the processes and removes the unit (unless kept).
+    void Teardown();
+
+    // The run ends with this exit code (power off, closed window, signal, script end).
+    void RequestStop(int exitCode);
+    bool Stopping() const { return stop_.load(); }
+    const std::atomic<bool>& StopFlag() const { return stop_; }
+    int ExitCode() const { return exitCode_.load(); }
+
+    bool InsertCard(const std::string& hostDir, std::string* error);
+    void RemoveCard();
+    void SetAvailableMemory(std::uint32_t bytes);
+    void Touch(TouchKind kind, int x, int y) { touch_.Touch(kind, x, y); }
+
+    bool SendStatus(std::span<const std::uint8_t> record);
+    // A full status record for `mode` with byte patches (offset, value).
+    bool SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& patches);
+
+    Panel& panel() { return panel_; }
+    TouchRouter& touch() { return touch_; }
+    CommandLog& commands() { return commands_; }
+    const std::string& runDir() const { return runDir_; }
+    std::string EventLogPath() const { return runDir_ + "/events.jsonl"; }
+
+private:
+    struct Started {
+        std::string name;
+        std::uint32_t pid = 0;
+        void* process = nullptr;
+        std::thread watcher;
+        std::atomic<bool> done{false};
+    };
+    void OnIrcRecord(std::span<const std::uint8_t> record);
+    void OnRebootRequest();
+    void PowerWorker();
+    void WatchProcess(Started* s);
+    void JoinFinishedWatchers(bool all);
+
+    BoardOptions options_;
+    std::string runDir_;
+    bool runDirCreated_ = false;
+    bool created_ = false;
+    bool tornDown_ = false;
+
+    Panel panel_;
+    TouchRouter touch_{panel_};
+    CommandLog commands_;
+    std::unique_ptr<McuLink> link_;
+    std::unique_ptr<McuModel> model_;
+    std::unique_ptr<DeviceServer> devices_;
+    std::unique_ptr<ModulePort> modulePort_;
+    void* sdcardRemoved_ = nullptr;
+
+    std::mutex powerMutex_;  // one boot, reboot or teardown at a time
+    std::mutex startedMutex_;
+    std::vector<std::unique_ptr<Started>> started_;
+
+    std::mutex workerMutex_;
+    std::condition_variable workerCv_;
+    bool rebootPending_ = false;
+    bool workerQuit_ = false;
+    std::thread worker_;
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> exitCode_{0};
+};
+
+}  // namespace board

@@ -1,0 +1,44 @@
+// Presents the panel in a desktop window (SDL2): the mouse is the touch screen and closing the
+// window powers the unit off. Runs on the main thread, as SDL wants.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "app_touch.h"
+#include "panel.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace board {
+
+class PanelWindow {
+public:
+    PanelWindow() = default;
+    PanelWindow(const PanelWindow&) = delete;
+    PanelWindow& operator=(const PanelWindow&) = delete;
+    ~PanelWindow();
+
+    // Opens SDL's video and an 800 x 480 window; on failure says why.
+    bool Open(const std::string& title, std::string* error);
+    // Name of the video driver SDL chose ("x11", "wayland", "offscreen", ...).
+    std::string Driver() const;
+
+    using TouchFn = std::function<void(TouchKind, int, int)>;
+    using CloseFn = std::function<void()>;
+    // Shows every new frame of `panel` until `stop` is set; mouse events become touches, the
+    // window's close button calls `onClose` (which is expected to set `stop`).
+    void Run(Panel& panel, const std::atomic<bool>& stop, const TouchFn& onTouch, const CloseFn& onClose);
+    void Close();
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace board

@@ -1,0 +1,73 @@
+// The board's line script: parsing (all of it before anything runs) and the commands it holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "panel.h"
+
+namespace board {
+
+enum class Op {
+    Send,              // send HEX...
+    Mode,              // mode HEX [OFFSET=HEX ...]
+    Down,              // down X Y
+    Move,              // move X Y
+    Up,                // up X Y
+    Tap,               // tap X Y
+    Drag,              // drag X1 Y1 X2 Y2 MS
+    Wait,              // wait MS
+    ExpectCmd,         // expect-cmd HEX... [within MS]
+    ExpectForeground,  // expect-foreground "Title" [within MS]
+    ExpectLog,         // expect-log TEXT [within MS]
+    Screenshot,        // screenshot FILE.png
+    Probe,             // probe X Y #RRGGBB [tol N] [within MS]
+    Calibrate,         // calibrate X1,Y1 ... (five points) [within MS]
+    CardInsert,        // card insert DIR
+    CardRemove,        // card remove
+    Reboot,            // reboot
+    PowerOff,          // poweroff
+    Memory,            // memory BYTES
+    Mark,              // mark TEXT
+    End,               // end
+};
+
+constexpr std::uint32_t kDefaultWithinMs = 5000;
+constexpr int kDefaultTolerance = 8;
+
+struct ScriptCommand {
+    Op op = Op::End;
+    int line = 0;          // 1-based line in the script
+    std::string source;    // the line as written, for messages
+    std::vector<std::uint8_t> bytes;                             // send, expect-cmd
+    std::uint8_t mode = 0;                                       // mode
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> patches;  // mode: offset, value
+    Point a, b;                                                  // touches, probe (a)
+    std::uint32_t ms = 0;                                        // wait, drag duration
+    std::uint32_t within = kDefaultWithinMs;                     // expectations
+    std::string text;                                            // titles, texts, paths
+    std::uint32_t rgb = 0;                                       // probe colour 0xRRGGBB
+    int tolerance = kDefaultTolerance;                           // probe, per channel
+    std::vector<Point> points;                                   // calibrate
+    std::uint64_t value = 0;                                     // memory
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// One line: true with `*out` filled, or true with `*blank` set for an empty or comment line, or
+// false with `*error` saying what is wrong.
+bool ParseScriptLine(std::string_view text, int lineNo, ScriptCommand* out, bool* blank, std::string* error);
+
+// The whole script; stops at the first bad line.
+bool ParseScript(std::string_view text, std::vector<ScriptCommand>* out, ScriptError* error);
+
+// "08 01 FF" for messages.
+std::string HexText(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace board
