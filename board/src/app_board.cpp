@@ -114,7 +114,7 @@ bool Board::Boot() {
                                    std::to_string(err));
         return false;
     }
-    plat::LogEvent("boot", "\"path\":" + plat::JsonString(options_.boot) + ",\"ok\":true,\"pid\":" +
+    plat::LogEvent("boot", "\"path\":" + plat::JsonString(options_.boot) + ",\"ok\":true,\"child\":" +
                                std::to_string(pi.dwProcessId));
     auto s = std::make_unique<Started>();
     s->name = BaseName(options_.boot);
@@ -142,7 +142,7 @@ void Board::WatchProcess(Started* s) {
     }
     DWORD code = 0;
     GetExitCodeProcess(s->process, &code);
-    plat::LogEvent("exit", "\"name\":" + plat::JsonString(s->name) + ",\"pid\":" + std::to_string(s->pid) +
+    plat::LogEvent("exit", "\"name\":" + plat::JsonString(s->name) + ",\"child\":" + std::to_string(s->pid) +
                                ",\"code\":" + std::to_string(code));
     s->done.store(true);
 }
