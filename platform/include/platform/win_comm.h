@@ -5,6 +5,10 @@
 
 #include "platform/win_file.h"
 
+constexpr DWORD MAXDWORD = 0xFFFFFFFF;
+constexpr DWORD ERROR_OPERATION_ABORTED = 995;
+constexpr DWORD ERROR_IO_INCOMPLETE = 996;  // GetOverlappedResult without waiting, still pending
+
 constexpr DWORD CBR_9600 = 9600;
 constexpr DWORD CBR_19200 = 19200;
 constexpr DWORD CBR_38400 = 38400;
@@ -14,13 +18,17 @@ constexpr DWORD CBR_230400 = 230400;
 constexpr BYTE NOPARITY = 0;
 constexpr BYTE ODDPARITY = 1;
 constexpr BYTE EVENPARITY = 2;
+constexpr BYTE MARKPARITY = 3;
+constexpr BYTE SPACEPARITY = 4;
 constexpr BYTE ONESTOPBIT = 0;
+constexpr BYTE ONE5STOPBITS = 1;
 constexpr BYTE TWOSTOPBITS = 2;
 constexpr DWORD DTR_CONTROL_DISABLE = 0;
 constexpr DWORD DTR_CONTROL_ENABLE = 1;
 constexpr DWORD RTS_CONTROL_DISABLE = 0;
 constexpr DWORD RTS_CONTROL_ENABLE = 1;
 constexpr DWORD RTS_CONTROL_HANDSHAKE = 2;
+constexpr DWORD DTR_CONTROL_HANDSHAKE = 2;
 
 struct DCB {
     DWORD DCBlength;
