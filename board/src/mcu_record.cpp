@@ -1,0 +1,26 @@
+// Building the MCU's status records.
+#include "mcu_record.h"
+
+#include <cstring>
+
+namespace board {
+
+std::vector<std::uint8_t> BuildStatusRecord(const StatusFields& f) {
+    McuStatusRecord r{};
+    r.Length = kModelRecordLength;
+    r.Mode = f.mode;
+    const int year = f.clock.tm_year + 1900;
+    r.YearHigh = static_cast<std::uint8_t>((year >> 8) & 0xFF);
+    r.YearLow = static_cast<std::uint8_t>(year & 0xFF);
+    r.Month = static_cast<std::uint8_t>(f.clock.tm_mon + 1);
+    r.Day = static_cast<std::uint8_t>(f.clock.tm_mday);
+    r.Hour = static_cast<std::uint8_t>((f.clock.tm_hour & 0x1F) | 0x40);  // shown as 24-hour time
+    r.Minute = static_cast<std::uint8_t>(f.clock.tm_min);
+    r.VolumeByte = static_cast<std::uint8_t>((f.volume & 0x3F) | (f.mute ? 0x80 : 0));
+    r.DisplayControl = static_cast<std::uint8_t>(f.displayLevel & 0x0F);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(r.Length) + 1);
+    std::memcpy(bytes.data(), &r, bytes.size());
+    return bytes;
+}
+
+}  // namespace board

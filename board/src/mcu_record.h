@@ -1,0 +1,67 @@
+// The MCU's status record as it lies at offset 0 of "CommMapFile": byte 0 says how many bytes
+// follow, so a record is Length+1 bytes, at most 256.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+namespace board {
+
+struct McuStatusRecord {
+    std::uint8_t Length;
+    std::uint8_t Mode;
+    std::uint8_t YearHigh;
+    std::uint8_t YearLow;
+    std::uint8_t Month;
+    std::uint8_t Day;
+    std::uint8_t Unused06;
+    std::uint8_t Hour;  // bits 0-4; bit 6: 24-hour display
+    std::uint8_t Minute;
+    std::uint8_t VolumeByte;  // level in bits 0-5, show the bar in bit 6, mute in bit 7
+    std::uint8_t Unused0A[0x17 - 0x0A];
+    std::uint8_t LcdControl;
+    std::uint8_t Unused18;
+    std::uint8_t ActiveSource;
+    std::uint8_t SpiFlags;  // bit 2: re-arm the SPI receive start
+    std::uint8_t DisplayControl;  // level in bits 0-3; bit 4: show the level pop-up
+    std::uint8_t Unused1C[0x1F - 0x1C];
+    std::uint8_t CodePage;
+    std::uint8_t Unused20[0x23 - 0x20];
+    std::uint8_t OptionBits;
+    std::uint8_t Unused24[0x40 - 0x24];
+    std::uint8_t ModePayload[0x100 - 0x40];
+};
+static_assert(sizeof(McuStatusRecord) == 256);
+static_assert(offsetof(McuStatusRecord, Mode) == 1);
+static_assert(offsetof(McuStatusRecord, YearHigh) == 2);
+static_assert(offsetof(McuStatusRecord, Month) == 4);
+static_assert(offsetof(McuStatusRecord, Day) == 5);
+static_assert(offsetof(McuStatusRecord, Hour) == 7);
+static_assert(offsetof(McuStatusRecord, Minute) == 8);
+static_assert(offsetof(McuStatusRecord, VolumeByte) == 9);
+static_assert(offsetof(McuStatusRecord, LcdControl) == 0x17);
+static_assert(offsetof(McuStatusRecord, ActiveSource) == 0x19);
+static_assert(offsetof(McuStatusRecord, SpiFlags) == 0x1A);
+static_assert(offsetof(McuStatusRecord, DisplayControl) == 0x1B);
+static_assert(offsetof(McuStatusRecord, CodePage) == 0x1F);
+static_assert(offsetof(McuStatusRecord, OptionBits) == 0x23);
+static_assert(offsetof(McuStatusRecord, ModePayload) == 0x40);
+
+// Length of the records the model sends: the common bytes and the first 64 bytes of the payload.
+constexpr std::uint8_t kModelRecordLength = 0x7F;
+constexpr std::uint8_t kModelDisplayLevel = 3;
+
+struct StatusFields {
+    std::uint8_t mode = 0x10;
+    std::tm clock{};       // local time: year, month, day, hour, minute are used
+    std::uint8_t volume = 0;  // 0..63
+    bool mute = false;
+    std::uint8_t displayLevel = kModelDisplayLevel;
+};
+
+// The Length+1 bytes of a record with these fields.
+std::vector<std::uint8_t> BuildStatusRecord(const StatusFields& f);
+
+}  // namespace board

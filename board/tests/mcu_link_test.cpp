@@ -1,0 +1,131 @@
+// The MCU link's status records in "CommMapFile", its event, and the model's answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <future>
+
+#include "devices.h"
+#include "devices_test_unit.h"
+#include "mcu_record.h"
+#include "platform/win.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What a program of the unit sees: the mapping by name and the event through the BSP area.
+class McuLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(link_.Open());
+        mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, u"CommMapFile");
+        ASSERT_NE(mapping_, nullptr);
+        view_ = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 4096));
+        ASSERT_NE(view_, nullptr);
+        bsp_ = VirtualAlloc(nullptr, BSP_ARGS_SIZE, MEM_RESERVE, PAGE_NOACCESS);
+        ASSERT_NE(bsp_, nullptr);
+        ASSERT_TRUE(VirtualCopy(bsp_, reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(BSP_ARGS_PHYS)),
+                                BSP_ARGS_SIZE, PAGE_READWRITE | PAGE_NOCACHE));
+        DWORD word;
+        std::memcpy(&word, static_cast<std::uint8_t*>(bsp_) + BSP_MCU_EVENT_OFFSET, sizeof word);
+        event_ = HandleFromWord(word);
+    }
+    void TearDown() override {
+        if (view_) UnmapViewOfFile(view_);
+        if (mapping_) CloseHandle(mapping_);
+        if (bsp_) VirtualFree(bsp_, 0, MEM_RELEASE);
+    }
+
+    board::McuLink link_;
+    HANDLE mapping_ = nullptr;
+    std::uint8_t* view_ = nullptr;
+    void* bsp_ = nullptr;
+    HANDLE event_ = nullptr;
+};
+
+TEST_F(McuLinkTest, WritesLengthPlusOneBytesAndWakesTheWaiter) {
+    std::memset(view_, 0xEE, 16);
+    auto waiter = std::async(std::launch::async, [this] { return WaitForSingleObject(event_, 3000); });
+    const Bytes record = {0x04, 0x20, 0x11, 0x22, 0x33, 0x99, 0x98};  // Length 4: five bytes count
+    ASSERT_TRUE(link_.SendStatus(record));
+    EXPECT_EQ(waiter.get(), WAIT_OBJECT_0);
+    EXPECT_EQ(Bytes(view_, view_ + 5), Bytes(record.begin(), record.begin() + 5));
+    EXPECT_EQ(view_[5], 0xEE);
+    EXPECT_EQ(link_.LastStatus(), Bytes(record.begin(), record.begin() + 5));
+    EXPECT_TRUE(LogHas("\"kind\":\"status\",\"bytes\":\"04 20 11 22 33\""));
+}
+
+TEST_F(McuLinkTest, RecordShorterThanItsLengthIsRefused) {
+    std::memset(view_, 0xEE, 16);
+    EXPECT_FALSE(link_.SendStatus(Bytes{0x10, 0x10}));
+    EXPECT_FALSE(link_.SendStatus(Bytes{}));
+    EXPECT_EQ(view_[0], 0xEE);
+    EXPECT_EQ(WaitForSingleObject(event_, 0), WAIT_TIMEOUT);
+    EXPECT_TRUE(link_.LastStatus().empty());
+}
+
+TEST_F(McuLinkTest, StartDoneBringsTheStartMode) {
+    board::McuModel model(link_);
+    EXPECT_EQ(model.Mode(), 0);
+    std::time_t before = std::time(nullptr);
+    model.OnCommand(Bytes{0xF3, 0x00});
+    ASSERT_EQ(WaitForSingleObject(event_, 3000), WAIT_OBJECT_0);
+    Bytes r = link_.LastStatus();
+    ASSERT_EQ(r.size(), board::kModelRecordLength + 1u);
+    EXPECT_EQ(r[0], board::kModelRecordLength);
+    EXPECT_EQ(r[1], 0x10);  // the home screen
+    EXPECT_EQ(model.Mode(), 0x10);
+    std::tm now{};
+    localtime_r(&before, &now);
+    EXPECT_EQ(r[2] * 256 + r[3], now.tm_year + 1900);
+    EXPECT_EQ(r[4], now.tm_mon + 1);
+    EXPECT_EQ(r[5], now.tm_mday);
+    EXPECT_EQ(r[7] & 0x1F, now.tm_hour);
+    EXPECT_TRUE(r[7] & 0x40);
+    EXPECT_LE(std::abs(r[8] - now.tm_min), 1);
+    EXPECT_EQ(r[0x1B] & 0x0F, board::kModelDisplayLevel);
+    EXPECT_EQ(Bytes(view_, view_ + r.size()), r);
+
+    model.SetStartMode(0x20);
+    model.OnCommand(Bytes{0xF3, 0x00});
+    EXPECT_EQ(model.Mode(), 0x20);
+}
+
+TEST_F(McuLinkTest, OtherWordsAreLoggedAndAnsweredWithNothing) {
+    board::McuModel model(link_);
+    struct Case {
+        Bytes word;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {{0x08, 0x10}, "\"word\":\"08 10\",\"name\":\"navigation start failed\",\"known\":true"},
+        {{0x08, 0xFC}, "\"word\":\"08 FC\",\"name\":\"card removed during navigation\",\"known\":true"},
+        {{0x08, 0x77}, "\"word\":\"08 77\",\"known\":false"},
+        {{0xF3}, "\"word\":\"F3\",\"known\":false"},
+    };
+    for (const auto& c : cases) {
+        model.OnCommand(c.word);
+        EXPECT_TRUE(LogHas(c.logged)) << c.logged;
+    }
+    EXPECT_TRUE(link_.LastStatus().empty());
+    EXPECT_EQ(WaitForSingleObject(event_, 0), WAIT_TIMEOUT);
+}
+
+TEST(StatusRecordTest, ClockAndVolumeLieWhereReadersLook) {
+    board::StatusFields f;
+    f.mode = 0x62;
+    f.clock.tm_year = 2024 - 1900;
+    f.clock.tm_mon = 2;
+    f.clock.tm_mday = 5;
+    f.clock.tm_hour = 17;
+    f.clock.tm_min = 45;
+    f.volume = 70;  // only six bits are the level
+    f.mute = true;
+    Bytes r = board::BuildStatusRecord(f);
+    ASSERT_EQ(r.size(), board::kModelRecordLength + 1u);
+    EXPECT_EQ(Bytes(r.begin() + 1, r.begin() + 10), (Bytes{0x62, 0x07, 0xE8, 0x03, 0x05, 0x00, 0x51, 0x2D, 0x86}));
+    for (std::size_t i = 0x40; i < r.size(); ++i) EXPECT_EQ(r[i], 0) << i;
+}
+
+}  // namespace
