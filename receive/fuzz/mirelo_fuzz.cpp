@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GetIPODItem(a, static_cast<int>(file & 7));
     DWORD w, h, info, px;
     GetIPODId3PhotoInfo(&w, &h, &info, &px);
-    if (const BYTE* pixels = MireloAddress(px, w * h * 2)) sink = sink + pixels[0];
+    std::uint64_t bytes = std::uint64_t{w} * h * 2;
+    if (bytes > 0 && bytes <= MIRELO_MAP_SIZE)
+        if (const BYTE* pixels = MireloAddress(px, static_cast<DWORD>(bytes))) sink = sink + pixels[0] + pixels[bytes - 1];
     MireloAttachView(nullptr, 0);
     return 0;
 }
