@@ -72,6 +72,40 @@ TEST_F(ReceiveFiller, GettersReadBackEveryFolderAndFile)
     EXPECT_EQ(Text(item), "a_very_long_file_name_for_the_");
 }
 
+// The bytes themselves, as a reader other than the library would see them.
+TEST_F(ReceiveFiller, RecordsOfTheFixtureByteForByte)
+{
+    ASSERT_TRUE(board::FillReceiveMapping(view, lib, MediaState{}));
+    ReceiveHeader h;
+    std::memcpy(&h, view.data(), sizeof h);
+    EXPECT_EQ(h.IpodOffset, 180u);
+    EXPECT_EQ(h.MusicDirList, 0x400u);
+    EXPECT_EQ(h.MusicDirCount, 4u);
+    EXPECT_EQ(h.PhotoDirCount, 2u);
+    EXPECT_EQ(h.VideoDirCount, 1u);
+
+    // Music folders "-", "Jazz", "Mixed", "Rock" back to back, then the files of "-".
+    MediaDirRecord d;
+    std::memcpy(&d, view.data() + h.MusicDirList, sizeof d);
+    EXPECT_EQ(d.RecLen, 13u);
+    EXPECT_EQ(d.DirSn, 0u);
+    EXPECT_EQ(d.FileCount, 1u);
+    EXPECT_EQ(view[h.MusicDirList + 12], '-');
+    EXPECT_EQ(d.FirstFile, h.MusicDirList + 13 + 16 + 17 + 16);
+    std::memcpy(&d, view.data() + h.MusicDirList + 13, sizeof d);
+    EXPECT_EQ(d.RecLen, 16u);
+    EXPECT_EQ(d.DirSn, 1u);
+    EXPECT_EQ(d.FileCount, 2u);
+
+    MediaFileRecord f;
+    std::memcpy(&f, view.data() + h.MusicDirList + 62, sizeof f);
+    EXPECT_EQ(f.RecLen, 8u + 9u);
+    EXPECT_EQ(f.FileSn, 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.data()) + h.MusicDirList + 70, 9), "intro.mp3");
+    EXPECT_GT(h.PhotoDirList, h.MusicDirList);
+    EXPECT_GT(h.VideoDirList, h.PhotoDirList);
+}
+
 TEST_F(ReceiveFiller, PlayingMusicFileGivesItsNamesAndTags)
 {
     MediaState s;

@@ -57,8 +57,9 @@ std::string IpodMenuTitle(IpodMenu menu);
 // Writes header, iPod block, lists and artwork into `view`. Returns false, leaving the view as it
 // was, when everything does not fit or a list holds more than 65535 folders or files. For an iPod
 // source the three lists are empty and the iPod block holds the menu's page; for the others the
-// lists hold the medium's folders and the iPod block is zero. The ID3 texts are those of the
-// playing music file, when there is one.
+// lists hold the medium's folders and the iPod block holds only the artwork. The ID3 texts are those
+// of the playing music file, when there is one. The lists start at offset 0x400, the artwork follows
+// them.
 bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, const MediaState& state);
 
 }  // namespace board
