@@ -117,6 +117,32 @@ TEST_F(RegistryTest, KeysAreSharedByTheProcessesOfTheUnit) {
     }
 }
 
+TEST_F(RegistryTest, WritersInSeveralProcessesLoseNothing) {
+    constexpr int kPerWriter = 25;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            for (int i = 0; i < kPerWriter; ++i) {
+                const std::u16string name = plat::ToUtf16(std::string(1, static_cast<char>('A' + w)) + std::to_string(i));
+                if (SetText(u"Load", name.c_str(), u"x") != ERROR_SUCCESS) _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t p : writers) {
+        int status = 0;
+        ASSERT_EQ(p, waitpid(p, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < 2; ++w) {
+        for (int i = 0; i < kPerWriter; ++i) {
+            const std::u16string name = plat::ToUtf16(std::string(1, static_cast<char>('A' + w)) + std::to_string(i));
+            EXPECT_EQ(u"x", GetText(u"Load", name.c_str())) << plat::ToUtf8(name);
+        }
+    }
+}
+
 TEST_F(RegistryTest, QueryTellsTheSizeItNeeds) {
     ASSERT_EQ(ERROR_SUCCESS, SetText(u"Ident", u"Path", u"5830@SD"));  // 16 bytes with the terminator
     HKEY k = nullptr;
