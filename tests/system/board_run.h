@@ -36,8 +36,9 @@ public:
     Child& operator=(const Child&) = delete;
     ~Child() { Kill(SIGKILL); }
 
+    // Standard output and error go to `output`; standard output alone to `stdoutOnly` when given.
     bool Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-               const fs::path& output) {
+               const fs::path& output, const fs::path& stdoutOnly = {}) {
         std::vector<std::string> envs;
         for (char** e = environ; *e; ++e) {
             std::string kv = *e;
@@ -58,6 +59,10 @@ public:
                 dup2(fd, 1);
                 dup2(fd, 2);
             }
+            if (!stdoutOnly.empty()) {
+                int out = open(stdoutOnly.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (out >= 0) dup2(out, 1);
+            }
             execve(a[0], a.data(), e.data());
             _exit(127);
         }
@@ -66,20 +71,22 @@ public:
     // Exit code, or -1 after the time-out (the child is then killed), or 128+signal.
     int Wait(std::chrono::milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (pid_ > 0) {
-            int status = 0;
-            pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+        while (Running()) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 Kill(SIGKILL);
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return -1;
+        return exitCode_;
+    }
+    bool Running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+        pid_ = -1;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
     }
     void Signal(int sig) {
         if (pid_ > 0) kill(pid_, sig);
@@ -91,10 +98,10 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
-    bool Running() const { return pid_ > 0; }
 
 private:
     pid_t pid_ = -1;
+    int exitCode_ = -1;
 };
 
 class BoardRun {
