@@ -1,7 +1,10 @@
 // The library as the programs use it: the named mapping, the event and the command device, over the
 // unit's kernel layer. The process runs in a unit of its own.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -93,7 +96,13 @@ int main(int argc, char** argv)
     setenv("KVR_RUN", (g_root / "run").c_str(), 1);
     setenv("KVR_FLASH", (g_root / "flash").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
+    // The tests run in a child so that the unit's objects are removed even when a test aborts.
+    pid_t child = fork();
+    if (child == 0) std::_Exit(RUN_ALL_TESTS());
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     RemoveUnitObjects();
-    return rc;
+    if (child < 0) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
