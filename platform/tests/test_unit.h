@@ -1,0 +1,115 @@
+// A unit of its own for each test process: KVR_UNIT "t<pid>x", KVR_FLASH and KVR_RUN in a fresh
+// folder under /tmp. It is set up before the first test runs (so before any call into the layer)
+// and torn down after the last: every shared-memory object of the unit is unlinked and the folder
+// removed. Including this header in any test file of a gtest binary is enough.
+//
+// The layer binds a process to the unit it names at its first kernel call, so one unit per test
+// process is what works; ctest runs each test in a process of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel_board.h"
+#include "platform/unit.h"
+#include "platform/win.h"
+
+namespace kvrtest {
+
+struct UnitFolders {
+    std::string unit;
+    std::string root;
+    std::string flash;
+    std::string run;
+};
+
+inline UnitFolders& Folders() {
+    static UnitFolders f;
+    return f;
+}
+
+inline const std::string& UnitName() { return Folders().unit; }
+inline const std::string& UnitRoot() { return Folders().root; }
+inline const std::string& FlashPath() { return Folders().flash; }
+inline const std::string& RunPath() { return Folders().run; }
+
+class UnitEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        UnitFolders& f = Folders();
+        f.unit = "t" + std::to_string(getpid()) + "x";
+        std::string tmpl = "/tmp/kvr-" + f.unit + "-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back(0);
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        f.root = buf.data();
+        f.flash = f.root + "/flash";
+        f.run = f.root + "/run";
+        std::filesystem::create_directories(f.flash);
+        std::filesystem::create_directories(f.run);
+        setenv("KVR_UNIT", f.unit.c_str(), 1);
+        setenv("KVR_FLASH", f.flash.c_str(), 1);
+        setenv("KVR_RUN", f.run.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("KVR_UNIT", Folders().unit.c_str(), 1);  // a test may have pointed it elsewhere
+        plat::DestroyUnit();
+        std::error_code ec;
+        std::filesystem::remove_all(Folders().root, ec);
+    }
+};
+
+// gtest owns registered environments; one per binary however many files include this.
+inline ::testing::Environment* const g_unitEnvironment = ::testing::AddGlobalTestEnvironment(new UnitEnvironment);
+
+// Polls `done` until it holds or `timeoutMs` passes; true when it held.
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+#ifdef KVR_TEST_CHILDREN
+// Host path of the test child program built from children/<name>.cpp.
+inline std::string ChildProgram(const std::string& name) {
+    return std::string(KVR_TEST_CHILDREN) + "/platform_child_" + name;
+}
+#endif
+
+// Starts `program` (a host path or unit path) with `cmdLine` through CreateProcessW.
+inline bool StartProcess(const std::string& program, const std::string& cmdLine, bool suspended,
+                         PROCESS_INFORMATION* pi) {
+    std::u16string app = plat::ToUtf16(program);
+    std::u16string cmd = plat::ToUtf16(cmdLine);
+    STARTUPINFOW si{sizeof si};
+    return CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
+                          nullptr, nullptr, &si, pi) != FALSE;
+}
+
+// Waits for a started process to end and returns its exit code (STILL_ACTIVE after a time-out,
+// when the process is killed).
+inline DWORD FinishProcess(const PROCESS_INFORMATION& pi, DWORD timeoutMs = 10000) {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, timeoutMs);
+    } else {
+        GetExitCodeProcess(pi.hProcess, &code);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+}  // namespace kvrtest
