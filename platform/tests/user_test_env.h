@@ -1,5 +1,6 @@
-// Shared by the window manager tests: a fresh unit per test, a report window that records what it
-// receives, and peer processes (children/user_peer.cpp) that own windows of their own.
+// Shared by the window manager tests: a report window that records what it receives, and peer
+// processes (children/user_peer.cpp) that own windows of their own. The unit is the test
+// process's own (test_unit.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,6 +21,7 @@
 #include "platform/user_board.h"
 #include "platform/win.h"
 #include "children/user_peer_protocol.h"
+#include "test_unit.h"
 
 extern char** environ;
 
@@ -46,38 +47,16 @@ inline std::vector<Seen> SeenCopy() {
     return g_seen;
 }
 
-// Records everything but the creation and destruction notices; answers kAsk with wp + lp.
+// Records every message it handles; answers kAsk with wp + lp.
 inline LRESULT RecordProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == peer::kAsk) return static_cast<LRESULT>(wp + static_cast<WPARAM>(lp));
     Record(h, m, wp, lp);
     return m == WM_CLOSE ? DefWindowProcW(h, m, wp, lp) : 0;
 }
 
-// One process-wide runtime folder (the event log path is fixed at the first log line); a fresh
-// unit name for every test.
-inline const std::string& RunDir() {
-    static const std::string dir = [] {
-        std::string tmpl = "/tmp/kvr-usertest-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        std::string d = mkdtemp(buf.data()) ? std::string(buf.data()) : std::string("/tmp");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(RunDir(), ec);
-        });
-        return d;
-    }();
-    return dir;
-}
-
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        unit_ = "t" + std::to_string(getpid()) + "u" + std::to_string(++counter);
-        setenv("KVR_UNIT", unit_.c_str(), 1);
-        setenv("KVR_RUN", RunDir().c_str(), 1);
-        setenv("KVR_FLASH", (RunDir() + "/flash").c_str(), 1);
         {
             std::lock_guard<std::mutex> g(g_seenLock);
             g_seen.clear();
@@ -94,7 +73,6 @@ protected:
             waitpid(p, nullptr, 0);
         }
         for (HWND h : own_) DestroyWindow(h);
-        plat::RemoveUserSegment();
     }
 
     HWND MakeWindow(const char16_t* title, DWORD exStyle = 0, RECT r = {0, 0, 800, 480}) {
@@ -156,7 +134,6 @@ protected:
         return out;
     }
 
-    std::string unit_;
     std::vector<pid_t> children_;
     std::vector<HWND> own_;
 };
