@@ -274,3 +274,69 @@ TEST_F(Frame, BluetoothReportsReadyAtItsFirstActivationOnly) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/unit.h"
+#include "test_unit.h"
+
+namespace {
+
+HANDLE g_threadRan = nullptr;
+DWORD CommThreadHook(LPVOID) {
+    SetEvent(g_threadRan);
+    return 0;
+}
+
+TEST_F(Frame, LauncherLinkWithoutTheCommandChannel) {
+    struct Case {
+        BYTE app;
+        const char16_t* event;
+        bool initOk;
+        bool navEvents;
+    };
+    const Case cases[] = {{APP_DEMO, u"Demo", true, false}, {APP_VISTREL, u"Vistrel", false, true},
+                          {APP_TUNER, u"Tuner", false, false}};
+    HANDLE initOk = CreateEventW(nullptr, FALSE, FALSE, INIT_OK_EVENT_NAME);
+    g_threadRan = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, initOk);
+    for (const auto& c : cases) {
+        Use(c.app);
+        m_hooks.AppCommThread = CommThreadHook;
+        g_hNavSdcardInsertEvent = g_hNaviVoiceStartEvent = nullptr;
+        ASSERT_EQ(1, InitAppComm()) << int(c.app);  // no board here: "IRC1:" is missing
+        EXPECT_EQ(INVALID_HANDLE_VALUE, g_hIrcom);
+        ASSERT_NE(nullptr, g_pCommMap);
+        g_pCommMap[COMM_MAP_SIZE - 1] = 0x5A;  // the whole block is mapped for writing
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_threadRan, 5000)) << "AppCommThread runs";
+        HANDLE own = OpenEventW(EVENT_ALL_ACCESS, FALSE, c.event);
+        EXPECT_NE(nullptr, own) << "IRCOM_EVENT is named after the program";
+        if (own != nullptr) CloseHandle(own);
+        EXPECT_EQ(c.initOk ? WAIT_OBJECT_0 : WAIT_TIMEOUT, WaitForSingleObject(initOk, c.initOk ? 2000 : 0));
+        EXPECT_EQ(c.navEvents, g_hNavSdcardInsertEvent != nullptr && g_hNaviVoiceStartEvent != nullptr);
+        UnmapViewOfFile(g_pCommMap);
+        CloseHandle(g_hCommMap);
+        CloseHandle(g_hIrcomEvent);
+    }
+    CloseHandle(g_threadRan);
+    CloseHandle(initOk);
+}
+
+TEST_F(Frame, CardSearchCountsTheExecutablesOfTheCard) {
+    namespace fs = std::filesystem;
+    const fs::path card = fs::path(fwtest::FlashRoot()).parent_path() / "card";
+    fs::create_directories(card / "tools");
+    std::ofstream(card / "Nav.exe") << "x";
+    std::ofstream(card / "tools" / "Map.EXE") << "x";
+    std::ofstream(card / "readme.txt") << "x";
+    ASSERT_TRUE(plat::SetCardDir(card.string()));
+    EXPECT_TRUE(FileExists(u"\\Storage Card\\*.exe"));
+    EXPECT_FALSE(FileExists(u"\\Storage Card\\*.bin"));
+    g_dwExeTotFile = 0;
+    EXPECT_EQ(0u, CardExeSearchThread(nullptr));
+    EXPECT_EQ(2u, g_dwExeTotFile.load());
+    plat::SetCardDir("");
+}
+
+}  // namespace

@@ -201,3 +201,67 @@ TEST_F(LanguageFiles, UnfinishedLastElementFillsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Renders through the display library and looks at what the slot draws.
+class Textures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        entries[0] = Entry(u"Title", u"Tahoma", u"Radio_On");
+        entries[1] = Entry(u"Blank", u"Tahoma", u"@");
+        SetLanguageTextTable(&table);
+        rec = Record(u"Title", 30, 700);
+        const BYTE red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
+        std::memcpy(rec.TextColor0, red, 3);
+        std::memcpy(rec.TextColor1, blue, 3);
+    }
+    void TearDown() override {
+        SetLanguageTextTable(nullptr);
+        DD_ReleaseAllTexture();
+    }
+    // Counts the pixels of `colour` that slot `slot` puts on a black buffer; -1 when it draws nothing.
+    int Pixels(int slot, WORD colour) {
+        static WORD buffer[LUMAVEX_WIDTH * LUMAVEX_HEIGHT];
+        std::memset(buffer, 0, sizeof(buffer));
+        const RECT r{0, 0, LUMAVEX_WIDTH, 100};
+        if (!DD_DrawTexture(buffer, &r, 0, slot)) return -1;
+        int n = 0;
+        for (WORD p : buffer) n += p == colour;
+        return n;
+    }
+    SkinLangText entries[2];
+    const LanguageTextTable table{nullptr, 0, entries, 2};
+    SkinText rec;
+};
+
+constexpr WORD kRed565 = 0xF800, kBlue565 = 0x001F;
+
+TEST_F(Textures, FlagBitZeroChoosesTheColour) {
+    ASSERT_EQ(1, CreateTextTexture(&rec, nullptr, 0, 3));
+    EXPECT_GT(Pixels(3, kRed565), 0);
+    EXPECT_EQ(0, Pixels(3, kBlue565));
+    ASSERT_EQ(1, CreateTextTexture(&rec, nullptr, TEXT_COLOUR1, 4));
+    EXPECT_GT(Pixels(4, kBlue565), 0);
+    EXPECT_EQ(0, Pixels(4, kRed565));
+}
+
+TEST_F(Textures, EmptyTextMakesNoTextureAndMissingIdChangesNothing) {
+    SkinText blank = Record(u"Blank", 30, 400);
+    EXPECT_EQ(1, CreateTextTexture(&blank, nullptr, 0, 5));
+    EXPECT_EQ(-1, Pixels(5, kRed565));
+    SkinText missing = Record(u"title", 30, 400);  // case differs
+    EXPECT_EQ(0, CreateTextTexture(&missing, u"given", 0, 5));
+    EXPECT_EQ(-1, Pixels(5, kRed565));
+    // A caller's text draws even where the entry's text is empty.
+    EXPECT_EQ(1, CreateTextTexture(&blank, u"x_y", 0, 5));
+    EXPECT_GE(Pixels(5, 0), 0);
+}
+
+TEST_F(Textures, NarrowerFontDrawsANarrowerText) {
+    ASSERT_EQ(1, CreateTextTextureWidth(&rec, u"WWWWWWWW", 0, 6, 100));
+    ASSERT_EQ(1, CreateTextTextureWidth(&rec, u"WWWWWWWW", 0, 7, 50));
+    EXPECT_GT(Pixels(6, kRed565), Pixels(7, kRed565));
+}
+
+}  // namespace
