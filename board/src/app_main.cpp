@@ -64,6 +64,10 @@ bool ChooseDisplay(board::BoardOptions::Display want, Display* d) {
 
 }  // namespace
 
+// Read by LeakSanitizer in sanitized builds: D-Bus, which SDL's video opens, keeps a buffer it
+// never frees for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
     board::BoardOptions options;
     bool help = false;

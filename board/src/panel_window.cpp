@@ -44,10 +44,8 @@ void PanelWindow::Close() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    if (sdlStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
-    }
+    // SDL's video stays initialised until the process ends: shutting it down unloads the X and D-Bus
+    // libraries it opened, which leave their own allocations behind unreferenced.
     sdlStarted_ = false;
 }
 
