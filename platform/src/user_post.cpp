@@ -146,15 +146,38 @@ void PostQuitMessage(int exitCode) {
     WakeQueue(q);
 }
 
+namespace {
+
+// The programs' loops peek without pause while they run; a queue found empty stays empty, without
+// a look under the unit's lock, until its word moves or its next timer falls due.
+struct EmptyMemo {
+    Shared* segment = nullptr;
+    int queue = -1;
+    std::uint32_t seq = 0;
+    std::uint64_t until = 0;
+};
+thread_local EmptyMemo t_empty;
+
+}  // namespace
+
 BOOL PeekMessageW(LPMSG msg, HWND wnd, UINT first, UINT last, UINT remove) {
     if (!msg) return Fail(ERROR_INVALID_PARAMETER);
     Shared* s = Segment();
     if (!s) return FALSE;
-    int qi = OwnQueue(*s);
+    const bool unfiltered = !wnd && first == 0 && last == 0;
+    int qi = MyQueueNoLock(*s);
+    if (unfiltered && qi >= 0 && t_empty.segment == s && t_empty.queue == qi &&
+        s->queues[qi].seq.load(std::memory_order_acquire) == t_empty.seq && plat::MonotonicMs() < t_empty.until)
+        return FALSE;
+    if (qi < 0) qi = OwnQueue(*s);
     if (qi < 0) return FALSE;
+    Queue& q = s->queues[qi];
+    std::uint32_t seq = q.seq.load(std::memory_order_acquire);
     ProcessSentMessages(*s, qi);
     Txn t(*s);
-    return TakeLocked(s->queues[qi], msg, wnd, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+    if (TakeLocked(q, msg, wnd, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
+    if (unfiltered) t_empty = EmptyMemo{s, qi, seq, NextTimerDue(q)};
+    return FALSE;
 }
 
 BOOL GetMessageW(LPMSG msg, HWND wnd, UINT first, UINT last) {

@@ -208,3 +208,19 @@ TEST_F(MessageTest, CloseDestroysThroughTheDefaultProcedure) {
     SendMessageW(w, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(w));
 }
+
+TEST_F(MessageTest, PeekAfterAnEmptyPeekSeesNewMessagesAndDueTimers) {
+    HWND w = MakeWindow(u"w");
+    MSG m{};
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    std::thread([w] { PostMessageW(w, WM_APP + 7, 0, 0); }).join();
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(WM_APP + 7, m.message);
+    SetTimer(w, 3, 20, nullptr);
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) << "not due yet";
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool fired = false;
+    while (!fired && std::chrono::steady_clock::now() < end)
+        fired = PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE) && m.message == WM_TIMER;
+    EXPECT_TRUE(fired);
+}
