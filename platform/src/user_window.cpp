@@ -34,6 +34,11 @@ BOOL Fail(DWORD err) {
     return FALSE;
 }
 
+HWND FailWnd(DWORD err) {
+    SetLastError(err);
+    return nullptr;
+}
+
 }  // namespace
 
 WNDPROC LocalProc(std::uint32_t hwnd) {
@@ -104,24 +109,24 @@ int AllocWindowSlot(Shared& s) {
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
-    if (!className) return ToHwnd(static_cast<std::uint32_t>(Fail(ERROR_INVALID_PARAMETER)));
+    if (!className) return FailWnd(ERROR_INVALID_PARAMETER);
     WNDPROC proc = ClassProc(className);
-    if (!proc) return ToHwnd(static_cast<std::uint32_t>(Fail(ERROR_CLASS_DOES_NOT_EXIST)));
+    if (!proc) return FailWnd(ERROR_CLASS_DOES_NOT_EXIST);
     Shared* s = Segment();
-    if (!s) return ToHwnd(static_cast<std::uint32_t>(Fail(ERROR_NOT_ENOUGH_MEMORY)));
+    if (!s) return FailWnd(ERROR_NOT_ENOUGH_MEMORY);
     std::uint32_t hwnd = 0;
     {
         Txn t(*s);
         std::uint32_t parentValue = HwndValue(parent);
         if (parentValue && FindWindowSlot(t, parentValue) < 0)
-            return ToHwnd(static_cast<std::uint32_t>(Fail(ERROR_INVALID_WINDOW_HANDLE)));
+            return FailWnd(ERROR_INVALID_WINDOW_HANDLE);
         int qi = MyQueue(t, true);
         int slot = qi < 0 ? -1 : AllocWindowSlot(*s);
         if (slot < 0) {
             ReapDead(t);
             slot = qi < 0 ? -1 : AllocWindowSlot(*s);
         }
-        if (slot < 0) return ToHwnd(static_cast<std::uint32_t>(Fail(ERROR_NOT_ENOUGH_MEMORY)));
+        if (slot < 0) return FailWnd(ERROR_NOT_ENOUGH_MEMORY);
         Window& w = s->windows[slot];
         std::uint32_t gen = (w.gen + 1) & kGenMask;
         w = Window{};
@@ -147,7 +152,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     SetLocalProc(hwnd, proc);
     if (proc(ToHwnd(hwnd), WM_CREATE, 0, 0) == -1) {
         DestroyWindow(ToHwnd(hwnd));
-        return ToHwnd(static_cast<std::uint32_t>(Fail(ERROR_GEN_FAILURE)));
+        return FailWnd(ERROR_GEN_FAILURE);
     }
     if (style & WS_VISIBLE) ShowWindow(ToHwnd(hwnd), SW_SHOW);
     return ToHwnd(hwnd);
