@@ -206,6 +206,7 @@ void Board::Reboot() {
         std::lock_guard power(powerMutex_);
         if (stop_.load()) return;
         plat::LogEvent("reboot", "");
+        touch_.Cancel(false);  // the program that asked for a calibration is about to end
         EndProcesses();
     }
     Boot();

@@ -90,9 +90,10 @@ bool TouchRouter::Calibrating() const {
     return active_;
 }
 
-void TouchRouter::Cancel() {
+void TouchRouter::Cancel(bool forGood) {
     std::lock_guard lock(mutex_);
-    cancelled_ = true;
+    cancelled_ = cancelled_ || forGood;
+    swallowUp_ = false;
     if (!active_) return;
     active_ = false;
     result_.reset();

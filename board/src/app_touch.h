@@ -28,8 +28,9 @@ public:
     // Answers a running calibration with five points at once; false when none runs.
     bool Answer(const std::vector<Point>& points);
     bool Calibrating() const;
-    // Ends a running calibration without answers (the board is shutting down) and refuses new ones.
-    void Cancel();
+    // Ends a running calibration without answers; `forGood` (the board is shutting down) also
+    // refuses new ones, otherwise (a reboot ended the program that asked) the next one may start.
+    void Cancel(bool forGood = true);
 
 private:
     void FinishLocked();

@@ -151,10 +151,18 @@ TEST_F(TouchCalibration, ScriptAnswerAndCancel) {
     asker.join();
     EXPECT_EQ("1,1 2,2 3,3 4,4 5,5", result.value_or("none"));
 
+    // A reboot ends the calibration of the program that asked, and the next program may ask again.
     std::thread second([&] { result = router_.Calibrate(); });
     ASSERT_TRUE(WaitCalibrating(router_));
-    router_.Cancel();
+    router_.Cancel(false);
     second.join();
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(-1, panel_.CalibrationTarget());
+
+    std::thread third([&] { result = router_.Calibrate(); });
+    ASSERT_TRUE(WaitCalibrating(router_));
+    router_.Cancel();
+    third.join();
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(router_.Calibrate().has_value());  // refused once the board is going away
 }
