@@ -90,8 +90,7 @@ bool NeedsPolling(const Object* o) {
 }
 
 // Sleeps until one of the words changes or `wakeAtUs` (monotonic; 0 = no limit) passes.
-// Returns false on the time-out.
-bool SleepOnWords(std::array<futex_waitv, MAXIMUM_WAIT_OBJECTS>& words, DWORD count, std::uint64_t wakeAtUs) {
+void SleepOnWords(std::array<futex_waitv, MAXIMUM_WAIT_OBJECTS>& words, DWORD count, std::uint64_t wakeAtUs) {
     timespec ts{};
     timespec* tsp = nullptr;
     if (wakeAtUs) {
@@ -100,10 +99,7 @@ bool SleepOnWords(std::array<futex_waitv, MAXIMUM_WAIT_OBJECTS>& words, DWORD co
         tsp = &ts;
     }
     long r = syscall(SYS_futex_waitv, words.data(), count, 0, tsp, CLOCK_MONOTONIC);
-    if (r >= 0) return true;
-    if (errno == ETIMEDOUT) return false;
-    if (errno == ENOSYS) usleep(1000);  // kernels before 5.16: look again shortly
-    return true;
+    if (r < 0 && errno == ENOSYS) usleep(1000);  // kernels before 5.16: look again shortly
 }
 
 class WaiterMark {
@@ -164,9 +160,11 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD ms) {
     }
     const std::uint64_t deadline = ms == INFINITE ? 0 : NowUs() + std::uint64_t{ms} * 1000;
     WaiterMark mark(t, objs, count);
-    bool lookAtOwners = true;
+    std::uint64_t nextLook = 0;  // the first pass looks at owners at once
     for (;;) {
         bool poll = false;
+        const bool lookAtOwners = NowUs() >= nextLook;
+        if (lookAtOwners) nextLook = NowUs() + kLivenessPollUs;
         {
             Locked l(t);
             for (DWORD i = 0; i < count; ++i) {
@@ -195,10 +193,8 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD ms) {
         const std::uint64_t now = NowUs();
         if (deadline && now >= deadline) return WAIT_TIMEOUT;
         std::uint64_t wakeAt = deadline;
-        const bool pollFirst = poll && (!wakeAt || now + kLivenessPollUs < wakeAt);
-        if (pollFirst) wakeAt = now + kLivenessPollUs;
-        const bool woken = SleepOnWords(words, count, wakeAt);
-        lookAtOwners = !woken && pollFirst;
+        if (poll && (!wakeAt || nextLook < wakeAt)) wakeAt = nextLook;
+        SleepOnWords(words, count, wakeAt);
         pthread_testcancel();  // TerminateThread of a waiting thread takes effect here
     }
 }
