@@ -31,7 +31,7 @@ struct Out {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false, zero = false, plus = false, space = false, alt = false;
     int width = 0;
     int precision = -1;
@@ -40,14 +40,14 @@ struct Spec {
     bool wide = false;    // 'l' or 'w' on c/s
 };
 
-void Padded(Out& out, const Spec& sp, std::u16string_view body) {
+void Padded(Out& out, const Conversion& sp, std::u16string_view body) {
     std::size_t pad = sp.width > 0 && static_cast<std::size_t>(sp.width) > body.size() ? sp.width - body.size() : 0;
     if (!sp.left) out.Put(u' ', pad);
     out.Put(body);
     if (sp.left) out.Put(u' ', pad);
 }
 
-void Integer(Out& out, const Spec& sp, std::uint64_t magnitude, bool negative, int base, bool upper, bool isSigned) {
+void Integer(Out& out, const Conversion& sp, std::uint64_t magnitude, bool negative, int base, bool upper, bool isSigned) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char16_t buf[24];
     int n = 0;
@@ -69,7 +69,7 @@ void Integer(Out& out, const Spec& sp, std::uint64_t magnitude, bool negative, i
     Padded(out, sp, prefix + num);
 }
 
-void Text(Out& out, const Spec& sp, std::u16string_view text) {
+void Text(Out& out, const Conversion& sp, std::u16string_view text) {
     if (sp.precision >= 0 && static_cast<std::size_t>(sp.precision) < text.size()) text = text.substr(0, sp.precision);
     Padded(out, sp, text);
 }
@@ -88,7 +88,7 @@ std::u16string NarrowArg(const char* s, int precision) {
 }
 
 // A floating conversion through the C library, for completeness: the programs print none.
-void Floating(Out& out, const Spec& sp, char conv, double v) {
+void Floating(Out& out, const Conversion& sp, char conv, double v) {
     char fmt[32];
     char* p = fmt;
     *p++ = '%';
@@ -130,7 +130,7 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             continue;
         }
         ++f;
-        Spec sp;
+        Conversion sp;
         for (;; ++f) {
             if (*f == u'-') sp.left = true;
             else if (*f == u'0') sp.zero = true;
@@ -161,24 +161,24 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             }
         }
         if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') {
-            sp.size = Spec::kLongLong;
+            sp.size = Conversion::kLongLong;
             f += 3;
         } else if (f[0] == u'I' && f[1] == u'3' && f[2] == u'2') {
-            sp.size = Spec::kLong;
+            sp.size = Conversion::kLong;
             f += 3;
         } else if (f[0] == u'l' && f[1] == u'l') {
-            sp.size = Spec::kLongLong;
+            sp.size = Conversion::kLongLong;
             f += 2;
         } else if (f[0] == u'h' && f[1] == u'h') {
-            sp.size = Spec::kChar;
+            sp.size = Conversion::kChar;
             sp.narrow = true;
             f += 2;
         } else if (*f == u'l' || *f == u'w') {
-            sp.size = Spec::kLong;
+            sp.size = Conversion::kLong;
             sp.wide = true;
             ++f;
         } else if (*f == u'h') {
-            sp.size = Spec::kShort;
+            sp.size = Conversion::kShort;
             sp.narrow = true;
             ++f;
         }
@@ -189,9 +189,9 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             case u'd':
             case u'i': {
                 std::int64_t v;
-                if (sp.size == Spec::kLongLong) v = va_arg(ap, long long);
-                else if (sp.size == Spec::kShort) v = static_cast<short>(va_arg(ap, int));
-                else if (sp.size == Spec::kChar) v = static_cast<signed char>(va_arg(ap, int));
+                if (sp.size == Conversion::kLongLong) v = va_arg(ap, long long);
+                else if (sp.size == Conversion::kShort) v = static_cast<short>(va_arg(ap, int));
+                else if (sp.size == Conversion::kChar) v = static_cast<signed char>(va_arg(ap, int));
                 else v = va_arg(ap, int);
                 std::uint64_t mag = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
                 Integer(out, sp, mag, v < 0, 10, false, true);
@@ -202,9 +202,9 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             case u'X':
             case u'o': {
                 std::uint64_t v;
-                if (sp.size == Spec::kLongLong) v = va_arg(ap, unsigned long long);
-                else if (sp.size == Spec::kShort) v = static_cast<unsigned short>(va_arg(ap, unsigned));
-                else if (sp.size == Spec::kChar) v = static_cast<unsigned char>(va_arg(ap, unsigned));
+                if (sp.size == Conversion::kLongLong) v = va_arg(ap, unsigned long long);
+                else if (sp.size == Conversion::kShort) v = static_cast<unsigned short>(va_arg(ap, unsigned));
+                else if (sp.size == Conversion::kChar) v = static_cast<unsigned char>(va_arg(ap, unsigned));
                 else v = va_arg(ap, unsigned);
                 int base = conv == u'u' ? 10 : conv == u'o' ? 8 : 16;
                 Integer(out, sp, v, false, base, conv == u'X', false);
@@ -212,7 +212,7 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             }
             case u'p': {
                 auto v = reinterpret_cast<std::uintptr_t>(va_arg(ap, void*));
-                Spec ps = sp;
+                Conversion ps = sp;
                 ps.precision = static_cast<int>(2 * sizeof(void*));
                 ps.alt = false;
                 Integer(out, ps, v, false, 16, true, false);
