@@ -1,7 +1,9 @@
 // The unit's life: creation, boot, reboot, the end of its processes and its removal.
 #include "app_board.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
@@ -56,6 +58,19 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     setenv("KVR_FLASH", flash.c_str(), 1);
     setenv("KVR_RUN", runDir_.c_str(), 1);
     created_ = true;
+
+    // One board per unit name. Once the name is ours, what /dev/shm still holds under it is the
+    // leftover of a run that crashed, and goes.
+    unitLockPath_ = "/dev/shm/kvr-board-lock." + options.unit;
+    unitLock_ = open(unitLockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (unitLock_ < 0 || flock(unitLock_, LOCK_EX | LOCK_NB) != 0) {
+        *error = "unit " + options.unit + " is in use by another board";
+        if (unitLock_ >= 0) close(unitLock_);
+        unitLock_ = -1;
+        created_ = false;
+        return false;
+    }
+    plat::DestroyUnit();
 
     if (!panel_.Create(options.unit)) {
         *error = "cannot create the panel segment of unit " + options.unit;
@@ -261,14 +276,18 @@ void Board::Teardown() {
     if (modulePort_) modulePort_->Close();
     if (sdcardRemoved_) CloseHandle(sdcardRemoved_);
     sdcardRemoved_ = nullptr;
-    if (options_.keep) return;
-    panel_.Destroy();
-    plat::RemoveUserSegment();
-    plat::DestroyUnit();
-    if (runDirCreated_) {
-        std::error_code ec;
-        std::filesystem::remove_all(runDir_, ec);
+    if (!options_.keep) {
+        panel_.Destroy();
+        plat::RemoveUserSegment();
+        plat::DestroyUnit();
+        if (runDirCreated_) {
+            std::error_code ec;
+            std::filesystem::remove_all(runDir_, ec);
+        }
     }
+    unlink(unitLockPath_.c_str());  // while still holding it, so no other board takes a stale file
+    close(unitLock_);
+    unitLock_ = -1;
 }
 
 }  // namespace board

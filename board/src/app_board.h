@@ -97,6 +97,8 @@ private:
     BoardOptions options_;
     std::string runDir_;
     bool runDirCreated_ = false;
+    int unitLock_ = -1;  // held while this board owns the unit name
+    std::string unitLockPath_;
     bool created_ = false;
     bool tornDown_ = false;
 

@@ -34,7 +34,8 @@ bool ParseSeconds(std::string_view s, unsigned* out) {
 bool UnitNameOk(std::string_view s) {
     if (s.empty() || s.size() > 40) return false;
     for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+        // No '-': the unit's objects are "<unit>-...", so "a" and "a-b" would share a prefix.
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
     return true;
 }
@@ -72,7 +73,7 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, boo
         } else if (a == "--unit") {
             if (!value(&v)) return false;
             if (!UnitNameOk(v)) {
-                *error = std::string("bad unit name '") + v + "' (letters, digits, '_' and '-', at most 40)";
+                *error = std::string("bad unit name '") + v + "' (letters, digits and '_', at most 40)";
                 return false;
             }
             out->unit = v;

@@ -57,6 +57,7 @@ TEST(BoardOptions, BadOptions) {
         {{"--unit"}, "--unit needs a value"},
         {{"--unit", "a/b"}, "bad unit name"},
         {{"--unit", ""}, "bad unit name"},
+        {{"--unit", "kvr-2"}, "bad unit name"},
         {{"--start-mode", "123"}, "bad --start-mode"},
         {{"--start-mode", "zz"}, "bad --start-mode"},
         {{"--timeout", "-1"}, "bad --timeout"},

@@ -123,7 +123,9 @@ public:
         // Whatever a crashed board left of its unit.
         std::error_code ec;
         for (const auto& e : fs::directory_iterator("/dev/shm", ec))
-            if (e.path().filename().string().rfind(unit_ + "-", 0) == 0) fs::remove(e.path(), ec);
+            if (e.path().filename().string().rfind(unit_ + "-", 0) == 0 ||
+                e.path().filename() == "kvr-board-lock." + unit_)
+                fs::remove(e.path(), ec);
     }
 
     fs::path flash() const { return base_ / "flash"; }

@@ -126,5 +126,24 @@ TEST(BoardScript, ScriptAnswersACalibration) {
     EXPECT_NE(std::string::npos, b.output().find("none was running")) << b.output();
 }
 
+TEST(BoardScript, OneBoardPerUnitName) {
+    BoardRun b;
+    ASSERT_TRUE(b.Start("wait 30000\n", {"--headless", "--boot", "none"}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadAll(b.run() / "events.jsonl").find("\"kind\":\"script\"") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    Child second;
+    ASSERT_TRUE(second.Start(b.Args("end\n", {"--headless", "--boot", "none"}), {}, b.base() / "second.out"));
+    EXPECT_EQ(2, second.Wait(std::chrono::seconds(30)));
+    EXPECT_NE(std::string::npos, ReadAll(b.base() / "second.out").find("is in use by another board"))
+        << ReadAll(b.base() / "second.out");
+    EXPECT_TRUE(fs::exists("/dev/shm/" + b.unit() + "-panel")) << "the first board's unit is left alone";
+
+    b.child().Signal(SIGTERM);
+    EXPECT_EQ(0, b.child().Wait(std::chrono::seconds(30))) << b.output();
+}
+
 }  // namespace
 }  // namespace systest
