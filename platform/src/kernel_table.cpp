@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -301,6 +302,7 @@ void WaitAtGate(Table* t, Object* th) {
             seen = o->word.load(std::memory_order_acquire);
         }
         FutexWait(&th->word, seen, -1);
+        pthread_testcancel();  // TerminateThread of a thread that was never resumed
     }
 }
 

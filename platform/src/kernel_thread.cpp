@@ -237,6 +237,11 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
         }
     }
     pthread_cancel(it->second);
+    Locked l(t);
+    if (Object* th = Find(t, HandleFromWord(word), Type::Thread)) {
+        Changed(th);  // a thread parked at its start gate wakes to see the cancellation
+        Wake(th);
+    }
     return TRUE;
 }
 

@@ -60,8 +60,17 @@ TEST(KernelThreads, ExitThreadAndTerminateThreadSetTheCode) {
     ASSERT_EQ(WaitForSingleObject(sleeper, 10000), WAIT_OBJECT_0);
     GetExitCodeThread(sleeper, &code);
     EXPECT_EQ(code, 31u);
-    CloseHandle(quitter);
-    CloseHandle(sleeper);
+
+    // Never resumed: it ends without having run.
+    g_ran = 0;
+    HANDLE parked = CreateThread(nullptr, 0, Count, nullptr, CREATE_SUSPENDED, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return plat::kern::AtStartGate(parked); }));
+    EXPECT_TRUE(TerminateThread(parked, 32));
+    ASSERT_EQ(WaitForSingleObject(parked, 10000), WAIT_OBJECT_0);
+    GetExitCodeThread(parked, &code);
+    EXPECT_EQ(code, 32u);
+    EXPECT_EQ(g_ran, 0);
+    for (HANDLE h : {quitter, sleeper, parked}) CloseHandle(h);
 }
 
 TEST(KernelThreads, PrioritiesAreKeptPerThread) {
