@@ -33,21 +33,6 @@ int MakeTexture(const SkinLangText* entries, DWORD capacity, const SkinText* rec
 
 }  // namespace
 
-void ComposeLanguageText(const SkinLangText* entry, const WCHAR* callerText, WCHAR* out) {
-    if (out == nullptr) return;
-    out[0] = 0;
-    if (callerText != nullptr) {
-        SkinCopyCut(out, SKIN_TEXT_MAX, callerText, SkinStrLen(callerText));
-        return;
-    }
-    if (entry == nullptr) return;
-    const WCHAR* t = entry->Text;
-    if (t[0] == u'@' && t[1] == 0) return;  // "@" stands for the empty text
-    DWORD n = 0;
-    for (; n < SKIN_TEXT_MAX - 1 && t[n] != 0; ++n) out[n] = t[n] == u'_' ? u' ' : t[n];
-    out[n] = 0;
-}
-
 void BuildTextFont(const SkinText* rec, const WCHAR* face, int widthPercent, LOGFONTW* font) {
     if (font == nullptr) return;
     *font = LOGFONTW{};
