@@ -58,6 +58,7 @@ public:
         setenv("KVR_UNIT", f.unit.c_str(), 1);
         setenv("KVR_FLASH", f.flash.c_str(), 1);
         setenv("KVR_RUN", f.run.c_str(), 1);
+        plat::DestroyUnit();  // what a crashed earlier process with this pid may have left
     }
     void TearDown() override {
         setenv("KVR_UNIT", Folders().unit.c_str(), 1);  // a test may have pointed it elsewhere
