@@ -40,7 +40,7 @@ struct Display {
 };
 
 // Window when asked, or by default when a desktop is there and SDL opens one; headless otherwise.
-bool ChooseDisplay(board::BoardOptions::Display want, Display* d) {
+bool ChooseDisplay(board::BoardOptions::Display want, const std::string& unit, Display* d) {
     using D = board::BoardOptions::Display;
     if (want == D::Headless) return true;
     const char* x = std::getenv("DISPLAY");
@@ -50,7 +50,7 @@ bool ChooseDisplay(board::BoardOptions::Display want, Display* d) {
         return true;
     }
     std::string error;
-    if (d->presenter.Open("KVR head unit", &error)) {
+    if (d->presenter.Open("KVR head unit - " + unit, &error)) {
         d->window = true;
         return true;
     }
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     const unsigned limitSec = options.timeoutSec.value_or(scripted ? kDefaultScriptTimeoutSec : 0);
 
     Display display;
-    if (!ChooseDisplay(options.display, &display)) return kExitUsage;
+    if (!ChooseDisplay(options.display, options.unit, &display)) return kExitUsage;
 
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

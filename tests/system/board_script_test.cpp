@@ -23,6 +23,10 @@ TEST(BoardScript, BootProbeTapAndCommandRecord) {
         "drag 100 100 300 200 100\n"
         "expect-cmd 08 01 19 19 within 2000\n"
         "screenshot shot.png\n"
+        "send 05 10 07 EA 0C 15\n"
+        "mode 20 40=05 90=01\n"
+        "memory 1048576\n"
+        "mark done\n"
         "end\n");
     EXPECT_EQ(0, code) << b.output();
     EXPECT_NE(std::string::npos, b.output().find("passed")) << b.output();
