@@ -73,8 +73,9 @@ int RunMessageLoop(const AppFrameProfile* profile) {
             DispatchMessageW(&msg);
         }
         if (!g_bAppActive) {
-            // Nothing to paint: sleep until a message (activation among them) arrives.
-            WaitMessageTimeout(INFINITE);
+            // Nothing to paint: sleep until a message (activation among them) arrives. Should the
+            // queue be unusable, the wait returns at once; pace the loop rather than spin.
+            if (!WaitMessageTimeout(INFINITE)) Sleep(FRAME_IDLE_WAIT_MS);
             continue;
         }
         RunFramePass(profile, g_pAppFrame);

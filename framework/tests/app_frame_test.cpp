@@ -340,3 +340,42 @@ TEST_F(Frame, CardSearchCountsTheExecutablesOfTheCard) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND g_foundWindow = nullptr;
+int g_uiPasses = 0;
+int PlaformInitHook() {
+    g_foundWindow = FindWindowW(APP_CLASS_NAME, u"Demo");
+    SendMessageW(g_hAppWnd, WM_ACTIVATE, WA_ACTIVE, 0);  // as the launcher's bringing to front does
+    return 1;
+}
+void QuittingUiMain() {
+    if (++g_uiPasses == 3) PostQuitMessage(9);
+}
+
+TEST_F(Frame, WinMainRunsTheProgramUntilItsQuitMessage) {
+    Use(APP_DEMO);
+    m_hooks.PlaformInit = PlaformInitHook;
+    m_hooks.UiMain = QuittingUiMain;
+    HANDLE initOk = CreateEventW(nullptr, FALSE, FALSE, INIT_OK_EVENT_NAME);
+    RegisterAppStrings(FindAppFrameProfile(APP_DEMO));
+    WCHAR line[] = u"7e8000000000";
+    EXPECT_EQ(9, WinMain(nullptr, nullptr, line, SW_SHOW));
+    EXPECT_EQ(0x7e8000000000u, ImgMapFileAddr);
+    ASSERT_NE(nullptr, g_hAppWnd);
+    EXPECT_EQ(g_hAppWnd, g_foundWindow) << "the window is up, with its class and title, before PlaformInit";
+    EXPECT_EQ(3, g_uiPasses) << "UiMain runs on every pass while active";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(initOk, 0)) << "the Demo reports ready from InitAppComm";
+    DestroyWindow(g_hAppWnd);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    g_bAppActive = 0;
+    UnmapViewOfFile(g_pCommMap);
+    CloseHandle(g_hCommMap);
+    CloseHandle(g_hIrcomEvent);
+    CloseHandle(initOk);
+}
+
+}  // namespace
