@@ -1,30 +1,5 @@
-// The Demo program's start-up, its end, and the hooks it gives the application frame.
+// The hooks the Demo program gives the application frame.
 #include "demo.h"
-#include "lumavex/lumavex.h"
-
-int PlaformInit() {
-    Demo_ImageResLoad("\\VirodeDuzo\\KVR\\Skin\\5930_Demo.pak");
-    g_fpDemoFrames = CreateFileW(u"\\VirodeDuzo\\KVR\\Skin\\5930_Demo.dat", GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    g_hSysSaveEvent = SysSave_CreateEvent();
-    g_hDrawMutex = G2D_CreateMutex();
-    g_hSynEvent = DD_CreateSynEvent();
-    LoadSkinLayout();
-    SetLanguageTextTable(&g_DemoLanguageTable);
-    g_bRedraw = 1;
-    g_dwExeTotFile = 0;
-    g_nDemoFrame = 0;
-    g_nDemoLoopStage = 0;
-    return 1;
-}
-
-void DemoOnDestroy() {
-    if (g_fpDemoFrames != INVALID_HANDLE_VALUE) {
-        CloseHandle(g_fpDemoFrames);
-        g_fpDemoFrames = INVALID_HANDLE_VALUE;
-    }
-    Demo_ImageResUnLoad();
-}
 
 const AppFrameHooks g_AppFrameHooks = {
     APP_DEMO,       PlaformInit, AppCommThread, UiMain,  OnTouchDown, OnTouchUp, OnTouchMove,
