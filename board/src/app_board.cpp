@@ -118,10 +118,11 @@ bool Board::Boot() {
     std::lock_guard power(powerMutex_);
     if (options_.boot == "none" || stop_.load()) return true;
     std::u16string path = plat::ToUtf16(options_.boot);
-    WCHAR cmdLine[1] = {0};
+    // CreateProcessW may write into the command line it is given, so it gets its own buffer.
+    std::u16string cmdLine = plat::ToUtf16(options_.bootArgs);
     STARTUPINFOW si{sizeof(STARTUPINFOW)};
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(path.c_str(), cmdLine, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
+    if (!CreateProcessW(path.c_str(), cmdLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
                         &pi)) {
         const DWORD err = GetLastError();
         std::fprintf(stderr, "kvr-board: cannot start %s (error %u)\n", options_.boot.c_str(), err);

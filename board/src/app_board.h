@@ -31,6 +31,7 @@ struct BoardOptions {
     Display display = Display::Auto;
     std::string script;
     std::string boot = kDefaultBootPath;  // "none" boots nothing
+    std::string bootArgs;                 // the boot program's command line (empty by default)
     std::optional<std::uint8_t> startMode;
     bool keep = false;
     std::optional<unsigned> timeoutSec;  // overall limit; default 120 s with a script, none without

@@ -45,7 +45,7 @@ bool UnitNameOk(std::string_view s) {
 const char* BoardUsage() {
     return "usage: kvr-board [--unit NAME] [--flash DIR] [--card DIR] [--run DIR]\n"
            "                 [--window | --headless] [--script FILE] [--timeout SECONDS]\n"
-           "                 [--boot UNITPATH | --boot none] [--start-mode HEX] [--keep]\n";
+           "                 [--boot UNITPATH | --boot none] [--boot-args TEXT] [--start-mode HEX] [--keep]\n";
 }
 
 bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, bool* help, std::string* error) {
@@ -92,6 +92,9 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, boo
         } else if (a == "--boot") {
             if (!value(&v)) return false;
             out->boot = v;
+        } else if (a == "--boot-args") {
+            if (!value(&v)) return false;
+            out->bootArgs = v;
         } else if (a == "--start-mode") {
             if (!value(&v)) return false;
             std::uint8_t m = 0;

@@ -24,13 +24,14 @@ TEST(BoardOptions, Defaults) {
     EXPECT_FALSE(o.keep);
     EXPECT_FALSE(o.startMode.has_value());
     EXPECT_FALSE(o.timeoutSec.has_value());
+    EXPECT_EQ("", o.bootArgs);
 }
 
 TEST(BoardOptions, EveryOption) {
     BoardOptions o;
     std::string error;
     ASSERT_TRUE(Parse({"--unit", "t1x", "--flash", "/f", "--card", "/c", "--run", "/r", "--headless", "--script",
-                       "s.txt", "--boot", "none", "--start-mode", "0x20", "--keep", "--timeout", "30"},
+                       "s.txt", "--boot", "none", "--boot-args", "1a2b", "--start-mode", "0x20", "--keep", "--timeout", "30"},
                       &o, &error))
         << error;
     EXPECT_EQ("t1x", o.unit);
@@ -41,6 +42,7 @@ TEST(BoardOptions, EveryOption) {
     EXPECT_EQ("s.txt", o.script);
     EXPECT_EQ("none", o.boot);
     EXPECT_EQ(0x20, o.startMode.value_or(0));
+    EXPECT_EQ("1a2b", o.bootArgs);
     EXPECT_TRUE(o.keep);
     EXPECT_EQ(30u, o.timeoutSec.value_or(0));
     ASSERT_TRUE(Parse({"--window"}, &o, &error));
@@ -58,6 +60,7 @@ TEST(BoardOptions, BadOptions) {
         {{"--unit", "a/b"}, "bad unit name"},
         {{"--unit", ""}, "bad unit name"},
         {{"--unit", "kvr-2"}, "bad unit name"},
+        {{"--boot-args"}, "--boot-args needs a value"},
         {{"--start-mode", "123"}, "bad --start-mode"},
         {{"--start-mode", "zz"}, "bad --start-mode"},
         {{"--timeout", "-1"}, "bad --timeout"},
