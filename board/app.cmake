@@ -11,7 +11,7 @@ list(REMOVE_ITEM KVR_BOARD_APP_SOURCES ${KVR_BOARD_APP_DIR}/src/app_main.cpp)
 
 add_library(kvrboard_app STATIC ${KVR_BOARD_APP_SOURCES})
 target_include_directories(kvrboard_app PUBLIC ${KVR_BOARD_APP_DIR}/src ${KVR_BOARD_APP_DIR}/include)
-target_link_libraries(kvrboard_app PUBLIC kvrboard_core kvrplatform Threads::Threads PRIVATE SDL2::SDL2 PNG::PNG)
+target_link_libraries(kvrboard_app PUBLIC kvrboard_core kvrmedia kvrplatform Threads::Threads PRIVATE SDL2::SDL2 PNG::PNG)
 
 add_executable(kvr-board ${KVR_BOARD_APP_DIR}/src/app_main.cpp)
 target_link_libraries(kvr-board PRIVATE kvrboard_app)

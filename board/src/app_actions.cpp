@@ -39,12 +39,18 @@ void Board::SetAvailableMemory(std::uint32_t bytes) {
 }
 
 bool Board::SendStatus(std::span<const std::uint8_t> record) {
-    return link_ && link_->SendStatus(record);
+    if (!link_ || !link_->SendStatus(record)) return false;
+    media_.OnStatusRecord(record);
+    return true;
 }
 
 bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& patches) {
     if (!model_ || !link_) return false;
-    if (patches.empty()) return model_->SendMode(mode);
+    if (patches.empty()) {
+        if (!model_->SendMode(mode)) return false;
+        media_.OnStatusRecord(link_->LastStatus());
+        return true;
+    }
     // The record the model would send for this Mode (clock now, volume as last reported), patched.
     StatusFields f;
     f.mode = mode;
@@ -65,7 +71,9 @@ bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t
     // A patch past the record's end lengthens it, unless the script set the length itself.
     if (!lengthPatched && record.size() > static_cast<std::size_t>(record[0]) + 1)
         record[0] = static_cast<std::uint8_t>(record.size() - 1);
-    return link_->SendStatus(record);
+    if (!link_->SendStatus(record)) return false;
+    media_.OnStatusRecord(record);
+    return true;
 }
 
 }  // namespace board

@@ -84,7 +84,12 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     model_ = std::make_unique<McuModel>(*link_);
     if (options.startMode) model_->SetStartMode(*options.startMode);
 
+    if (!media_.Open(options.media, error)) return false;
+
     DeviceHooks hooks;
+    hooks.onIoControl = [this](std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
+        return OnIoControl(code, in, out);
+    };
     hooks.onIrcRecord = [this](std::span<const std::uint8_t> r) { OnIrcRecord(r); };
     hooks.onReboot = [this] { OnRebootRequest(); };
     hooks.onTouchCalibrate = [this] { return touch_.Calibrate(); };
@@ -112,6 +117,10 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
 void Board::OnIrcRecord(std::span<const std::uint8_t> record) {
     commands_.Add(record);
     if (model_) model_->OnCommand(record);
+}
+
+bool Board::OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>&) {
+    return CurrentDevice() == "HSP1" && media_.OnControl(code, in);
 }
 
 bool Board::Boot() {
@@ -275,6 +284,7 @@ void Board::Teardown() {
     panel_.Stop();
     if (devices_) devices_->Stop();
     if (modulePort_) modulePort_->Close();
+    media_.Close();
     if (sdcardRemoved_) CloseHandle(sdcardRemoved_);
     sdcardRemoved_ = nullptr;
     if (!options_.keep) {

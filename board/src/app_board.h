@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_commands.h"
+#include "app_media.h"
 #include "app_touch.h"
 #include "devices.h"
 #include "panel.h"
@@ -35,6 +36,7 @@ struct BoardOptions {
     std::optional<std::uint8_t> startMode;
     bool keep = false;
     std::optional<unsigned> timeoutSec;  // overall limit; default 120 s with a script, none without
+    MediaFolders media;                  // host folders of the USB stick, SD card and disc
 };
 
 // Command-line options; false with a message for a bad one. `*help` is set for --help.
@@ -75,6 +77,7 @@ public:
     // A full status record for `mode` with byte patches (offset, value).
     bool SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& patches);
 
+    MediaLink& media() { return media_; }
     Panel& panel() { return panel_; }
     TouchRouter& touch() { return touch_; }
     CommandLog& commands() { return commands_; }
@@ -90,6 +93,7 @@ private:
         std::atomic<bool> done{false};
     };
     void OnIrcRecord(std::span<const std::uint8_t> record);
+    bool OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
     void OnRebootRequest();
     void PowerWorker();
     void WatchProcess(Started* s);
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<McuModel> model_;
     std::unique_ptr<DeviceServer> devices_;
     std::unique_ptr<ModulePort> modulePort_;
+    MediaLink media_;
     void* sdcardRemoved_ = nullptr;
 
     std::mutex powerMutex_;  // one boot, reboot or teardown at a time

@@ -40,12 +40,39 @@ bool UnitNameOk(std::string_view s) {
     return true;
 }
 
+// "DIR" is the USB stick; "usb=DIR", "sd=DIR" and "disc=DIR" name the source.
+bool ParseMedia(std::string_view v, MediaFolders* out, std::string* error) {
+    struct Form {
+        std::string_view prefix;
+        std::string MediaFolders::*folder;
+    };
+    static const Form kForms[] = {{"usb=", &MediaFolders::usb}, {"sd=", &MediaFolders::sd}, {"disc=", &MediaFolders::disc}};
+    if (v.substr(0, 5) == "ipod=") {
+        *error = "--media takes no iPod folder: the iPod presents the USB folder";
+        return false;
+    }
+    std::string MediaFolders::*folder = &MediaFolders::usb;
+    for (const Form& f : kForms) {
+        if (v.substr(0, f.prefix.size()) != f.prefix) continue;
+        v.remove_prefix(f.prefix.size());
+        folder = f.folder;
+        break;
+    }
+    if (v.empty()) {
+        *error = "--media needs a folder (DIR, usb=DIR, sd=DIR or disc=DIR)";
+        return false;
+    }
+    out->*folder = std::string(v);
+    return true;
+}
+
 }  // namespace
 
 const char* BoardUsage() {
     return "usage: kvr-board [--unit NAME] [--flash DIR] [--card DIR] [--run DIR]\n"
            "                 [--window | --headless] [--script FILE] [--timeout SECONDS]\n"
-           "                 [--boot UNITPATH | --boot none] [--boot-args TEXT] [--start-mode HEX] [--keep]\n";
+           "                 [--boot UNITPATH | --boot none] [--boot-args TEXT] [--start-mode HEX] [--keep]\n"
+           "                 [--media DIR | --media usb=DIR --media sd=DIR --media disc=DIR]\n";
 }
 
 bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, bool* help, std::string* error) {
@@ -103,6 +130,8 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, boo
                 return false;
             }
             out->startMode = m;
+        } else if (a == "--media") {
+            if (!value(&v) || !ParseMedia(v, &out->media, error)) return false;
         } else if (a == "--timeout") {
             if (!value(&v)) return false;
             unsigned s = 0;

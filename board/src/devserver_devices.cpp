@@ -149,6 +149,17 @@ bool Calibrate(DeviceServer::Impl& s, DeviceCall& c) {
     return true;
 }
 
+// The name a device's table gives a code, for the log of codes the board's hooks answered.
+const char* CodeName(const DeviceCall& c) {
+    std::span<const CodeEntry> table;
+    if (c.device == "IRC1") table = kIrcCodes;
+    else if (c.device == "HSP1") table = kSpiCodes;
+    else if (c.device == "CIS1") table = kCamCodes;
+    for (const auto& e : table)
+        if (e.code == c.code) return e.name;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string CurrentDevice() { return t_device ? *t_device : std::string(); }
@@ -195,7 +206,7 @@ bool HandleControl(DeviceServer::Impl& s, DeviceCall& c) {
         std::vector<std::uint8_t> out;
         if (s.hooks.onIoControl(c.code, c.in, out)) {
             c.out = std::move(out);
-            LogControl(c, nullptr, true);
+            LogControl(c, CodeName(c), true);
             return true;
         }
     }

@@ -32,6 +32,9 @@ enum class Op {
     PowerOff,          // poweroff
     Memory,            // memory BYTES
     Mark,              // mark TEXT
+    MediaSource,       // media source usb|sd|disc|ipod
+    MediaPlay,         // media play [music|photo|video] FOLDER FILE
+    MediaStatus,       // media status HEX [HEX HEX HEX]
     End,               // end
 };
 
@@ -42,13 +45,14 @@ struct ScriptCommand {
     Op op = Op::End;
     int line = 0;          // 1-based line in the script
     std::string source;    // the line as written, for messages
-    std::vector<std::uint8_t> bytes;                             // send, expect-cmd
+    std::vector<std::uint8_t> bytes;                             // send, expect-cmd, media status
     std::uint8_t mode = 0;                                       // mode
     std::vector<std::pair<std::uint8_t, std::uint8_t>> patches;  // mode: offset, value
     Point a, b;                                                  // touches, probe (a)
     std::uint32_t ms = 0;                                        // wait, drag duration
     std::uint32_t within = kDefaultWithinMs;                     // expectations
-    std::string text;                                            // titles, texts, paths
+    std::string text;                                            // titles, texts, paths; media source, list
+    std::uint16_t folder = 0, file = 0;                          // media play: serials
     std::uint32_t rgb = 0;                                       // probe colour 0xRRGGBB
     int tolerance = kDefaultTolerance;                           // probe, per channel
     std::vector<Point> points;                                   // calibrate

@@ -1,5 +1,6 @@
 // Parsing of the board's line script.
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 
 #include "script.h"
@@ -209,6 +210,59 @@ bool ParseColour(const Token& t, std::uint32_t* rgb, std::string* error) {
     return true;
 }
 
+bool OneOf(const Token& t, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (t.text == n) return true;
+    return false;
+}
+
+// media source NAME | media play [LIST] FOLDER FILE | media status HEX...
+bool ParseMedia(const std::vector<Token>& t, ScriptCommand* c, std::string* error) {
+    const std::string sub = t.size() >= 2 ? t[1].text : std::string();
+    if (sub == "source") {
+        c->op = Op::MediaSource;
+        if (!Count(t, 2, error)) return false;
+        if (!OneOf(t[2], {"usb", "sd", "disc", "ipod"})) {
+            *error = "bad media source '" + t[2].text + "' (usb, sd, disc or ipod)";
+            return false;
+        }
+        c->text = t[2].text;
+        return true;
+    }
+    if (sub == "play") {
+        c->op = Op::MediaPlay;
+        std::size_t at = 2;
+        c->text = "music";
+        if (t.size() == 5) {
+            if (!OneOf(t[2], {"music", "photo", "video"})) {
+                *error = "bad media list '" + t[2].text + "' (music, photo or video)";
+                return false;
+            }
+            c->text = t[2].text;
+            at = 3;
+        } else if (!Count(t, 3, error)) {
+            return false;
+        }
+        std::uint64_t folder = 0, file = 0;
+        if (!Number(t[at], "FOLDER", 0xFFFF, &folder, error) || !Number(t[at + 1], "FILE", 0xFFFF, &file, error))
+            return false;
+        c->folder = static_cast<std::uint16_t>(folder);
+        c->file = static_cast<std::uint16_t>(file);
+        return true;
+    }
+    if (sub == "status") {
+        c->op = Op::MediaStatus;
+        if (!HexBytesOf(t, 2, t.size(), &c->bytes, error)) return false;
+        if (c->bytes.size() > 4) {
+            *error = "'media status' takes at most 4 bytes";
+            return false;
+        }
+        return true;
+    }
+    *error = "'media' takes 'source NAME', 'play [LIST] FOLDER FILE' or 'status HEX'";
+    return false;
+}
+
 bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
     const std::string& cmd = t[0].text;
     std::uint64_t v = 0;
@@ -311,6 +365,7 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
         *error = "'card' takes 'insert DIR' or 'remove'";
         return false;
     }
+    if (cmd == "media") return ParseMedia(t, c, error);
     if (cmd == "memory") {
         c->op = Op::Memory;
         if (!Count(t, 1, error) || !Number(t[1], "BYTES", 0xFFFFFFFFu, &v, error)) return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/unit.h"
@@ -134,6 +135,19 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
             *ended = true;
             return true;
         case Op::Memory: board_.SetAvailableMemory(static_cast<std::uint32_t>(c.value)); return true;
+        case Op::MediaSource: {
+            const std::optional<MediaSource> s = MediaSourceNamed(c.text);
+            if (!s) {
+                *failure = "no media source '" + c.text + "'";
+                return false;
+            }
+            return board_.media().SetSource(*s, failure);
+        }
+        case Op::MediaPlay: {
+            const MediaType list = c.text == "photo" ? MediaType::Photo : c.text == "video" ? MediaType::Video : MediaType::Music;
+            return board_.media().Play(list, c.folder, c.file, failure);
+        }
+        case Op::MediaStatus: return board_.media().SetDiscStatus(c.bytes, failure);
         case Op::Mark: plat::LogEvent("mark", "\"text\":" + plat::JsonString(c.text)); return true;
         case Op::End:
             *ended = true;

@@ -49,6 +49,18 @@ TEST(BoardOptions, EveryOption) {
     EXPECT_EQ(BoardOptions::Display::Window, o.display);
 }
 
+TEST(BoardOptions, MediaFoldersBySource) {
+    BoardOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--media", "/m"}, &o, &error)) << error;
+    EXPECT_EQ("/m", o.media.usb);
+    EXPECT_EQ("", o.media.sd);
+    ASSERT_TRUE(Parse({"--media", "sd=/s", "--media", "disc=/d=x", "--media", "usb=/u"}, &o, &error)) << error;
+    EXPECT_EQ("/s", o.media.sd);
+    EXPECT_EQ("/d=x", o.media.disc);
+    EXPECT_EQ("/u", o.media.usb);
+}
+
 TEST(BoardOptions, BadOptions) {
     struct Case {
         std::vector<const char*> args;
@@ -65,6 +77,10 @@ TEST(BoardOptions, BadOptions) {
         {{"--start-mode", "zz"}, "bad --start-mode"},
         {{"--timeout", "-1"}, "bad --timeout"},
         {{"--timeout", "1s"}, "bad --timeout"},
+        {{"--media"}, "--media needs a value"},
+        {{"--media", ""}, "--media needs a folder"},
+        {{"--media", "sd="}, "--media needs a folder"},
+        {{"--media", "ipod=/i"}, "the iPod presents the USB folder"},
     };
     for (const Case& c : kCases) {
         BoardOptions o;

@@ -42,6 +42,10 @@ TEST(ScriptParse, CommandsAndTheirOperation) {
         {"poweroff", Op::PowerOff},
         {"memory 2097152", Op::Memory},
         {"mark ready", Op::Mark},
+        {"media source usb", Op::MediaSource},
+        {"media play 1 2", Op::MediaPlay},
+        {"media play video 0 3", Op::MediaPlay},
+        {"media status 21", Op::MediaStatus},
         {"end", Op::End},
         {"   end   ", Op::End},
     };
@@ -109,6 +113,35 @@ TEST(ScriptParse, ArgumentsAndOptions) {
     EXPECT_EQ("tap 1 2", ParseOk("  tap 1 2  ").source);
 }
 
+TEST(ScriptParse, MediaLines) {
+    struct Case {
+        const char* line;
+        std::string text;  // source or list
+        std::uint16_t folder, file;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case kCases[] = {
+        {"media source usb", "usb", 0, 0, {}},
+        {"media source sd", "sd", 0, 0, {}},
+        {"media source disc", "disc", 0, 0, {}},
+        {"media source ipod", "ipod", 0, 0, {}},
+        {"media play 1 2", "music", 1, 2, {}},
+        {"media play photo 0 65535", "photo", 0, 65535, {}},
+        {"media play video 7 0", "video", 7, 0, {}},
+        {"media play music 3 4", "music", 3, 4, {}},
+        {"media status 0x21", "", 0, 0, {0x21}},
+        {"media status 04 03 02 21", "", 0, 0, {0x04, 0x03, 0x02, 0x21}},
+        {"media status 04030221", "", 0, 0, {0x04, 0x03, 0x02, 0x21}},
+    };
+    for (const Case& c : kCases) {
+        ScriptCommand m = ParseOk(c.line);
+        EXPECT_EQ(c.text, m.text) << c.line;
+        EXPECT_EQ(c.folder, m.folder) << c.line;
+        EXPECT_EQ(c.file, m.file) << c.line;
+        EXPECT_EQ(c.bytes, m.bytes) << c.line;
+    }
+}
+
 TEST(ScriptParse, BlankAndCommentLines) {
     for (const char* line : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"}) {
         ScriptCommand c;
@@ -167,6 +200,21 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"\"end\"", "starts with a command"},
         {"mark", "needs a text"},
         {"screenshot", "takes 1 argument"},
+        {"media", "'media' takes 'source NAME', 'play [LIST] FOLDER FILE' or 'status HEX'"},
+        {"media eject", "'media' takes"},
+        {"media source", "takes 2 arguments, 1 given"},
+        {"media source usb sd", "takes 2 arguments, 3 given"},
+        {"media source cd", "bad media source 'cd'"},
+        {"media source USB", "bad media source 'USB'"},
+        {"media play 1", "takes 3 arguments, 2 given"},
+        {"media play 1 2 3 4", "takes 3 arguments, 5 given"},
+        {"media play audio 1 2", "bad media list 'audio'"},
+        {"media play 65536 0", "bad number '65536' for FOLDER"},
+        {"media play 0 -1", "bad number '-1' for FILE"},
+        {"media play x 1", "bad number 'x' for FOLDER"},
+        {"media status", "no bytes given"},
+        {"media status 1G", "bad hex byte '1G'"},
+        {"media status 01 02 03 04 05", "at most 4 bytes"},
     };
     for (const Case& c : kCases) {
         ScriptCommand cmd;

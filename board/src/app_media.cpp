@@ -1,0 +1,228 @@
+// The SPI side of the media link: the receive mapping, its event, and what fills them.
+#include "app_media.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/unit.h"
+#include "platform/win.h"
+#include "receive/mirelo_records.h"
+
+namespace board {
+namespace {
+
+constexpr std::uint32_t kSpiStart = 0x1B0000;
+constexpr std::uint32_t kSpiStartStage2 = 0x1B0014;
+constexpr std::uint32_t kSpiSdmaRx = 0x1B0030;
+constexpr std::size_t kSpiStartBlockBytes = 40;
+
+// What each code the link answers does. Every one of them writes the lists afresh: the start codes
+// because the media modules send everything once the link runs, the library's command because it
+// asks for the data again.
+struct SpiCode {
+    std::uint32_t code;
+    std::size_t minIn;
+    const char* why;
+};
+constexpr SpiCode kSpiCodes[] = {
+    {kSpiStart, kSpiStartBlockBytes, "spi-start"},
+    {kSpiStartStage2, 0, "spi-start-stage2"},
+    {kSpiSdmaRx, 0, "spi-rx"},
+    {SPI_IOCTL_SDMA_RX_CMD, sizeof(DWORD), "command"},
+};
+
+struct SourceEntry {
+    const char* name;
+    MediaSource source;
+    std::uint8_t statusCode;  // byte 0x40 of a media status record
+};
+constexpr SourceEntry kSources[] = {
+    {"disc", MediaSource::Disc, 1},
+    {"usb", MediaSource::Usb, 2},
+    {"sd", MediaSource::Sd, 3},
+    {"ipod", MediaSource::Ipod, 4},
+};
+
+// Modes whose records carry the media source at byte 0x40.
+constexpr std::uint8_t kMediaModes[] = {0x30, 0x31};
+constexpr std::size_t kStatusSourceAt = 0x40;
+
+const char* ListName(MediaType t) {
+    switch (t) {
+        case MediaType::Music: return "music";
+        case MediaType::Photo: return "photo";
+        case MediaType::Video: return "video";
+    }
+    return "music";
+}
+
+}  // namespace
+
+std::optional<MediaSource> MediaSourceNamed(std::string_view name) {
+    for (const auto& e : kSources)
+        if (name == e.name) return e.source;
+    return std::nullopt;
+}
+
+const char* MediaSourceName(MediaSource source) {
+    for (const auto& e : kSources)
+        if (e.source == source) return e.name;
+    return "usb";
+}
+
+std::optional<MediaSource> MediaSourceOfStatus(std::span<const std::uint8_t> record) {
+    // Byte 0 is the record's length: a short record does not reach the source byte.
+    if (record.size() <= kStatusSourceAt || record[0] < kStatusSourceAt) return std::nullopt;
+    bool media = false;
+    for (std::uint8_t m : kMediaModes) media = media || record[1] == m;
+    if (!media) return std::nullopt;
+    for (const auto& e : kSources)
+        if (e.statusCode == record[kStatusSourceAt]) return e.source;
+    return std::nullopt;
+}
+
+MediaLink::~MediaLink() { Close(); }
+
+bool MediaLink::Open(const MediaFolders& folders, std::string* error) {
+    std::lock_guard g(lock_);
+    if (view_) return true;
+    map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE,
+                              u"KV_MIRELO_MAPFILE");
+    if (!map_) {
+        *error = "cannot create the receive mapping \"KV_MIRELO_MAPFILE\"";
+        return false;
+    }
+    view_ = static_cast<std::uint8_t*>(MapViewOfFile(map_, FILE_MAP_ALL_ACCESS, 0, 0, MIRELO_MAP_SIZE));
+    if (!view_) {
+        CloseHandle(map_);
+        map_ = nullptr;
+        *error = "cannot map the receive mapping \"KV_MIRELO_MAPFILE\"";
+        return false;
+    }
+    event_ = CreateEventW(nullptr, FALSE, FALSE, u"KV_MIRELO_EVEND");
+    if (!event_) {
+        UnmapViewOfFile(view_);
+        CloseHandle(map_);
+        view_ = nullptr;
+        map_ = nullptr;
+        *error = "cannot create the event \"KV_MIRELO_EVEND\"";
+        return false;
+    }
+    struct Scan {
+        const std::string& dir;
+        MediaLibrary& lib;
+        const char* name;
+    };
+    const Scan scans[] = {{folders.usb, usb_, "usb"}, {folders.sd, sd_, "sd"}, {folders.disc, disc_, "disc"}};
+    for (const Scan& s : scans) {
+        if (s.dir.empty()) continue;
+        s.lib = ScanMediaFolder(s.dir);
+        plat::LogEvent("media-scan", std::string("\"source\":\"") + s.name + "\",\"dir\":" + plat::JsonString(s.dir) +
+                                         ",\"music\":" + std::to_string(s.lib.music.size()) +
+                                         ",\"photo\":" + std::to_string(s.lib.photo.size()) +
+                                         ",\"video\":" + std::to_string(s.lib.video.size()));
+    }
+    return true;
+}
+
+void MediaLink::Close() {
+    std::lock_guard g(lock_);
+    if (event_) CloseHandle(event_);
+    if (view_) UnmapViewOfFile(view_);
+    if (map_) CloseHandle(map_);
+    event_ = nullptr;
+    view_ = nullptr;
+    map_ = nullptr;
+}
+
+const MediaLibrary& MediaLink::Library() const {
+    switch (state_.source) {
+        case MediaSource::Sd: return sd_;
+        case MediaSource::Disc: return disc_;
+        case MediaSource::Usb:
+        case MediaSource::Ipod: return usb_;
+    }
+    return usb_;
+}
+
+bool MediaLink::Refill(const char* why) {
+    if (!view_) return false;
+    const bool ok = FillReceiveMapping(std::span<std::uint8_t>(view_, MIRELO_MAP_SIZE), Library(), state_);
+    plat::LogEvent("media", std::string("\"why\":\"") + why + "\",\"source\":\"" + MediaSourceName(state_.source) +
+                                "\",\"list\":\"" + ListName(state_.playType) + "\",\"dir\":" +
+                                std::to_string(state_.curDir) + ",\"file\":" + std::to_string(state_.curFile) +
+                                ",\"ok\":" + (ok ? "true" : "false"));
+    // A mapping left as it was is no news for the readers.
+    if (ok) SetEvent(event_);
+    return ok;
+}
+
+bool MediaLink::OnControl(std::uint32_t code, std::span<const std::uint8_t> in) {
+    for (const SpiCode& c : kSpiCodes) {
+        if (c.code != code) continue;
+        if (in.size() < c.minIn) return false;  // the device's table refuses it
+        std::lock_guard g(lock_);
+        if (code == SPI_IOCTL_SDMA_RX_CMD) {
+            DWORD word = 0;
+            std::memcpy(&word, in.data(), sizeof word);
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(word));
+            plat::LogEvent("media-cmd", std::string("\"word\":\"") + hex + "\"");
+        }
+        Refill(c.why);
+        // The device answers the code whether or not the medium fitted: the link itself works.
+        return true;
+    }
+    return false;
+}
+
+void MediaLink::OnStatusRecord(std::span<const std::uint8_t> record) {
+    const std::optional<MediaSource> s = MediaSourceOfStatus(record);
+    if (!s) return;
+    std::lock_guard g(lock_);
+    if (*s == state_.source) return;
+    state_ = MediaState{};
+    state_.source = *s;
+    Refill("mode");
+}
+
+bool MediaLink::SetSource(MediaSource source, std::string* error) {
+    std::lock_guard g(lock_);
+    // A new source plays from its first item, with the iPod at its top menu.
+    state_ = MediaState{};
+    state_.source = source;
+    if (Refill("source")) return true;
+    *error = std::string("the media of source ") + MediaSourceName(source) + " do not fit the receive mapping";
+    return false;
+}
+
+bool MediaLink::Play(MediaType list, std::uint16_t dirSn, std::uint16_t fileSn, std::string* error) {
+    std::lock_guard g(lock_);
+    const std::vector<MediaFolder>& folders = Library().List(list);
+    if (dirSn >= folders.size() || fileSn >= folders[dirSn].files.size()) {
+        *error = std::string("the ") + ListName(list) + " list of source " + MediaSourceName(state_.source) +
+                 " has no file " + std::to_string(fileSn) + " in folder " + std::to_string(dirSn);
+        return false;
+    }
+    state_.playType = list;
+    state_.curDir = dirSn;
+    state_.curFile = fileSn;
+    if (Refill("play")) return true;
+    *error = "the receive mapping refused the playing item";
+    return false;
+}
+
+bool MediaLink::SetDiscStatus(std::span<const std::uint8_t> bytes, std::string* error) {
+    std::lock_guard g(lock_);
+    for (std::size_t i = 0; i < bytes.size() && i < state_.discStatus.size(); ++i) state_.discStatus[i] = bytes[i];
+    if (Refill("status")) return true;
+    *error = "the receive mapping refused the disc status";
+    return false;
+}
+
+MediaState MediaLink::State() const {
+    std::lock_guard g(lock_);
+    return state_;
+}
+
+}  // namespace board

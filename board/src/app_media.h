@@ -1,0 +1,68 @@
+// The board's media link: the SPI side of "HSP1:". It owns the receive mapping the media programs
+// read through the receive library, scans the host folders that stand for the USB stick, the SD card
+// and the disc, and writes the playing source's lists, item and status into the mapping whenever the
+// link starts, the library asks, the MCU switches the source or the script changes the state.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "board/receive_filler.h"
+
+namespace board {
+
+// Host folders of the media; an empty one is a source with nothing on it.
+struct MediaFolders {
+    std::string usb, sd, disc;
+};
+
+// "usb", "sd", "disc", "ipod".
+std::optional<MediaSource> MediaSourceNamed(std::string_view name);
+const char* MediaSourceName(MediaSource source);
+
+// The source a status record selects: byte 0x40 of a Mode 0x30 or 0x31 record, 1 disc, 2 USB, 3 SD,
+// 4 iPod; nothing for other Modes and codes.
+std::optional<MediaSource> MediaSourceOfStatus(std::span<const std::uint8_t> record);
+
+class MediaLink {
+public:
+    MediaLink() = default;
+    MediaLink(const MediaLink&) = delete;
+    MediaLink& operator=(const MediaLink&) = delete;
+    ~MediaLink();
+
+    // Creates "KV_MIRELO_MAPFILE" and "KV_MIRELO_EVEND" and scans the folders; false with a message.
+    bool Open(const MediaFolders& folders, std::string* error);
+    void Close();
+
+    // A control code sent to "HSP1:": true when the link answered it (the start codes, and the
+    // library's command with its 4-byte word), false for the device's own table to answer.
+    bool OnControl(std::uint32_t code, std::span<const std::uint8_t> in);
+    // A status record the MCU sent: the source follows it where it names one.
+    void OnStatusRecord(std::span<const std::uint8_t> record);
+
+    // Script actions; each writes the mapping afresh and sets the event. False with a message when
+    // the state asked for is not there (an item the source does not hold) or the mapping refused it.
+    bool SetSource(MediaSource source, std::string* error);
+    bool Play(MediaType list, std::uint16_t dirSn, std::uint16_t fileSn, std::string* error);
+    bool SetDiscStatus(std::span<const std::uint8_t> bytes, std::string* error);
+
+    MediaState State() const;
+
+private:
+    const MediaLibrary& Library() const;  // of the current source; the iPod presents the USB stick
+    bool Refill(const char* why);         // under lock_
+
+    mutable std::mutex lock_;
+    MediaLibrary usb_, sd_, disc_;
+    MediaState state_;
+    void* map_ = nullptr;
+    void* event_ = nullptr;
+    std::uint8_t* view_ = nullptr;
+};
+
+}  // namespace board
