@@ -10,7 +10,7 @@
 namespace systest {
 namespace {
 
-// #33CC66 as the RGB565 panel shows it lies within the probe's tolerance of #33CC66.
+// The program paints #33CC66; as the RGB565 panel shows it, it stays within the probe's tolerance.
 constexpr const char* kReadyScript =
     "expect-log \"[FrameProg] InitOK\"\n"
     "expect-foreground \"Setting\"\n"
