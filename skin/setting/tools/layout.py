@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Sources of the Setting skin: the layout "Setting_home.inf" and the SVG images of the Setting
+theme files with their manifest. Images draw their accent as @ACCENT@, which the build swaps for
+each colour theme. Run: layout.py SKINDIR THEMEDIR (writes SKINDIR/Setting_home.inf and
+THEMEDIR/*.svg with THEMEDIR/manifest.txt)."""
+import math
+import os
+import sys
+
+ACCENT = "@ACCENT@"
+DARK = "#1B1F24"
+MID = "#2C333B"
+LIGHT = "#ECEFF1"
+
+out = sys.argv[1]
+svgdir = sys.argv[2]
+os.makedirs(svgdir, exist_ok=True)
+manifest = []
+
+
+def svg(name, w, h, body):
+    path = os.path.join(svgdir, name + ".svg")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{body}\n</svg>\n')
+    manifest.append(f"image {name} {name}.svg")
+
+
+# ---- Home icons: a dark tile with the source's sign in the accent colour ---------------------
+TILE_W, TILE_H = 114, 94
+
+
+def tile(sign):
+    return (f'<rect x="7" y="3" width="100" height="88" rx="16" fill="{MID}" stroke="#4A545E" stroke-width="2"/>\n'
+            f'<g fill="none" stroke="{ACCENT}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
+
+
+SIGNS = {
+    "radio": '<rect x="30" y="38" width="54" height="36" rx="5"/><line x1="40" y1="38" x2="72" y2="18"/>'
+             '<circle cx="47" cy="56" r="8"/><line x1="64" y1="50" x2="76" y2="50"/><line x1="64" y1="62" x2="76" y2="62"/>',
+    "disc": '<circle cx="57" cy="47" r="28"/><circle cx="57" cy="47" r="8"/><path d="M40 35 A20 20 0 0 1 57 27"/>',
+    "usb": '<line x1="57" y1="18" x2="57" y2="76"/><path d="M57 76 l-8 -8 M57 76 l8 -8"/><path d="M57 58 L38 44 V34"/>'
+           '<path d="M57 50 L76 38 V30"/><circle cx="38" cy="30" r="4"/><rect x="72" y="24" width="8" height="8"/>',
+    "bt": '<path d="M44 32 L70 58 L57 71 V23 L70 36 L44 62"/>',
+    "navi": '<path d="M30 70 L57 20 L84 70 L57 58 Z"/>',
+    "sd": '<path d="M38 20 H70 L80 30 V74 H38 Z"/><line x1="48" y1="24" x2="48" y2="34"/><line x1="58" y1="24" x2="58" y2="34"/>'
+          '<line x1="68" y1="26" x2="68" y2="34"/>',
+    "ipod": '<rect x="38" y="16" width="38" height="62" rx="8"/><rect x="44" y="22" width="26" height="18" rx="2"/>'
+            '<circle cx="57" cy="60" r="10"/>',
+    "avin": '<circle cx="40" cy="47" r="12"/><circle cx="74" cy="47" r="12"/><circle cx="40" cy="47" r="3"/>'
+            '<circle cx="74" cy="47" r="3"/><line x1="40" y1="59" x2="40" y2="76"/><line x1="74" y1="59" x2="74" y2="76"/>',
+    "setup": '<circle cx="57" cy="47" r="12"/>' + "".join(
+        f'<line x1="{57 + 18 * math.cos(a):.1f}" y1="{47 + 18 * math.sin(a):.1f}" x2="{57 + 27 * math.cos(a):.1f}" '
+        f'y2="{47 + 27 * math.sin(a):.1f}"/>' for a in [i * math.pi / 4 for i in range(8)]),
+    "tv": '<rect x="28" y="26" width="58" height="40" rx="4"/><line x1="46" y1="76" x2="68" y2="76"/>'
+          '<line x1="57" y1="66" x2="57" y2="76"/>',
+    "camera": '<rect x="28" y="32" width="58" height="38" rx="6"/><circle cx="57" cy="51" r="11"/><path d="M44 32 L50 22 H64 L70 32"/>',
+    "apps": "".join(f'<rect x="{33 + 18 * (i % 3)}" y="{23 + 18 * (i // 3)}" width="10" height="10" rx="2"/>' for i in range(9)),
+    "info": '<circle cx="57" cy="47" r="28"/><line x1="57" y1="42" x2="57" y2="62"/><line x1="57" y1="32" x2="57" y2="32.5"/>',
+    "btmusic": '<path d="M48 68 V28 L76 22 V62"/><circle cx="42" cy="68" r="7"/><circle cx="70" cy="62" r="7"/>',
+    "eq": '<line x1="36" y1="74" x2="36" y2="44"/><line x1="50" y1="74" x2="50" y2="24"/><line x1="64" y1="74" x2="64" y2="36"/>'
+          '<line x1="78" y1="74" x2="78" y2="54"/>',
+    "clock": '<circle cx="57" cy="47" r="28"/><path d="M57 29 V47 L70 56"/>',
+    "globe": '<circle cx="57" cy="47" r="28"/><ellipse cx="57" cy="47" rx="12" ry="28"/><line x1="29" y1="47" x2="85" y2="47"/>',
+    "photo": '<rect x="28" y="24" width="58" height="46" rx="4"/><path d="M32 66 L50 46 L62 58 L70 50 L84 66"/><circle cx="72" cy="36" r="5"/>',
+}
+ICON_ORDER = ["radio", "disc", "usb", "bt", "navi", "sd", "ipod", "avin", "setup", "tv", "camera", "apps", "info",
+              "btmusic", "eq", "clock", "globe", "photo"]
+for key in ICON_ORDER:
+    svg("set_ic_" + key, TILE_W, TILE_H, tile(SIGNS[key]))
+
+svg("set_slot", TILE_W, TILE_H, '<rect width="114" height="94" fill="#000000" fill-opacity="0"/>')
+svg("set_hl", TILE_W, TILE_H, f'<rect x="3" y="1" width="108" height="92" rx="18" fill="{ACCENT}" fill-opacity="0.35" '
+    f'stroke="{ACCENT}" stroke-width="4"/>')
+chev = '<path d="M35 {a} L53 {b} L71 {a}" fill="none" stroke="{c}" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
+svg("set_open", 106, 94, f'<rect x="4" y="3" width="98" height="88" rx="16" fill="{DARK}" stroke="{ACCENT}" stroke-width="3"/>'
+    + chev.format(a=58, b=38, c=LIGHT))
+svg("set_open_dn", 106, 94, f'<rect x="4" y="3" width="98" height="88" rx="16" fill="{ACCENT}"/>' + chev.format(a=58, b=38, c=DARK))
+svg("set_close", 106, 94, f'<rect x="4" y="3" width="98" height="88" rx="16" fill="{DARK}" stroke="{ACCENT}" stroke-width="3"/>'
+    + chev.format(a=38, b=58, c=LIGHT))
+svg("set_close_dn", 106, 94, f'<rect x="4" y="3" width="98" height="88" rx="16" fill="{ACCENT}"/>' + chev.format(a=38, b=58, c=DARK))
+svg("set_strip", 800, 111, f'<rect width="800" height="111" fill="{DARK}" fill-opacity="0.85"/>'
+    f'<rect width="800" height="3" fill="{ACCENT}"/>')
+svg("set_panel", 800, 369, f'<rect width="800" height="369" fill="{DARK}" fill-opacity="0.92"/>'
+    f'<rect y="0" width="800" height="2" fill="#4A545E"/>')
+
+# ---- Clock ----------------------------------------------------------------------------------------
+# Seven-segment digits, 70 x 110: segments a b c d e f g.
+SEG = {"a": (12, 4, 46, 10), "d": (12, 96, 46, 10), "g": (12, 50, 46, 10),
+       "f": (4, 12, 10, 38), "b": (56, 12, 10, 38), "e": (4, 60, 10, 38), "c": (56, 60, 10, 38)}
+DIGITS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"]
+for d, segs in enumerate(DIGITS):
+    body = "".join(f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="4" fill="{ACCENT if s in segs else "#FFFFFF"}" '
+                   f'fill-opacity="{1 if s in segs else 0.06}"/>' for s, (x, y, w, h) in SEG.items())
+    svg(f"set_dig{d}", 70, 110, body)
+svg("set_colon", 30, 110, f'<circle cx="15" cy="36" r="6" fill="{ACCENT}"/><circle cx="15" cy="74" r="6" fill="{ACCENT}"/>')
+svg("set_am", 50, 30, f'<text x="25" y="23" font-family="DejaVu Sans" font-weight="bold" font-size="22" fill="{LIGHT}" text-anchor="middle">AM</text>')
+svg("set_pm", 50, 30, f'<text x="25" y="23" font-family="DejaVu Sans" font-weight="bold" font-size="22" fill="{LIGHT}" text-anchor="middle">PM</text>')
+# Hands turn about the image centre: each is drawn from the centre up.
+svg("set_hand_h", 12, 130, f'<rect x="2" y="19" width="8" height="50" rx="4" fill="{LIGHT}"/>')
+svg("set_hand_m", 8, 180, f'<rect x="1" y="16" width="6" height="78" rx="3" fill="{LIGHT}"/>')
+svg("set_hand_s", 4, 190, f'<rect x="1" y="14" width="2" height="90" fill="{ACCENT}"/>')
+ticks = "".join(f'<line x1="{100 + 86 * math.sin(a):.1f}" y1="{100 - 86 * math.cos(a):.1f}" x2="{100 + 96 * math.sin(a):.1f}" '
+                f'y2="{100 - 96 * math.cos(a):.1f}" stroke="{ACCENT if i % 3 == 0 else LIGHT}" stroke-width="{5 if i % 3 == 0 else 2}"/>'
+                for i, a in enumerate(i * math.pi / 6 for i in range(12)))
+svg("set_dial", 200, 200, f'<circle cx="100" cy="100" r="98" fill="none" stroke="#4A545E" stroke-width="2"/>{ticks}'
+    f'<circle cx="100" cy="100" r="7" fill="{ACCENT}"/>')
+
+# ---- Marker over a tapped icon --------------------------------------------------------------------
+svg("set_mk_up", 80, 56, f'<path d="M6 4 H74 V40 H48 L40 52 L32 40 H6 Z" fill="{ACCENT}"/>')
+svg("set_mk_down", 80, 56, f'<path d="M6 16 H32 L40 4 L48 16 H74 V52 H6 Z" fill="{ACCENT}"/>')
+svg("set_mk_dot", 30, 30, f'<circle cx="15" cy="15" r="10" fill="{LIGHT}"/><rect x="13" y="7" width="4" height="10" fill="{ACCENT}"/>'
+    f'<rect x="13" y="19" width="4" height="4" fill="{ACCENT}"/>')
+
+# ---- Volume overlay -------------------------------------------------------------------------------
+svg("set_volframe", 460, 70, f'<rect x="1" y="1" width="458" height="68" rx="12" fill="{DARK}" fill-opacity="0.9" stroke="{ACCENT}" stroke-width="2"/>')
+svg("set_volseg", 4, 30, f'<rect width="4" height="30" fill="{ACCENT}"/>')
+svg("set_mute", 96, 96, f'<circle cx="48" cy="48" r="46" fill="{DARK}" fill-opacity="0.9"/>'
+    f'<path d="M24 38 H36 L52 24 V72 L36 58 H24 Z" fill="{LIGHT}"/>'
+    f'<path d="M60 36 L78 60 M78 36 L60 60" stroke="{ACCENT}" stroke-width="6" stroke-linecap="round"/>')
+svg("set_popup", 198, 198, f'<rect x="1" y="1" width="196" height="196" rx="20" fill="{DARK}" fill-opacity="0.92" stroke="{ACCENT}" stroke-width="2"/>'
+    f'<circle cx="99" cy="74" r="26" fill="{ACCENT}"/>' + "".join(
+        f'<line x1="{99 + 36 * math.cos(a):.1f}" y1="{74 + 36 * math.sin(a):.1f}" x2="{99 + 48 * math.cos(a):.1f}" '
+        f'y2="{74 + 48 * math.sin(a):.1f}" stroke="{ACCENT}" stroke-width="5" stroke-linecap="round"/>'
+        for a in [i * math.pi / 4 for i in range(8)]))
+
+# ---- Title bar and version page -------------------------------------------------------------------
+svg("set_title", 800, 80, f'<rect width="800" height="80" fill="{DARK}"/><rect y="77" width="800" height="3" fill="{ACCENT}"/>')
+svg("set_btn_home", 80, 80, f'<path d="M20 42 L40 22 L60 42 M26 38 V60 H54 V38" fill="none" stroke="{LIGHT}" stroke-width="5" '
+    f'stroke-linecap="round" stroke-linejoin="round"/>')
+svg("set_btn_back", 80, 80, f'<path d="M48 22 L28 40 L48 58" fill="none" stroke="{LIGHT}" stroke-width="6" stroke-linecap="round" '
+    f'stroke-linejoin="round"/>')
+svg("set_btn_none", 80, 80, '<rect width="80" height="80" fill="#000000" fill-opacity="0"/>')
+svg("set_verbox", 440, 300, f'<rect x="1" y="1" width="438" height="298" rx="14" fill="{MID}" stroke="{ACCENT}" stroke-width="2"/>')
+
+with open(os.path.join(svgdir, "manifest.txt"), "w") as f:
+    f.write("# The images of \"Setting_<colour>.dat\", the same in all six colour themes but for their colours.\n"
+            "# One image per line, as the packer reads it:  image NAME FILE.svg   (or FILE.png)\n"
+            "# In SVG sources @ACCENT@, @ACCENT_LIGHT@, @ACCENT_DARK@, @ACCENT_DEEP@ and @THEME@ take the theme's\n"
+            "# values. Written by skin/setting/tools/layout.py.\n" + "\n".join(manifest) + "\n")
+
+# ---- The layout -------------------------------------------------------------------------------------
+L = ["; Setting program layout: seven sections", "; Section 1: home page and volume overlay"]
+
+
+def text(tid, x, y, c0, c1, size, weight=400):
+    return f"<Type=TEXT TextId={tid} Location={x},{y} TextColor0={c0} TextColor1={c1} FontSize={size} Weight={weight}/>"
+
+
+W, GREY = "255,255,255", "176,190,197"
+L.append("<START/>")
+home_text = [("HOME_DATE", 40, 190, 26, 400), ("TITLE_LABEL", 0, 0, 18, 400)]
+labels = ["HOME_RADIO", "HOME_DISC", "HOME_USB", "HOME_BT", "HOME_NAVI", "HOME_SD", "HOME_IPOD", "HOME_AVIN",
+          "HOME_SETUP", "HOME_TV", "HOME_CAMERA", "HOME_APPS"]
+home_text += [(t, 0, 0, 18, 400) for t in labels]          # TEXT 2..13
+home_text += [("HOME_BTMUSIC", 0, 0, 18, 400)]               # TEXT 14
+home_text += [("VOL_LEVEL", 645, 215, 30, 700)]              # TEXT 15
+home_text += [("HOME_INFO", 0, 0, 18, 400)]                  # TEXT 16
+for tid, x, y, size, weight in home_text:
+    L.append(text(tid, x, y, GREY, W, size, weight))
+icons = [("set_hl", 0, 0), ("set_strip", 0, 369), ("set_panel", 0, 111), ("set_colon", 190, 60), ("set_dial", 520, 40),
+         ("set_volframe", 170, 200), ("set_volseg", 15, 20), ("set_mute", 352, 190), ("set_mk_up", 0, 0),
+         ("set_mk_down", 0, 0), ("set_mk_dot", 0, 0), ("set_popup", 301, 141)]
+for n, x, y in icons:
+    L.append(f"<Type=ICON Name={n} Location={x},{y}/>")
+L.append("<Type=FLAG Name0=set_am Name1=set_pm Location=390,66/>")
+L.append("<Type=FLAG Name0=set_close_dn Name1=set_open_dn Location=0,0/>")
+L.append("<Type=FLAG Name0=set_am Name1=set_pm Location=0,0/>")
+slot_x = [4 + 114 * i for i in range(6)]
+for x in slot_x:                                              # BUTTON1 0..5: the closed row
+    L.append(f"<Type=BUTTON1 Name=set_slot Location={x},380/>")
+L.append("<Type=BUTTON1 Name=set_open Location=690,380/>")    # BUTTON1 6
+rows = [11, 135, 290]
+for slot in range(18):                                        # BUTTON1 7..24: panel slots, icon images by id
+    L.append(f"<Type=BUTTON1 Name=set_ic_{ICON_ORDER[slot]} Location={slot_x[slot % 6]},{rows[slot // 6]}/>")
+L.append("<Type=BUTTON1 Name=set_close Location=690,11/>")    # BUTTON1 25
+digits = [f"set_dig{d}" for d in range(10)]
+L.append("<Type=FLASH Name0=set_dig0 Name1=set_dig0 Name2=set_dig0 Name3=set_dig0 Name4=set_dig0 Name5=set_dig0 Location=0,0/>")
+L.append("<Type=FLASH " + " ".join(f"Name{i}={digits[i]}" for i in range(6)) + " Location=40,60/>")
+L.append("<Type=FLASH " + " ".join(f"Name{i}={digits[6 + i] if i < 4 else 'set_dig0'}" for i in range(6)) + " Location=226,60/>")
+L.append("<Type=FLASH Name0=set_hand_h Name1=set_hand_m Name2=set_hand_s Name3=set_hand_s Name4=set_hand_s "
+         "Name5=set_hand_s Location=620,140/>")
+L.append("<END/>")
+
+L.append("; Section 2: title bar and the version page")
+L.append("<START/>")
+L.append(text("TITLE_VALUE", 0, 0, GREY, W, 15, 400))
+L.append(text("TITLE_LABEL", 100, 20, GREY, W, 16, 700))
+L.append("<Type=ICON Name=set_title Location=0,0/>")
+L.append("<Type=BUTTON1 Name=set_btn_home Location=0,0/>")
+L.append("<Type=BUTTON1 Name=set_btn_back Location=720,0/>")
+L.append("<Type=BUTTON1 Name=set_btn_none Location=640,0/>")
+L.append("<Type=FLASH Name0=set_verbox Location=180,110/>")
+L.append("<Type=FLASH Name0=set_verbox Location=180,110/>")
+L.append("<Type=FLASH Name0=set_verbox Location=180,110/>")
+L.append("<END/>")
+for n in range(3, 7):
+    L.append(f"; Section {n}: pages still to come")
+    L.append("<START/>")
+    L.append("<END/>")
+L.append("; Section 7: volume overlay's extra text")
+L.append("<START/>")
+for i in range(14):
+    L.append(text("SET_ON", 0, 0, GREY, W, 18, 400))
+L.append(text("VOL_EXTRA", 645, 255, GREY, W, 18, 400))
+L.append("<END/>")
+L.append("<FILEEND/>")
+data = "\r\n".join(L) + "\r\n"
+for line in L:
+    assert len(line) < 255, line
+with open(os.path.join(out, "Setting_home.inf"), "wb") as f:
+    f.write(b"\xff\xfe" + data.encode("utf-16-le"))

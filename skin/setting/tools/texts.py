@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""The Setting program's language files: 198 entries per language, UTF-16 LE with a BOM.
+
+English is complete; the other languages translate every entry the home menu, the date, the
+volume overlay and the version page show, and keep the English text elsewhere until their pages
+are translated. Run: texts.py OUTDIR
+"""
+import sys
+
+FONT = "Tahoma"
+COUNT = 198
+
+# (TextId, English) by entry number.
+EN = {
+    0: ("HOME_RADIO", "Radio"), 1: ("HOME_DISC", "Disc"), 2: ("HOME_USB", "USB"),
+    3: ("HOME_BT", "Bluetooth"), 4: ("HOME_NAVI", "Navigation"), 5: ("HOME_SD", "SD_Card"),
+    6: ("HOME_IPOD", "iPod"), 7: ("HOME_AVIN", "AV_In"), 8: ("HOME_SETUP", "Settings"),
+    9: ("HOME_TV", "TV"), 10: ("HOME_CAMERA", "Camera"), 11: ("HOME_APPS", "Apps"),
+    12: ("HOME_INFO", "Info"), 13: ("HOME_BTMUSIC", "BT_Music"),
+    14: ("HOME_DATE", "@"), 15: ("VOL_LEVEL", "@"), 16: ("VOL_EXTRA", "Loudness"),
+    17: ("TITLE_VALUE", "@"), 18: ("TITLE_LABEL", "@"),
+    19: ("SET_GENERAL", "General"), 20: ("SET_TONE", "Tone"), 21: ("SET_SOUND", "Sound_Field"),
+    22: ("SET_LANGUAGE", "Language"), 23: ("SET_VERSION", "Version"), 24: ("SET_CLOCK", "Clock"),
+    25: ("SET_DATE", "Date"), 26: ("SET_TIME", "Time"), 27: ("SET_24H", "24-Hour_Clock"),
+    28: ("SET_BEEP", "Key_Beep"), 29: ("SET_DIMMER", "Dimmer"), 30: ("SET_CAMERA", "Rear_Camera"),
+    31: ("SET_MIRROR", "Camera_Mirror"), 32: ("SET_BRAKE", "Parking_Brake"), 33: ("SET_AREA", "Radio_Area"),
+    34: ("SET_EUROPE", "Europe"), 35: ("SET_USA", "USA"), 36: ("SET_ASIA", "Asia"),
+    37: ("SET_LATIN", "Latin_America"), 38: ("SET_RUSSIA", "Eastern_Europe"), 39: ("SET_NAVI", "Navigation_Program"),
+    40: ("SET_NAVI_PICK", "Choose_Program"), 41: ("SET_AUTO_NAVI", "Start_Navigation_On_Boot"),
+    42: ("SET_CALIB", "Touch_Calibration"), 43: ("SET_RESET", "Factory_Reset"), 44: ("SET_ON", "On"),
+    45: ("SET_OFF", "Off"), 46: ("SET_BACK", "Back"), 47: ("SET_HOME", "Home"), 48: ("SET_OK", "OK"),
+    49: ("SET_CANCEL", "Cancel"), 50: ("SET_SAVE", "Save"), 51: ("SET_YEAR", "Year"),
+    52: ("SET_MONTH", "Month"), 53: ("SET_DAY", "Day"), 54: ("SET_HOUR", "Hour"),
+    55: ("LIST2_3", "Radio_Text"), 56: ("LIST2_1", "Traffic_Info"), 57: ("LIST2_4", "Alternative_Frequency"),
+    58: ("LIST2_2", "Programme_Type"), 59: ("SET_MINUTE", "Minute"), 60: ("KNOB_BASS", "Bass"),
+    61: ("KNOB_MID", "Middle"), 62: ("KNOB_TREBLE", "Treble"), 63: ("EQ_USER", "User"),
+    64: ("EQ_ROCK", "Rock"), 65: ("EQ_POP", "Pop"), 66: ("EQ_JAZZ", "Jazz"), 67: ("EQ_CLASSIC", "Classic"),
+    68: ("EQ_VOCAL", "Vocal"), 69: ("EQ_FLAT", "Flat"), 70: ("EQ_DANCE", "Dance"),
+    71: ("EQ_PRESET", "Preset"), 72: ("SF_FRONT", "Front"), 73: ("SF_REAR", "Rear"), 74: ("SF_LEFT", "Left"),
+    75: ("SF_RIGHT", "Right"), 76: ("SF_CENTER", "Centre"), 77: ("SF_RESET", "Reset_Position"),
+    78: ("SF_FADER", "Fader"), 79: ("SF_BALANCE", "Balance"), 80: ("SUB_TITLE", "Subwoofer"),
+    81: ("SUB_FREQ", "Crossover"), 82: ("SUB_LEVEL", "Subwoofer_Level"), 83: ("SUB_PHASE", "Phase"),
+    84: ("OPT_TITLE", "Sound_Options"), 85: ("OPT_LOUD", "Loudness"), 86: ("OPT_SPEED", "Speed_Volume"),
+    87: ("OPT_GAIN", "Input_Gain"), 88: ("OPT_NAVI_MIX", "Navigation_Mix"), 89: ("OPT_PHONE", "Phone_Volume"),
+    90: ("OPT_RING", "Ring_Volume"), 91: ("OPT_START", "Start-up_Volume"), 92: ("LANG_TITLE", "Language_Setup"),
+    93: ("LANG_MENU", "Menu_Language"), 94: ("LANG_RDS", "Broadcast_Data"), 95: ("LANG_CONFIRM", "Confirm"),
+    96: ("RESET_ALL", "Restore_Factory_Settings"), 97: ("NAME_POR", "Português"),
+    98: ("EXE_TITLE", "Programs_On_Card"), 99: ("EXE_RUN", "Run"), 100: ("EXE_SET", "Use_For_Navigation"),
+    101: ("EXE_NONE", "No_Program"),
+    102: ("DAY_SUN", "Sunday,_"), 103: ("DAY_MON", "Monday,_"), 104: ("DAY_TUE", "Tuesday,_"),
+    105: ("DAY_WED", "Wednesday,_"), 106: ("DAY_THU", "Thursday,_"), 107: ("DAY_FRI", "Friday,_"),
+    108: ("DAY_SAT", "Saturday,_"),
+    109: ("MON_1", "January"), 110: ("MON_2", "February"), 111: ("MON_3", "March"), 112: ("MON_4", "April"),
+    113: ("MON_5", "May"), 114: ("MON_6", "June"), 115: ("MON_7", "July"), 116: ("MON_8", "August"),
+    117: ("MON_9", "September"), 118: ("MON_10", "October"), 119: ("MON_11", "November"),
+    120: ("MON_12", "December"),
+    121: ("BOX_YES", "Yes"), 122: ("BOX_NO", "No"), 123: ("CARD_EMPTY1", "No_memory_card_found."),
+    124: ("TEST_TITLE", "Test_Sound"), 125: ("TEST_PLAY", "Play"), 126: ("NAME_ESP", "Español"),
+    127: ("TEST_STOP", "Stop"), 128: ("TEST_CH", "Channel"), 129: ("DISP_LEVEL", "Brightness"),
+    130: ("CARD_EMPTY2", "Insert_a_card_with_programs."), 131: ("RESET_ASK", "Restore_all_settings_now?"),
+    132: ("NAME_CHT", "繁體中文"), 133: ("NAME_CHS", "简体中文"), 134: ("ASK_LINE1", "Use_this_program"),
+    135: ("ASK_LINE2", "for_navigation?"), 136: ("C5_TITLE", "Audio_Setup"), 137: ("NAME_RUS", "Русский"),
+    138: ("LANG_ASK1", "The_language_will_change."), 139: ("LANG_ASK2", "The_unit_restarts_its_screens."),
+    140: ("LANG_ASK3", "Press"), 141: ("LANG_ASK4", "Yes"), 142: ("LANG_ASK5", "to_go_on."),
+    143: ("C5_MODE", "Mode"), 144: ("C5_LEVEL", "Level"), 145: ("FAC_TITLE", "Factory_Options"),
+    146: ("C5_DELAY", "Delay"), 147: ("C5_ZONE", "Listening_Zone"), 148: ("C5_DRIVER", "Driver"),
+    149: ("C5_ALL", "All_Seats"), 150: ("C5_FRONT", "Front_Seats"), 151: ("C6_TITLE", "Vehicle"),
+    152: ("C6_MAIN", "Steering_Keys"), 153: ("C6_LEARN", "Learn"), 154: ("FAC_NOTE", "Changes_apply_after_restart"),
+    155: ("FAC_ITEM1", "Region"), 156: ("FAC_ITEM2", "Logo"), 157: ("FAC_ITEM3", "Disc_Module"),
+    158: ("FAC_ITEM4", "Bluetooth_Module"), 159: ("FAC_ITEM5", "Amplifier"), 160: ("C6_CLEAR", "Clear"),
+    161: ("C6_KEY1", "Volume_Up"), 162: ("C6_KEY2", "Volume_Down"), 163: ("C6_KEY3", "Next"),
+    164: ("C6_KEY4", "Previous"), 165: ("C6_KEY5", "Mute"), 166: ("C6_KEY6", "Source"),
+    167: ("C6_KEY7", "Phone_Answer"), 168: ("C6_KEY8", "Phone_Hang_Up"), 169: ("C6_KEY9", "Mode_Key"),
+    170: ("C6_KEY10", "Power"), 171: ("GEN_BG", "Background"), 172: ("GEN_COLOUR", "Button_Colour"),
+    173: ("NAME_HEB", "עברית"), 174: ("GEN_ILLUM", "Illumination"), 175: ("GEN_DAYNIGHT", "Day_/_Night"),
+    176: ("C6_ROW2", "Learned_Keys"), 177: ("C6_NOTE1", "Hold_a_steering_key"), 178: ("C6_NOTE2", "until_it_is_stored."),
+    179: ("LIST2_5", "Regional_Programmes"), 180: ("FAC_RU1", "Radio_band_OIRT"), 181: ("FAC_RU2", "Used_in_Russia"),
+    182: ("NAME_FRA", "Français"), 183: ("NAME_DEU", "Deutsch"), 184: ("NAME_ITA", "Italiano"),
+    185: ("NAME_NLD", "Nederlands"), 186: ("TEST_ALL", "All_Speakers"), 187: ("TEST_NOTE", "Playing_test_tone"),
+    188: ("GEN_SCREEN", "Screen"), 189: ("GEN_AUDIO", "Audio"), 190: ("GEN_SYSTEM", "System"),
+    191: ("GEN_INFO", "Information"), 192: ("GEN_MORE", "More"), 193: ("GEN_LESS", "Less"),
+    194: ("GEN_DONE", "Done"), 195: ("GEN_WAIT", "Please_wait"), 196: ("GEN_ERROR", "Not_available"),
+    197: ("LIST2_7", "News"),
+}
+assert sorted(EN) == list(range(COUNT))
+
+SHOWN = list(range(0, 14)) + [16] + list(range(102, 121)) + [129]
+
+# Translations of the shown entries, in the order of SHOWN.
+TR = {
+    "POR": ["Rádio", "Disco", "USB", "Bluetooth", "Navegação", "Cartão_SD", "iPod", "Entrada_AV", "Definições",
+            "TV", "Câmara", "Aplicações", "Info", "Música_BT", "Loudness",
+            "Domingo,_", "Segunda,_", "Terça,_", "Quarta,_", "Quinta,_", "Sexta,_", "Sábado,_",
+            "Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho", "Agosto", "Setembro",
+            "Outubro", "Novembro", "Dezembro", "Brilho"],
+    "ESP": ["Radio", "Disco", "USB", "Bluetooth", "Navegación", "Tarjeta_SD", "iPod", "Entrada_AV", "Ajustes",
+            "TV", "Cámara", "Aplicaciones", "Info", "Música_BT", "Sonoridad",
+            "Domingo,_", "Lunes,_", "Martes,_", "Miércoles,_", "Jueves,_", "Viernes,_", "Sábado,_",
+            "Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
+            "Octubre", "Noviembre", "Diciembre", "Brillo"],
+    "China": ["收音機", "光碟", "USB", "藍牙", "導航", "SD卡", "iPod", "AV輸入", "設定",
+              "電視", "攝影機", "應用程式", "資訊", "藍牙音樂", "響度",
+              "日_星期日", "日_星期一", "日_星期二", "日_星期三", "日_星期四", "日_星期五", "日_星期六",
+              "1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月", "亮度"],
+    "China_jian": ["收音机", "光碟", "USB", "蓝牙", "导航", "SD卡", "iPod", "AV输入", "设置",
+                   "电视", "摄像头", "应用", "信息", "蓝牙音乐", "响度",
+                   "日_星期日", "日_星期一", "日_星期二", "日_星期三", "日_星期四", "日_星期五", "日_星期六",
+                   "1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月", "亮度"],
+    "Russia": ["Радио", "Диск", "USB", "Bluetooth", "Навигация", "SD-карта", "iPod", "AV-вход", "Настройки",
+               "ТВ", "Камера", "Приложения", "Инфо", "BT-музыка", "Тонкомпенсация",
+               "Воскресенье,_", "Понедельник,_", "Вторник,_", "Среда,_", "Четверг,_", "Пятница,_", "Суббота,_",
+               "января", "февраля", "марта", "апреля", "мая", "июня", "июля", "августа", "сентября",
+               "октября", "ноября", "декабря", "Яркость"],
+    "Hebrew": ["רדיו", "דיסק", "USB", "בלוטות'", "ניווט", "כרטיס_SD", "iPod", "כניסת_AV", "הגדרות",
+               "טלוויזיה", "מצלמה", "יישומים", "מידע", "מוזיקת_BT", "עוצמה_מוגברת",
+               "יום_ראשון,_", "יום_שני,_", "יום_שלישי,_", "יום_רביעי,_", "יום_חמישי,_", "יום_שישי,_", "שבת,_",
+               "ינואר", "פברואר", "מרץ", "אפריל", "מאי", "יוני", "יולי", "אוגוסט", "ספטמבר",
+               "אוקטובר", "נובמבר", "דצמבר", "בהירות"],
+    "German": ["Radio", "Disc", "USB", "Bluetooth", "Navigation", "SD-Karte", "iPod", "AV-Eingang", "Einstellungen",
+               "TV", "Kamera", "Apps", "Info", "BT-Musik", "Loudness",
+               "Sonntag,_", "Montag,_", "Dienstag,_", "Mittwoch,_", "Donnerstag,_", "Freitag,_", "Samstag,_",
+               "Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September",
+               "Oktober", "November", "Dezember", "Helligkeit"],
+    "ITA": ["Radio", "Disco", "USB", "Bluetooth", "Navigazione", "Scheda_SD", "iPod", "Ingresso_AV", "Impostazioni",
+            "TV", "Telecamera", "App", "Info", "Musica_BT", "Loudness",
+            "Domenica,_", "Lunedì,_", "Martedì,_", "Mercoledì,_", "Giovedì,_", "Venerdì,_", "Sabato,_",
+            "Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Luglio", "Agosto", "Settembre",
+            "Ottobre", "Novembre", "Dicembre", "Luminosità"],
+    "Dutch": ["Radio", "Disc", "USB", "Bluetooth", "Navigatie", "SD-kaart", "iPod", "AV-ingang", "Instellingen",
+              "TV", "Camera", "Apps", "Info", "BT-muziek", "Loudness",
+              "Zondag,_", "Maandag,_", "Dinsdag,_", "Woensdag,_", "Donderdag,_", "Vrijdag,_", "Zaterdag,_",
+              "januari", "februari", "maart", "april", "mei", "juni", "juli", "augustus", "september",
+              "oktober", "november", "december", "Helderheid"],
+    "French": ["Radio", "Disque", "USB", "Bluetooth", "Navigation", "Carte_SD", "iPod", "Entrée_AV", "Réglages",
+               "TV", "Caméra", "Applis", "Infos", "Musique_BT", "Loudness",
+               "Dimanche,_", "Lundi,_", "Mardi,_", "Mercredi,_", "Jeudi,_", "Vendredi,_", "Samedi,_",
+               "janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août", "septembre",
+               "octobre", "novembre", "décembre", "Luminosité"],
+}
+
+
+def write(path, texts):
+    lines = ["; Setting program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
+    for n in range(COUNT):
+        tid, text = texts[n]
+        assert " " not in text and ";" not in text and "<!" not in text, text
+        lines.append(f"<Type=LANGUAGE TextId={tid} TextFont={FONT} Text={text}/>")
+    lines += ["<END/>", "<FILEEND/>"]
+    data = "\r\n".join(lines) + "\r\n"
+    with open(path, "wb") as f:
+        f.write(b"\xff\xfe" + data.encode("utf-16-le"))
+
+
+def main():
+    out = sys.argv[1]
+    write(f"{out}/Setting_homeTxtEN.inf", EN)
+    for suffix, words in TR.items():
+        assert len(words) == len(SHOWN), suffix
+        texts = dict(EN)
+        for n, word in zip(SHOWN, words):
+            texts[n] = (EN[n][0], word)
+        write(f"{out}/Setting_homeTxt{suffix}.inf", texts)
+
+
+main()
