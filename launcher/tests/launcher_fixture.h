@@ -22,6 +22,7 @@ class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
+        fs::remove_all(kvrtest::FlashPath() + "/VirodeDuzo/KVR/Skin");
         fs::create_directories(kvrtest::FlashPath() + "/VirodeDuzo/KVR/Skin");
         fs::copy_file(KVR_KEXPAND_DLL, kvrtest::FlashPath() + "/VirodeDuzo/KVR/kexpand.dll",
                       fs::copy_options::overwrite_existing);
