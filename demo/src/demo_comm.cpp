@@ -32,6 +32,9 @@ bool TakePendingMessage(BYTE* commMap, DWORD* code) {
 // The launcher waits for g_hSynEvent without limit: it is set after the objects are gone and
 // before the mutex is given back, so the next program never sees Demo's objects.
 void ReleaseDemoDisplay() {
+    // Cleared before the wait as well, so that the paint in progress is the last one: the UI thread
+    // could otherwise take the mutex again for the next frame and keep the launcher waiting.
+    g_bRedraw = 0;
     WaitForSingleObject(g_hDrawMutex, INFINITE);
     g_bRedraw = 0;
     DD_ReleaseAllObjects();
