@@ -1,5 +1,6 @@
 // The MCU's behaviour, as far as the unit needs it to be usable: a table of the command words it
 // knows, each with what it does. Words are added as data.
+#include <cstring>
 #include <ctime>
 
 #include "devices.h"
@@ -10,13 +11,14 @@
 namespace board {
 namespace {
 
-enum class Action { kLog, kStartDone };
+enum class Action { kLog, kStartDone, kMode };
 
 struct Word {
     std::uint8_t group;
     std::uint8_t code;
     const char* name;
     Action action;
+    std::uint8_t mode = 0;  // kMode: the Mode the unit switches to
 };
 
 constexpr Word kWords[] = {
@@ -26,7 +28,34 @@ constexpr Word kWords[] = {
     {0x08, 0x10, "navigation start failed", Action::kLog},
     {0x08, 0x0B, "navigation auto start", Action::kLog},
     {0x08, 0xFC, "card removed during navigation", Action::kLog},
+    // Title bars of the Setting pages and the home menu's notices.
+    {0x08, 0x01, "back", Action::kMode, 0x10},
+    {0x08, 0x02, "home", Action::kMode, 0x10},
+    {0x08, 0xFF, "home panel notice", Action::kLog},
+    {0x08, 0xFE, "touch while muted", Action::kLog},
+    // Home icons: each switches the unit to its source.
+    {0x34, 0x01, "home: radio", Action::kMode, 0x20},
+    {0x34, 0x02, "home: disc", Action::kMode, 0xE0},
+    {0x34, 0x04, "home: USB", Action::kMode, 0x30},
+    {0x34, 0x07, "home: Bluetooth music", Action::kMode, 0x50},
+    {0x34, 0x20, "home: Bluetooth", Action::kMode, 0x50},
+    {0x34, 0x10, "home: navigation", Action::kMode, 0xFE},
+    {0x34, 0x06, "home: SD card", Action::kMode, 0x30},
+    {0x34, 0x11, "home: iPod", Action::kMode, 0x30},
+    {0x34, 0x0A, "home: AV in", Action::kMode, 0xE3},
+    {0x34, 0x13, "home: settings", Action::kMode, 0x60},
+    {0x34, 0x03, "home: TV", Action::kMode, 0xE3},
+    {0x34, 0x14, "home: camera", Action::kMode, 0xE3},
+    {0x34, 0x0D, "home: apps", Action::kLog},
+    {0x34, 0x0C, "home: information", Action::kMode, 0x16},
 };
+
+// Version texts of the version page's record: the MCU's at 0x40, the DVD module's at 0x54.
+constexpr char kMcuVersion[] = "MCU-KVR-3.2.07";
+constexpr char kDvdVersion[] = "DVD-LX-1.18";
+constexpr std::uint8_t kVersionMode = 0x16;
+// Home records say: nine home icons.
+constexpr std::uint8_t kModelOptions = 0x01;
 
 const Word* FindWord(std::span<const std::uint8_t> r) {
     if (r.size() < 2) return nullptr;
@@ -55,6 +84,12 @@ bool McuModel::SendMode(std::uint8_t mode) {
     std::time_t now = std::time(nullptr);
     localtime_r(&now, &f.clock);
     f.volume = volume_;
+    f.optionBits = kModelOptions;
+    if (mode == kVersionMode) {
+        f.payload.assign(0x28, 0);
+        std::memcpy(f.payload.data(), kMcuVersion, sizeof(kMcuVersion) - 1);
+        std::memcpy(f.payload.data() + 0x14, kDvdVersion, sizeof(kDvdVersion) - 1);
+    }
     if (!link_.SendStatus(BuildStatusRecord(f))) return false;
     mode_ = mode;
     return true;
@@ -71,6 +106,7 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
     switch (w->action) {
         case Action::kLog: return;
         case Action::kStartDone: SendMode(startMode_); return;
+        case Action::kMode: SendMode(w->mode); return;
     }
 }
 

@@ -1,6 +1,7 @@
 // Building the MCU's status records.
 #include "mcu_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace board {
@@ -16,8 +17,12 @@ std::vector<std::uint8_t> BuildStatusRecord(const StatusFields& f) {
     r.Day = static_cast<std::uint8_t>(f.clock.tm_mday);
     r.Hour = static_cast<std::uint8_t>((f.clock.tm_hour & 0x1F) | 0x40);  // shown as 24-hour time
     r.Minute = static_cast<std::uint8_t>(f.clock.tm_min);
+    r.Second = static_cast<std::uint8_t>(f.clock.tm_sec);
     r.VolumeByte = static_cast<std::uint8_t>((f.volume & 0x3F) | (f.mute ? 0x80 : 0));
     r.DisplayControl = static_cast<std::uint8_t>(f.displayLevel & 0x0F);
+    r.OptionBits = f.optionBits;
+    const std::size_t room = static_cast<std::size_t>(kModelRecordLength) + 1 - 0x40;
+    std::memcpy(r.ModePayload, f.payload.data(), std::min(f.payload.size(), room));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(r.Length) + 1);
     std::memcpy(bytes.data(), &r, bytes.size());
     return bytes;

@@ -20,7 +20,9 @@ struct McuStatusRecord {
     std::uint8_t Hour;  // bits 0-4; bit 6: 24-hour display
     std::uint8_t Minute;
     std::uint8_t VolumeByte;  // level in bits 0-5, show the bar in bit 6, mute in bit 7
-    std::uint8_t Unused0A[0x17 - 0x0A];
+    std::uint8_t Unused0A[0x0D - 0x0A];
+    std::uint8_t Second;  // 0x0D
+    std::uint8_t Unused0E[0x17 - 0x0E];
     std::uint8_t LcdControl;
     std::uint8_t Unused18;
     std::uint8_t ActiveSource;
@@ -41,6 +43,7 @@ static_assert(offsetof(McuStatusRecord, Day) == 5);
 static_assert(offsetof(McuStatusRecord, Hour) == 7);
 static_assert(offsetof(McuStatusRecord, Minute) == 8);
 static_assert(offsetof(McuStatusRecord, VolumeByte) == 9);
+static_assert(offsetof(McuStatusRecord, Second) == 0x0D);
 static_assert(offsetof(McuStatusRecord, LcdControl) == 0x17);
 static_assert(offsetof(McuStatusRecord, ActiveSource) == 0x19);
 static_assert(offsetof(McuStatusRecord, SpiFlags) == 0x1A);
@@ -59,6 +62,8 @@ struct StatusFields {
     std::uint8_t volume = 0;  // 0..63
     bool mute = false;
     std::uint8_t displayLevel = kModelDisplayLevel;
+    std::uint8_t optionBits = 0;       // 0x23: bit 0 nine home icons
+    std::vector<std::uint8_t> payload;  // from 0x40, at most the record's 64 payload bytes
 };
 
 // The Length+1 bytes of a record with these fields.

@@ -112,6 +112,28 @@ TEST_F(McuLinkTest, OtherWordsAreLoggedAndAnsweredWithNothing) {
     EXPECT_EQ(WaitForSingleObject(event_, 0), WAIT_TIMEOUT);
 }
 
+TEST_F(McuLinkTest, HomeWordsSwitchToTheirSources) {
+    board::McuModel model(link_);
+    struct Case {
+        Bytes word;
+        std::uint8_t mode;
+    };
+    const Case cases[] = {{{0x34, 0x01}, 0x20}, {{0x34, 0x02}, 0xE0}, {{0x34, 0x04}, 0x30}, {{0x34, 0x07}, 0x50},
+                          {{0x34, 0x10}, 0xFE}, {{0x34, 0x13}, 0x60}, {{0x08, 0x02}, 0x10}, {{0x34, 0x0C}, 0x16}};
+    for (const auto& c : cases) {
+        model.OnCommand(c.word);
+        ASSERT_EQ(WaitForSingleObject(event_, 3000), WAIT_OBJECT_0);
+        Bytes r = link_.LastStatus();
+        ASSERT_GT(r.size(), 0x68u);
+        EXPECT_EQ(r[1], c.mode) << int(c.word[1]);
+        EXPECT_EQ(r[0x23] & 0x01, 0x01);  // nine home icons
+    }
+    // The version page's record carries the two version texts.
+    Bytes r = link_.LastStatus();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[0x40])), "MCU-KVR-3.2.07");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[0x54])), "DVD-LX-1.18");
+}
+
 TEST(StatusRecordTest, ClockAndVolumeLieWhereReadersLook) {
     board::StatusFields f;
     f.mode = 0x62;
