@@ -1,0 +1,139 @@
+// A whole unit for a launcher test: a copy of the staged flash store with the stand-in screen
+// programs under the programs' names, kexpand, a memory card with the navigation stand-in, and a
+// headless board that boots Kestrun and runs a script.
+#pragma once
+
+#include <lz4.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board_run.h"
+
+namespace ltsys {
+
+namespace fs = std::filesystem;
+using systest::ReadAll;
+
+class LauncherUnit {
+public:
+    explicit LauncherUnit(bool calibrated = true) {
+        static int counter = 0;
+        const std::string id = std::to_string(getpid()) + "l" + std::to_string(++counter);
+        unit_ = "t" + id;
+        base_ = fs::temp_directory_path() / ("kvr-lsys-" + id);
+        fs::remove_all(base_);
+        fs::create_directories(base_);
+        fs::create_directories(run());
+        // The staged store, linked where it can be; nothing below writes into a linked file.
+        const std::string copy = "cp -al '" + std::string(KVR_STAGE_FLASH_DIR) + "' '" + flash().string() +
+                                 "' 2>/dev/null || cp -a '" + std::string(KVR_STAGE_FLASH_DIR) + "' '" +
+                                 flash().string() + "'";
+        if (std::system(copy.c_str()) != 0) fs::create_directories(flash());
+        fs::create_directories(kvr() / "Skin");
+        for (const char* name : {"Tuner", "Setting", "BlueTooth", "Vistrel", "Demo"}) Install(KVR_STANDIN_EXE, kvr() / (std::string(name) + ".exe"));
+        if (!fs::exists(kvr() / "kexpand.dll")) Install(KVR_KEXPAND_DLL, kvr() / "kexpand.dll");
+        fs::remove(flash() / "VirodeDuzo" / "SysData.dat");
+        fs::remove(flash() / "VirodeDuzo" / "desktop.ini");
+        if (calibrated) std::ofstream(flash() / "VirodeDuzo" / "desktop.ini").flush();
+        fs::create_directories(card() / "Navi");
+        Install(KVR_NAVI_EXE, card() / "Navi" / "navi.exe");
+    }
+    ~LauncherUnit() {
+        child_.Kill(SIGKILL);
+        fs::remove_all(base_);
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/dev/shm", ec))
+            if (e.path().filename().string().rfind(unit_ + "-", 0) == 0 ||
+                e.path().filename() == "kvr-board-lock." + unit_)
+                fs::remove(e.path(), ec);
+    }
+
+    fs::path flash() const { return base_ / "flash"; }
+    fs::path kvr() const { return flash() / "VirodeDuzo" / "KVR"; }
+    fs::path card() const { return base_ / "card"; }
+    fs::path run() const { return base_ / "run"; }
+    const std::string& unit() const { return unit_; }
+    std::string output() const { return ReadAll(base_ / "board.out"); }
+    std::string events() const { return ReadAll(run() / "events.jsonl"); }
+
+    // A file in the flash store, written whole (never through a link to the staged store).
+    void WriteFlash(const std::string& rel, const std::string& bytes) {
+        const fs::path p = flash() / rel;
+        fs::create_directories(p.parent_path());
+        fs::remove(p);
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    // A theme file in the skin folder whose pack's first image is `imageName`.
+    void WriteTheme(const std::string& file, const std::string& imageName) {
+        std::vector<char> raw(4096, 0);
+        const std::uint32_t head[4] = {0x5058564C, 1u | (80u << 16), 1, 32};
+        std::memcpy(raw.data(), head, sizeof head);
+        const std::uint32_t total = static_cast<std::uint32_t>(raw.size());
+        std::memcpy(raw.data() + 16, &total, 4);
+        for (std::size_t i = 0; i < imageName.size() && i < 31; ++i) raw[32 + 2 * i] = imageName[i];
+        std::vector<char> packed(LZ4_compressBound(static_cast<int>(raw.size())));
+        const int n = LZ4_compress_default(raw.data(), packed.data(), static_cast<int>(raw.size()),
+                                           static_cast<int>(packed.size()));
+        const std::uint32_t header[4] = {0x315A584B, total, static_cast<std::uint32_t>(n), 0};
+        std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
+        bytes.append(packed.data(), static_cast<std::size_t>(n));
+        WriteFlash("VirodeDuzo/KVR/Skin/" + file, bytes);
+    }
+
+    bool Start(const std::string& script, std::vector<std::string> extra = {},
+               std::map<std::string, std::string> env = {}) {
+        const fs::path scriptPath = base_ / "script.txt";
+        std::ofstream(scriptPath) << script;
+        std::vector<std::string> a = {KVR_BOARD_EXE, "--unit", unit_, "--flash", flash().string(), "--run",
+                                      run().string(), "--script", scriptPath.string(), "--headless", "--boot",
+                                      "\\VirodeDuzo\\KVR\\Kestrun.exe", "--timeout", "60"};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return child_.Start(a, env, base_ / "board.out");
+    }
+    int Run(const std::string& script, std::vector<std::string> extra = {},
+            std::map<std::string, std::string> env = {}) {
+        if (!Start(script, std::move(extra), std::move(env))) return -1;
+        return child_.Wait(std::chrono::seconds(90));
+    }
+    systest::Child& child() { return child_; }
+
+    // How often `text` occurs in the board's output.
+    std::size_t Count(const std::string& text) const {
+        const std::string out = output();
+        std::size_t n = 0;
+        for (std::size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
+        return n;
+    }
+
+private:
+    static void Install(const fs::path& from, const fs::path& to) {
+        fs::create_directories(to.parent_path());
+        fs::remove(to);  // a link into the staged store must not be written through
+        fs::copy_file(from, to);
+    }
+
+    std::string unit_;
+    fs::path base_;
+    systest::Child child_;
+};
+
+// "SysData.dat": one 420-byte record.
+inline std::string SysData(std::uint32_t sysFlags, std::uint32_t colour, const std::u16string& naviPath = u"",
+                           std::size_t size = 420) {
+    std::string r(420, '\0');
+    for (std::size_t i = 0; i < naviPath.size() && i < 63; ++i) {
+        r[0x0C + 2 * i] = static_cast<char>(naviPath[i] & 0xFF);
+        r[0x0C + 2 * i + 1] = static_cast<char>(naviPath[i] >> 8);
+    }
+    std::memcpy(&r[0x10C], &sysFlags, 4);
+    std::memcpy(&r[0x110], &colour, 4);
+    const std::uint32_t level = 3;
+    std::memcpy(&r[0x19C], &level, 4);
+    r.resize(size);
+    return r;
+}
+
+}  // namespace ltsys
