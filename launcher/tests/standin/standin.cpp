@@ -111,12 +111,12 @@ void ReleaseDisplay() {
         Log("ends instead of releasing");
         ExitProcess(3);
     }
+    Log("release");  // before the answer, so that the log keeps the order of events
     WaitForSingleObject(g_hDraw, INFINITE);
     DD_ReleaseAllObjects();
     SetEvent(g_hSyn);
     ReleaseMutex(g_hDraw);
     if (g_Index != APP_VISTREL) DD_ReleaseAllTexture();
-    Log("release");
 }
 
 void AfterFirstSwitch() {
@@ -140,7 +140,7 @@ void AfterFirstSwitch() {
 }
 
 void DeviceCommand(DWORD code) {
-    Log("device " + Hex(code, 8));
+    Log("device " + Hex(code, 8));  // logged before any answer, as the release is
     if (g_Index != APP_VISTREL) return;
     const DWORD base = code & AV_CMD_MASK;
     if (base == AV_CMD_OSD_CLOSE || base == AV_CMD_SUBMODE || base == AV_CMD_PREVIEW_STOP) SetEvent(g_hSyn);
