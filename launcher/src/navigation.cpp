@@ -133,6 +133,7 @@ void RunNaviStart() {
             g_AppComInfo.SysFlags |= SYSF_NAVI_RUNNING;
             SaveSysData(&g_AppComInfo);
             g_State.NaviStartRequest = FALSE;
+            OutputDebugStringW(u"[Kestrun] navigation program in front\r\n");
             return;
         }
     }
@@ -168,19 +169,20 @@ void NaviExitWatch() {
     const DWORD pid = g_State.NaviProcessId;
     if (pid == 0) return;
     HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+    const bool opened = process != nullptr && process != INVALID_HANDLE_VALUE;
+    // A process that can no longer be opened at all has ended and gone: once nobody holds a handle
+    // to it, the system forgets it, and its end would otherwise never be noticed.
     DWORD code = 0;
-    const bool ended = process == nullptr || process == INVALID_HANDLE_VALUE
-                           ? false
-                           : (GetExitCodeProcess(process, &code) && code != STILL_ACTIVE);
-    if (ended) {
-        g_State.NaviProcessId = 0;
-        std::memset(&ProgramTable[APP_NAVI], 0, sizeof(ProgramSlot));
-        g_AppComInfo.SysFlags &= ~SYSF_NAVI_RUNNING;
-        SaveSysData(&g_AppComInfo);
-        AudioDriverMessage(0, AUDIO_MSG_NAVI_ENDED, 1, 0);
-        g_State.NaviStarted = FALSE;
-        g_State.NaviStartRequest = FALSE;
-        WriteMcuCommand(MCU_CMD_NAVI_ENDED, 2);
-    }
-    if (process != nullptr && process != INVALID_HANDLE_VALUE) CloseHandle(process);
+    const bool ended = !opened || (GetExitCodeProcess(process, &code) && code != STILL_ACTIVE);
+    if (opened) CloseHandle(process);
+    if (!ended) return;
+    if (!opened) NKDbgPrintfW(u"[Kestrun] navigation process %u is gone\r\n", pid);
+    g_State.NaviProcessId = 0;
+    std::memset(&ProgramTable[APP_NAVI], 0, sizeof(ProgramSlot));
+    g_AppComInfo.SysFlags &= ~SYSF_NAVI_RUNNING;
+    SaveSysData(&g_AppComInfo);
+    AudioDriverMessage(0, AUDIO_MSG_NAVI_ENDED, 1, 0);
+    g_State.NaviStarted = FALSE;
+    g_State.NaviStartRequest = FALSE;
+    WriteMcuCommand(MCU_CMD_NAVI_ENDED, 2);
 }

@@ -1,0 +1,122 @@
+// Whole-unit runs of the navigation program's control: its start from the card, the broadcast on
+// entry and exit, its end noticed, the low-memory watchdog (which spares the Demo), and the card
+// removal with and without it.
+#include <gtest/gtest.h>
+
+#include "launcher_unit.h"
+
+namespace ltsys {
+namespace {
+
+constexpr std::uint32_t kNaviEnabled = 0x20000000 | 0x04000000;
+const std::u16string kNaviPath = u"\\Storage Card\\Navi\\navi.exe";
+
+TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
+    LauncherUnit u;
+    u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+    const int code = u.Run(
+        "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+        "mode FE\n"
+        "expect-log \"[Standin Setting] release\"\n"
+        "expect-log \"[Kestrun] navigation program in front\"\n"
+        "expect-foreground \"Navi\"\n"
+        "mode 20\n"
+        "expect-log \"[Navi] prepare background\"\n"
+        "expect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
+        "expect-foreground \"Tuner\"\n"
+        "mode FE\n"
+        "expect-log \"[Navi] prepare foreground\"\n"
+        "expect-log \"[Standin Tuner] release\"\n"
+        "expect-foreground \"Navi\"\n"
+        "mode 10\n"
+        "expect-log \"[Standin Setting] switch 0x110\"\n"
+        "end\n",
+        {"--card", u.card().string()});
+    EXPECT_EQ(0, code) << u.output();
+}
+
+TEST(LauncherNavi, WithoutAChosenProgramTheMcuIsTold) {
+    LauncherUnit u;
+    const int code = u.Run(
+        "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+        "mode FE\n"
+        "expect-log \"[Standin Setting] release\"\n"
+        "expect-cmd 08 10\n"
+        "mode 20\n"
+        "expect-log \"[Standin Tuner] switch 0x220\"\n"
+        "end\n");
+    EXPECT_EQ(0, code) << u.output();
+}
+
+TEST(LauncherNavi, ItsEndIsNoticedAndTheWatchdogSparesTheDemo) {
+    struct Case {
+        const char* name;
+        const char* naviIni;
+        const char* script;
+    };
+    const Case kCases[] = {
+        {"ends by itself", "exit-after=300",
+         "mode FE\nexpect-log \"[Navi] ends by itself\"\nmode 20\nexpect-cmd FE 12\n"
+         "mode FE\nexpect-log \"[Navi] started\"\n"},
+        {"low memory", "",
+         "mode 19\nexpect-log \"[Standin Demo] switch 0x619\"\n"
+         "mode FE\nexpect-log \"[Kestrun] navigation program in front\"\n"
+         "mode 20\nexpect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
+         "memory 1048576\nmode 21\nexpect-log \"[Standin Tuner] status mode 0x21\"\n"
+         "memory 0\nmode 22\nexpect-cmd FE 12\n"
+         "mode 19\nexpect-log \"[Standin Tuner] release\"\nexpect-log \"[Standin Demo] switch 0x619\"\n"},
+    };
+    for (const Case& c : kCases) {
+        LauncherUnit u;
+        u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+        std::ofstream(u.card() / "Navi" / "navi.ini") << c.naviIni;
+        const int code = u.Run(std::string("expect-log \"[Standin Setting] switch 0x110\" within 10000\n") + c.script +
+                                   "end\n",
+                               {"--card", u.card().string()});
+        EXPECT_EQ(0, code) << c.name << "\n" << u.output();
+    }
+}
+
+TEST(LauncherNavi, CardRemovalEmptiesThePathAndRebootsOnlyWithNavigationStarted) {
+    {
+        LauncherUnit u;
+        u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+        const int code = u.Run(
+            "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+            "mode FE\n"
+            "expect-log \"[Kestrun] navigation program in front\"\n"
+            "mode 20\n"
+            "expect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
+            "card remove\n"
+            "expect-cmd 08 FC\n"
+            "expect-log \"[Kestrun] SYSCFG00=\" within 10000\n"
+            "end\n",
+            {"--card", u.card().string()});
+        EXPECT_EQ(0, code) << u.output();
+        EXPECT_NE(std::string::npos, u.events().find("\"kind\":\"reboot\"")) << "the unit rebooted";
+        const std::string saved = ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
+        ASSERT_EQ(420u, saved.size());
+        EXPECT_EQ(0, saved[0x0C]) << "the navigation path is empty";
+    }
+    {
+        LauncherUnit u;
+        u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+        const int code = u.Run(
+            "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+            "card remove\n"
+            "wait 300\n"
+            "mode 20\n"
+            "expect-log \"[Standin Tuner] switch 0x220\"\n"
+            "end\n",
+            {"--card", u.card().string()});
+        EXPECT_EQ(0, code) << u.output();
+        EXPECT_EQ(std::string::npos, u.events().find("\"kind\":\"reboot\""));
+        const std::string saved = ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
+        ASSERT_EQ(420u, saved.size());
+        EXPECT_EQ(0, saved[0x0C]);
+        EXPECT_EQ(0x20, static_cast<unsigned char>(saved[0x10F]) & 0x20) << "the navigation flag stays";
+    }
+}
+
+}  // namespace
+}  // namespace ltsys
