@@ -46,6 +46,7 @@ TEST(LauncherBoot, StartsTheProgramsAndSwitchesOnStatusRecords) {
     EXPECT_GT(hex.size(), 8u) << hex;
     EXPECT_EQ(std::string::npos, hex.find_first_not_of("0123456789abcdef")) << hex;
     EXPECT_FALSE(fs::exists(u.flash() / "VirodeDuzo" / "SysData.dat")) << "nothing saved without a reason";
+    EXPECT_EQ(0u, u.Count("CheckMcuUpdateFile")) << "no upgrade search without a first record of Length 0x5A";
 }
 
 TEST(LauncherBoot, SettingsFileMissingShortOrOutOfRange) {
