@@ -22,7 +22,7 @@ std::vector<std::uint8_t> BuildStatusRecord(const StatusFields& f) {
     r.DisplayControl = static_cast<std::uint8_t>(f.displayLevel & 0x0F);
     r.OptionBits = f.optionBits;
     const std::size_t room = static_cast<std::size_t>(kModelRecordLength) + 1 - 0x40;
-    std::memcpy(r.ModePayload, f.payload.data(), std::min(f.payload.size(), room));
+    if (!f.payload.empty()) std::memcpy(r.ModePayload, f.payload.data(), std::min(f.payload.size(), room));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(r.Length) + 1);
     std::memcpy(bytes.data(), &r, bytes.size());
     return bytes;
