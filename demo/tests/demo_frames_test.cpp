@@ -109,7 +109,7 @@ TEST(DemoFrames, ALoopBackRunsOnlyAtItsOwnStage) {
 TEST(DemoFrames, TheLayoutNamesEveryFrameSixToARecord) {
     demotest::ResetDemo();
     for (int n : {0, 5, 6, 129, 341, 342}) {
-        char expected[16];
+        char expected[24];
         std::snprintf(expected, sizeof expected, "demo_%03d", n);
         const WCHAR* name = DemoFrameName(n);
         ASSERT_NE(nullptr, name) << n;

@@ -54,6 +54,7 @@ TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
     while (std::chrono::steady_clock::now() < deadline) {
         frames = DemoFrames(u.Log());
         if (frames.size() > 2 && frames.back().seq - frames.front().seq >= 386) break;
+        if (!u.child().Running()) break;  // the board ended (a failed boot): no point waiting
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     ASSERT_GT(frames.size(), 2u) << u.Output();

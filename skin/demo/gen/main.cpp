@@ -36,7 +36,7 @@ const char* const kLanguageFiles[] = {"DemoxtEN", "DemoxtPor", "DemoxtEsp",
 std::u16string Utf16(std::string_view name) { return std::u16string(name.begin(), name.end()); }
 
 std::string FrameName(int n) {
-    char buf[16];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "demo_%03d", n);
     return buf;
 }
