@@ -51,7 +51,8 @@ bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t
         media_.OnStatusRecord(link_->LastStatus());
         return true;
     }
-    // The record the model would send for this Mode (clock now, volume as last reported), patched.
+    // The record the model would send for this Mode (clock now, volume and options as last reported),
+    // patched.
     StatusFields f;
     f.mode = mode;
     const std::time_t now = std::time(nullptr);
@@ -61,6 +62,7 @@ bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t
         f.volume = last[9] & 0x3F;
         f.mute = (last[9] & 0x80) != 0;
     }
+    if (last.size() > 0x23) f.optionBits = last[0x23];  // the unit's options, as last reported
     std::vector<std::uint8_t> record = BuildStatusRecord(f);
     bool lengthPatched = false;
     for (const auto& [offset, value] : patches) {

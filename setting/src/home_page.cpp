@@ -204,6 +204,7 @@ void DrawHomeClosed(WORD* buffer) {
 
 void DrawHomePage(HDC) {
     const DWORD entry = GetTickCount();
+    const DWORD stateAtEntry = HomeState.load();
     if (Status(21) != LastHomeOptions.load()) CheckHomeOrder();
     if (PaintedUiMode.load() != UI_MODE_HOME) {
         PaintedUiMode = UI_MODE_HOME;
@@ -266,7 +267,8 @@ void DrawHomePage(HDC) {
     g_bBackdropSaved = TRUE;
     g_bSwapAnim = FALSE;
     SwapToId = SwapFromId = SwapStep = 0;
-    const DWORD state = HomeState.load();
-    if (state == 1 || state == 3) g_bRedraw = TRUE;
+    // A paint that began sliding asks for the next one, also the one that ends the slide: the
+    // open panel's own paint (highlight, pressed looks) follows at once.
+    if (stateAtEntry == 1 || stateAtEntry == 3) g_bRedraw = TRUE;
     NKDbgPrintfW(u"++UI UI_MODE_RADIO  %d \r\n", static_cast<int>(GetTickCount() - entry));
 }

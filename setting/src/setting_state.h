@@ -171,6 +171,10 @@ extern BOOL g_bLongPressSent;
 int PlaformInit();
 int LoadSkinLayout(int mode);
 void BuildTouchRects();
+// False while some button's image was missing when the rectangles were made: at start-up the
+// launcher has not unpacked the program's images yet, so the paint step builds them again once
+// the images are there.
+extern bool g_bTouchRectsFromImages;
 int LoadLanguageTexts(DWORD language, SkinLangText* table);
 void SetUiMode(DWORD mode, int force);
 // The program-wide values PlaformInit sets after "InitOK" (also used by tests).

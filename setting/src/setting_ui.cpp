@@ -64,6 +64,8 @@ void UiMain() {
         ReleaseMutex(g_hDrawMutex);
         return;
     }
+    // Under the drawing mutex the images stay put; touches run on this thread, between paints.
+    if (!g_bTouchRectsFromImages) BuildTouchRects();
     HDC dc = GetDC(g_hAppWnd);
     if (Painter paint = FindPainter(UiMode.load())) paint(dc);
     NKDbgPrintfW(u"--UI SHOW--\r\n");

@@ -148,7 +148,7 @@ def text(tid, x, y, c0, c1, size, weight=400):
 
 W, GREY = "255,255,255", "176,190,197"
 L.append("<START/>")
-home_text = [("HOME_DATE", 40, 190, 26, 400), ("TITLE_LABEL", 0, 0, 18, 400)]
+home_text = [("HOME_DATE", 110, 190, 26, 400), ("TITLE_LABEL", 0, 0, 18, 400)]
 labels = ["HOME_RADIO", "HOME_DISC", "HOME_USB", "HOME_BT", "HOME_NAVI", "HOME_SD", "HOME_IPOD", "HOME_AVIN",
           "HOME_SETUP", "HOME_TV", "HOME_CAMERA", "HOME_APPS"]
 home_text += [(t, 0, 0, 18, 400) for t in labels]          # TEXT 2..13

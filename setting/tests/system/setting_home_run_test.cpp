@@ -1,0 +1,159 @@
+// The Setting program on a whole unit with the real launcher: the home page at boot, its icons'
+// words, the panel, dragging icons and the icon-order file across reboots, the option bit of the
+// icon count, the volume overlay, the texts of another language, and the release.
+#include <gtest/gtest.h>
+
+#include "setting_unit_run.h"
+
+namespace settingsys {
+namespace {
+
+constexpr const char* kAccent = "#E53935";  // the red theme
+constexpr const char* kTile = "#2C333B";
+// Closed row: slot k's centre.
+std::string SlotTap(int k) { return "tap " + std::to_string(61 + 114 * k) + " 427\n"; }
+// The disc icon's ring in slot 1 and the Bluetooth sign in slot 3 (at x 346) of the closed row.
+constexpr const char* kDefaultRow = "probe 175 399 #E53935 within 5000\nprobe 403 427 #E53935\n";
+const std::string kDefaultOrder = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9) + std::string(9, '\0');
+
+TEST(SettingHomeRun, BootShowsTheIconRowAndTheClockDigits) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // 07:23: segments of "0" and "7" for the hour, "2" and "3" for the minutes.
+    const int code = u.RunScript(std::string(kDefaultRow) +
+                                 "mode 10 07=47 08=17\n"
+                                 "probe 75 69 #E53935 within 5000\n"
+                                 "probe 150 69 #E53935\n"
+                                 "probe 235 140 #E53935\n"
+                                 "probe 362 140 #E53935\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+TEST(SettingHomeRun, EachIconSendsItsWordAndAPressThatMovesToAnotherSendsNothing) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const char* words[6] = {"34 01", "34 02", "34 04", "34 20", "08 10", "34 06"};
+    std::string script = std::string(kDefaultRow) + "mark taps\n";
+    for (int k = 0; k < 6; ++k) {
+        script += SlotTap(k) + "expect-cmd " + words[k] + " within 3000\n";
+        script += "mode 10\nexpect-foreground \"Setting\" within 5000\nprobe 175 399 #E53935 within 5000\nwait 300\n";
+    }
+    script += "mark moved\ndown 175 427\nmove 240 427\nmove 289 427\nup 289 427\nwait 700\nmark done\n";
+    ASSERT_EQ(0, u.RunScript(script)) << u.Output();
+    const std::vector<std::string> taps = SettingCommands(u.Events(), "taps");
+    EXPECT_EQ(taps, std::vector<std::string>(words, words + 6));
+    EXPECT_TRUE(SettingCommands(u.Events(), "moved").empty());
+}
+
+TEST(SettingHomeRun, PanelOpensAndCloses) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) +
+                                 "tap 743 427\nexpect-cmd 08 FF within 3000\n"
+                                 "probe 42 182 #E53935 within 3000\n"   // the iPod icon in the panel's second row
+                                 "wait 300\n"                           // the slide has no buttons
+                                 "tap 743 58\nexpect-cmd 08 FF within 3000\n"
+                                 "probe 75 69 #E53935 within 3000\n"    // the clock is uncovered again
+                                 "probe 175 399 #E53935\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+TEST(SettingHomeRun, LongPressAndDragSwapsTwoIconsAndTheOrderSurvivesAReboot) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) +
+                                 "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\n"
+                                 "mark drag\n"
+                                 "down 61 58\nwait 600\nmove 63 58\n"  // a paint 600 ms after the press
+                                 "move 100 58\nmove 140 58\nmove 175 58\nwait 900\nup 175 58\nwait 600\n"
+                                 "mark dropped\n"
+                                 "reboot\nexpect-foreground \"Setting\" within 20000\n"
+                                 "probe 61 399 #E53935 within 5000\n");  // the disc icon's ring now in slot 0
+    ASSERT_EQ(0, code) << u.Output();
+    EXPECT_TRUE(SettingCommands(u.Events(), "drag").empty()) << "a drag sends nothing";
+    const std::string order = u.HomeId();
+    ASSERT_EQ(order.size(), 18u);
+    EXPECT_EQ(order.substr(0, 3), std::string("\x02\x01\x03", 3));
+}
+
+class CorruptHomeId : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CorruptHomeId, ShowsTheDefaultOrderAndWritesItBack) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    u.WriteHomeId(GetParam());
+    ASSERT_EQ(0, u.RunScript(std::string(kDefaultRow) + "wait 300\n")) << u.Output();
+    EXPECT_EQ(u.HomeId(), kDefaultOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorruptHomeId,
+                         ::testing::Values(std::string("\x02\x01", 2),                                       // short
+                                           std::string("\x03\x03\x01\x02\x04\x05\x06\x07\x08", 9) + std::string(9, '\0'),  // duplicate
+                                           std::string("\x01\x19\x02\x03\x04\x05\x06\x07\x08", 9) + std::string(9, '\0')));  // id 25
+
+TEST(SettingHomeRun, OptionBitChoosesNineOrEightIcons) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // Nine icons: slot 3 holds the Bluetooth icon; eight: the navigation icon, hollow at that point.
+    const int code = u.RunScript(std::string(kDefaultRow) + "mode 10 23=00\nprobe 403 427 " + kTile +
+                                 " within 3000\nmode 10 23=01\nprobe 403 427 " + kAccent + " within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+TEST(SettingHomeRun, VolumeOverlayShowsLevelsMuteAndTheDisplayLevel) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const path shot5 = u.base() / "level5.png", shotMute = u.base() / "mute.png";
+    const int code = u.RunScript(std::string(kDefaultRow) +
+                                 "mode 10 09=45\nprobe 187 235 #E53935 within 3000\nprobe 211 235 #E53935\n"
+                                 "screenshot " + shot5.string() + "\n"
+                                 "mode 10 09=7F\nprobe 600 235 #E53935 within 3000\n"
+                                 "mode 10 09=80\nprobe 382 238 #ECEFF1 within 3000\n"
+                                 "screenshot " + shotMute.string() + "\n"
+                                 "mode 10 1B=12\nprobe 400 215 #E53935 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::optional<Picture> level5 = ReadPng(shot5), mute = ReadPng(shotMute);
+    ASSERT_TRUE(level5 && mute);
+    auto accent = [](const Picture& p, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 3;
+        return p.rgb[i] > 200 && p.rgb[i + 1] < 90 && p.rgb[i + 2] < 90;
+    };
+    EXPECT_TRUE(accent(*level5, 211, 235)) << "fifth segment";
+    EXPECT_FALSE(accent(*level5, 217, 235)) << "no sixth segment at level 5";
+    EXPECT_GE(level5->BrightLeft(640, 205, 760, 250), 640) << "the level number";
+    EXPECT_FALSE(accent(*mute, 187, 235)) << "no bar while muted";
+}
+
+int DateLeft(std::uint32_t language) {
+    SettingUnit u;
+    if (!u.Prepare(language)) return -2;
+    const path shot = u.base() / "date.png";
+    // 29 February 2012, a Wednesday.
+    const int code = u.RunScript(std::string(kDefaultRow) + "mode 10 02=07 03=DC 04=02 05=1D\nwait 700\nscreenshot " +
+                                 shot.string() + "\n");
+    if (code != 0) return -3;
+    const std::optional<Picture> p = ReadPng(shot);
+    return p ? p->BrightLeft(0, 190, 500, 216) : -4;
+}
+
+TEST(SettingHomeRun, AnotherLanguageGivesItsOwnDateText) {
+    // The date text moves left by its length: "Wednesday, 29 February" and "Среда, 29 февраля".
+    const int english = DateLeft(0);
+    const int russian = DateLeft(5);
+    EXPECT_NEAR(english, 37, 5);
+    EXPECT_NEAR(russian, 89, 5);
+}
+
+TEST(SettingHomeRun, ReleaseStopsPainting) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) +
+                                 // The panel's slide asks for paints of its own while the switch comes.
+                                 "tap 743 427\nmode 20\nexpect-log ----Release DD_OBJECT within 5000\n"
+                                 "mode 20 09=45\nwait 300\nmode 20 09=46\nwait 700\n");
+    ASSERT_EQ(0, code) << u.Output();
+    EXPECT_EQ(SettingFramesAfter(u.Events(), "----Release DD_OBJECT"), 0);
+}
+
+}  // namespace
+}  // namespace settingsys
