@@ -147,4 +147,24 @@ TEST_F(DemoWakeUp, AReleaseDuringAPauseWaitsForItAndThenCompletes) {
     EXPECT_EQ(2, g_nDemoFrame) << "nothing is painted after the release";
 }
 
+// A paint that was already waiting for the mutex when the release came must not draw: the
+// release has taken the display objects and the next program may own the screen.
+TEST_F(DemoWakeUp, APaintWaitingForTheMutexDoesNotDrawAfterARelease) {
+    DD_Init(nullptr);
+    g_bRedraw = 1;
+    g_nDemoFrame = 10;
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_hDrawMutex, INFINITE));  // a paint of another program
+    std::thread ui([] { UiMain(); });
+    // Time for the UI pass to get past its first look at g_bRedraw and into the wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Message(APPCOM_MESSAGE, APP_RELEASE_DEMO);
+    std::thread comm([this] { HandleDemoWakeUp(m_map); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ReleaseMutex(g_hDrawMutex);
+    ui.join();
+    comm.join();
+    EXPECT_EQ(10, g_nDemoFrame) << "no frame was drawn";
+    EXPECT_TRUE(SynEventSet());
+}
+
 }  // namespace
