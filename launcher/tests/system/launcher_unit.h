@@ -67,8 +67,9 @@ public:
         std::ofstream(p, std::ios::binary) << bytes;
     }
     // A theme file in the skin folder whose pack's first image is `imageName`.
-    void WriteTheme(const std::string& file, const std::string& imageName) {
-        std::vector<char> raw(4096, 0);
+    void WriteTheme(const std::string& file, const std::string& imageName, std::uint32_t rawSize = 4096) {
+        std::vector<char> raw(rawSize, 0);
+        for (std::size_t i = 4096; i < raw.size(); ++i) raw[i] = static_cast<char>((i * 2654435761u) >> 27);
         const std::uint32_t head[4] = {0x5058564C, 1u | (80u << 16), 1, 32};
         std::memcpy(raw.data(), head, sizeof head);
         const std::uint32_t total = static_cast<std::uint32_t>(raw.size());
