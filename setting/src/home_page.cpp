@@ -72,7 +72,7 @@ void DrawDate(WORD* buffer) {
 
 void BuildDateTexture(DWORD y, DWORD m, DWORD d, bool release) {
     WCHAR text[64];
-    DateTextLength = BuildHomeDateText(y, m, d, m_AppComInfo.LanguageId, text);
+    DateTextLength = BuildHomeDateText(y, m, d, LoadedLanguageId.load(), text);
     if (release) DD_ReleaseTexture(0);
     CreateTextTexture(&g_S1Text[0], text, TEXT_COLOUR1, 0);
     DateShown = {y, static_cast<BYTE>(m), static_cast<BYTE>(d)};

@@ -133,8 +133,11 @@ void TakeShowNotice(const AppComInfo* slot) {
         NKDbgPrintfW(u"m_AppComInfo.AppComInfo.AppDataState = %x\r\n", m_AppComInfo.AppDataState);
     }
     if (language != LoadedLanguageId.load()) {
+        // Painters read the entries while they paint, under the drawing mutex.
+        WaitForSingleObject(g_hDrawMutex, INFINITE);
         LoadLanguageTexts(language, g_LangTexts);
         LoadedLanguageId = language;
+        ReleaseMutex(g_hDrawMutex);
     }
     PaintedUiMode = 0;
     UiMode = 0;

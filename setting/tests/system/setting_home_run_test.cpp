@@ -157,3 +157,31 @@ TEST(SettingHomeRun, ReleaseStopsPainting) {
 
 }  // namespace
 }  // namespace settingsys
+
+namespace settingsys {
+namespace {
+
+TEST(SettingVersionRun, VersionModeShowsTheVersionTextsAndItsHomeButtonGoesHome) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const path shot = u.base() / "version.png";
+    const int code = u.RunScript(std::string(kDefaultRow) +
+                                 "mode 16 40=41 41=42 42=43\n"
+                                 "probe 200 400 #2C333B within 3000\n"  // the version box
+                                 "probe 400 78 #E53935\n"               // the title bar's edge
+                                 "wait 300\nscreenshot " + shot.string() + "\n"
+                                 "tap 40 40\nexpect-cmd 08 02 within 3000\n" + kDefaultRow);
+    ASSERT_EQ(0, code) << u.Output();
+    const std::optional<Picture> p = ReadPng(shot);
+    ASSERT_TRUE(p);
+    // Labels at the box's left, values beside them: the MCU's "ABC", no DVD text, the Bluetooth
+    // module's and the system's from the settings record.
+    EXPECT_GE(p->BrightLeft(200, 154, 300, 204), 200) << "MCU Version :";
+    EXPECT_GE(p->BrightLeft(330, 154, 430, 204), 330) << "the MCU version";
+    EXPECT_EQ(p->BrightLeft(330, 204, 430, 254), -1) << "an empty DVD version shows blanks";
+    EXPECT_GE(p->BrightLeft(330, 254, 430, 304), 330) << "the Bluetooth module's version";
+    EXPECT_GE(p->BrightLeft(330, 304, 430, 354), 330) << "the system software version";
+}
+
+}  // namespace
+}  // namespace settingsys

@@ -105,12 +105,18 @@ inline std::optional<Picture> ReadPng(const path& file) {
     return p;
 }
 
-// A 420-byte settings record with this language, the rest as a first boot has it.
+// A 420-byte settings record with this language and the two versions the version page shows
+// (UTF-16 at 0x11C and 0x15C), the rest as a first boot has it.
 inline std::string SettingsRecord(std::uint32_t language) {
     std::string rec(420, '\0');
     auto put = [&](std::size_t offset, std::uint32_t v) { std::memcpy(&rec[offset], &v, 4); };
+    auto text = [&](std::size_t offset, const char* t) {
+        for (std::size_t i = 0; t[i]; ++i) rec[offset + 2 * i] = t[i];
+    };
     put(0x008, language);
     put(0x10C, 0x04000000);
+    text(0x11C, "BT-5.0");
+    text(0x15C, "ARM-2.0");
     put(0x19C, 3);
     return rec;
 }

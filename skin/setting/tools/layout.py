@@ -189,9 +189,9 @@ L.append("<Type=ICON Name=set_title Location=0,0/>")
 L.append("<Type=BUTTON1 Name=set_btn_home Location=0,0/>")
 L.append("<Type=BUTTON1 Name=set_btn_back Location=720,0/>")
 L.append("<Type=BUTTON1 Name=set_btn_none Location=640,0/>")
-L.append("<Type=FLASH Name0=set_verbox Location=180,110/>")
-L.append("<Type=FLASH Name0=set_verbox Location=180,110/>")
-L.append("<Type=FLASH Name0=set_verbox Location=180,110/>")
+# Attributes go by position: a FLASH names all six images before its Location.
+for _ in range(3):
+    L.append("<Type=FLASH " + " ".join(f"Name{i}=set_verbox" for i in range(6)) + " Location=180,110/>")
 L.append("<END/>")
 for n in range(3, 7):
     L.append(f"; Section {n}: pages still to come")
