@@ -39,6 +39,13 @@ int g_Step = 0;
 
 void Log(const std::string& s) { OutputDebugStringW(plat::ToUtf16("[Navi] " + s + "\r\n").c_str()); }
 
+// Ends at once after saying so, so that whoever reads the line finds the process gone right after
+// (a sanitized build would otherwise spend a while in its exit checks).
+[[noreturn]] void EndNow() {
+    Log("ends by itself");
+    std::_Exit(0);
+}
+
 void Apply(Options& o, const std::string& opt) {
     if (opt == "nowindow") o.noWindow = true;
     if (opt.rfind("exit-after=", 0) == 0) o.exitAfterMs = static_cast<DWORD>(std::strtoul(opt.c_str() + 11, nullptr, 10));
@@ -93,10 +100,7 @@ LRESULT NaviWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     switch (msg) {
         case WM_TIMER:
-            if (wp == 1) {
-                Log("ends by itself");
-                PostQuitMessage(0);
-            }
+            if (wp == 1) EndNow();
             return 0;
         case WM_ACTIVATE:
             if (wp == WA_ACTIVE || wp == WA_CLICKACTIVE) g_Redraw = true;
@@ -148,8 +152,7 @@ int main(int argc, char** argv) {
             SetTimer(g_Wnd, 1, opt.exitAfterMs, nullptr);
         } else {
             Sleep(opt.exitAfterMs);
-            Log("ends by itself");
-            return 0;
+            EndNow();
         }
     }
     if (g_Wnd == nullptr) {
