@@ -196,7 +196,8 @@ void LoadZipSkin(LPCWSTR path, BYTE slot);
 // Slots 1-4 in SkinColour, slot 5 in DynamicBg.
 void LoadAllZipSkins();
 DWORD DeCompressZipFile(BYTE slot);
-int CallDecompress(const BYTE* source, DWORD sourceLength, BYTE* destination, DWORD* outLength);
+// kexpand's lengths are the platform's unsigned long (64 bits here).
+int CallDecompress(const BYTE* source, unsigned long sourceLength, BYTE* destination, unsigned long* outLength);
 void LoadBgLayout();
 void LoadBgImage(DWORD index);
 

@@ -30,7 +30,7 @@ constexpr BYTE kBlockOfSlot[ZIP_SLOTS] = {0, 1, 0, 2, 3, 4};
 
 SkinImage BgImageTable[6];
 
-using DeCompressFn = int (*)(const BYTE*, DWORD, BYTE*, DWORD*);
+using DeCompressFn = int (*)(const BYTE*, unsigned long, BYTE*, unsigned long*);
 
 }  // namespace
 
@@ -73,7 +73,7 @@ void LoadAllZipSkins() {
     LoadZipSkin(SkinPath(5, g_AppComInfo.DynamicBg), 5);
 }
 
-int CallDecompress(const BYTE* source, DWORD sourceLength, BYTE* destination, DWORD* outLength) {
+int CallDecompress(const BYTE* source, unsigned long sourceLength, BYTE* destination, unsigned long* outLength) {
     HMODULE lib = LoadLibraryW(u"kexpand.dll");
     if (lib == nullptr) {
         OutputDebugStringW(u"\n[CallDecompress] LoadLibrary FAILED!\n");
@@ -96,14 +96,15 @@ DWORD DeCompressZipFile(BYTE slot) {
     if (z.Size == 0 || z.Address == nullptr || ImgMapFileAddr == 0) return 0;
     BYTE* destination = ImgMapView() + (slot == 5 ? IMG_AREA1_OFFSET : 0);
     // The unpacker is told how much room its area has and refuses output that would not fit.
-    DWORD outLength = slot == 5 ? IMG_AREA1_SIZE : IMG_AREA0_SIZE;
-    const DWORD capacity = outLength;
+    unsigned long outLength = slot == 5 ? IMG_AREA1_SIZE : IMG_AREA0_SIZE;
+    const unsigned long capacity = outLength;
     // No exception crosses the unpacker's C interface in this build; its failures come back as 0.
     if (CallDecompress(z.Address, z.Size, destination, &outLength) == 0) {
-        NKDbgPrintfW(u"[DeCompressZipFile] slot %d refused (%u bytes, area of %u)\r\n", slot, z.Size, capacity);
+        NKDbgPrintfW(u"[DeCompressZipFile] slot %d refused (%u bytes, area of %u)\r\n", slot, z.Size,
+                     static_cast<DWORD>(capacity));
         return 0;
     }
-    return outLength <= capacity ? outLength : capacity;
+    return static_cast<DWORD>(outLength <= capacity ? outLength : capacity);
 }
 
 void LoadBgLayout() {
