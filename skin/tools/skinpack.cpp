@@ -14,6 +14,13 @@
 
 #include "kexpand/kexpand_format.h"
 
+// SVG rendering keeps fontconfig's and librsvg's caches for the life of the process; they are not
+// ours to free, and a sanitized build must not count them as leaks of the packer.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:librsvg-2.so\nleak:libpango\nleak:libcairo.so\nleak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libgio-2.0.so\n";
+}
+
 namespace skinpack {
 namespace {
 
