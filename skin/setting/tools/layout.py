@@ -93,8 +93,11 @@ for d, segs in enumerate(DIGITS):
                    f'fill-opacity="{1 if s in segs else 0.06}"/>' for s, (x, y, w, h) in SEG.items())
     svg(f"set_dig{d}", 70, 110, body)
 svg("set_colon", 30, 110, f'<circle cx="15" cy="36" r="6" fill="{ACCENT}"/><circle cx="15" cy="74" r="6" fill="{ACCENT}"/>')
-svg("set_am", 50, 30, f'<text x="25" y="23" font-family="DejaVu Sans" font-weight="bold" font-size="22" fill="{LIGHT}" text-anchor="middle">AM</text>')
-svg("set_pm", 50, 30, f'<text x="25" y="23" font-family="DejaVu Sans" font-weight="bold" font-size="22" fill="{LIGHT}" text-anchor="middle">PM</text>')
+# The 12-hour signs drawn as strokes (no font is needed to build the skin).
+LETTER = f'fill="none" stroke="{LIGHT}" stroke-width="3" stroke-linecap="round" stroke-linejoin="round"'
+M_SIGN = '<path d="M28 25 V5 L36 17 L44 5 V25"/>'
+svg("set_am", 50, 30, f'<g {LETTER}><path d="M4 25 L12 5 L20 25 M7 18 H17"/>{M_SIGN}</g>')
+svg("set_pm", 50, 30, f'<g {LETTER}><path d="M6 25 V5 H13 A5 5 0 0 1 13 15 H6"/>{M_SIGN}</g>')
 # Hands turn about the image centre: each is drawn from the centre up.
 svg("set_hand_h", 12, 130, f'<rect x="2" y="19" width="8" height="50" rx="4" fill="{LIGHT}"/>')
 svg("set_hand_m", 8, 180, f'<rect x="1" y="16" width="6" height="78" rx="3" fill="{LIGHT}"/>')
