@@ -1,6 +1,7 @@
 // kvr-navi: a stand-in for the navigation program that the launcher starts from the memory card.
 // It is not part of the head unit's system. It shows a map-like screen (a few roads and a position
-// marker), answers the launcher's two broadcast messages, and can be told to misbehave so that the
+// marker), answers the launcher's two broadcast messages, logs the keys it gets, and can be told to
+// misbehave so that the
 // launcher's watch over it can be tried:
 //   nowindow        show no window (the launcher gives up after its search)
 //   exit-after=MS   end by itself after MS milliseconds
@@ -10,6 +11,7 @@
 // options separated by blanks or lines).
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -105,6 +107,14 @@ LRESULT NaviWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ACTIVATE:
             if (wp == WA_ACTIVE || wp == WA_CLICKACTIVE) g_Redraw = true;
             return 0;
+        case WM_KEYDOWN:
+        case WM_KEYUP: {
+            char text[48];
+            std::snprintf(text, sizeof text, "key 0x%02X %s", static_cast<unsigned>(wp),
+                          msg == WM_KEYDOWN ? "down" : "up");
+            Log(text);
+            return 0;
+        }
         case WM_LBUTTONDOWN:
             ++g_Step;
             g_Redraw = true;

@@ -35,6 +35,29 @@ TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
     EXPECT_EQ(0, code) << u.output();
 }
 
+TEST(LauncherNavi, EscapeAfterACalibrationRequestReachesTheWindowInFront) {
+    LauncherUnit u;
+    u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+    const int code = u.Run(
+        "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+        "mode FE\n"
+        "expect-log \"[Kestrun] navigation program in front\"\n"
+        "mode 20\n"
+        "expect-log \"[Standin Tuner] sent request 0x107\"\n"
+        "mode 20\n"
+        "expect-log \"[Standin Tuner] status mode 0x20\"\n"
+        "mode FE\n"
+        "expect-foreground \"Navi\"\n"
+        "expect-log \"[Navi] key 0x1B down\"\n"
+        "expect-log \"[Navi] key 0x1B up\"\n"
+        "mode 10\n"
+        "expect-log \"[Standin Setting] switch 0x110 flags 0x34000002\"\n"
+        "end\n",
+        {"--card", u.card().string()}, {{"KVR_STANDIN", "Tuner:request=107/0/0"}});
+    EXPECT_EQ(0, code) << u.output();
+    EXPECT_EQ(1u, u.Count("[Navi] key 0x1B down")) << "one Escape for one calibration";
+}
+
 TEST(LauncherNavi, WithoutAChosenProgramTheMcuIsTold) {
     LauncherUnit u;
     const int code = u.Run(
