@@ -45,6 +45,21 @@ TEST(SettingHomeRun, EachIconSendsItsWordAndAPressThatMovesToAnotherSendsNothing
     EXPECT_TRUE(SettingCommands(u.Events(), "moved").empty());
 }
 
+// The panel's second row: iPod, AV in, settings (slots 6, 7, 8).
+class PanelIcon : public ::testing::TestWithParam<int> {};
+
+TEST_P(PanelIcon, SendsItsWord) {
+    const char* words[3] = {"34 11", "34 0A", "34 13"};
+    const int k = GetParam();
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const std::string script = std::string(kDefaultRow) + "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\n" +
+                               "tap " + std::to_string(61 + 114 * k) + " 182\nexpect-cmd " + words[k] + " within 3000\n";
+    ASSERT_EQ(0, u.RunScript(script)) << u.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondRow, PanelIcon, ::testing::Values(0, 1, 2));
+
 TEST(SettingHomeRun, PanelOpensAndCloses) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
