@@ -72,28 +72,33 @@ TEST(LauncherNavi, WithoutAChosenProgramTheMcuIsTold) {
 }
 
 TEST(LauncherNavi, ItsEndIsNoticedAndTheWatchdogSparesTheDemo) {
+    // The end is seen at the first status record after the process is gone, which may be a moment
+    // after its last line: a few records, each awaited, before the word is expected.
+    const std::string kRecords =
+        "mode 22\nexpect-log \"[Standin Tuner]\"\nmode 23\nexpect-log \"status mode 0x23\"\n"
+        "mode 22\nexpect-log \"status mode 0x22\"\nmode 23\nexpect-log \"status mode 0x23\"\n";
     struct Case {
         const char* name;
         const char* naviIni;
-        const char* script;
+        std::string script;
     };
     const Case kCases[] = {
         {"ends by itself", "exit-after=300",
-         "mode FE\nexpect-log \"[Navi] ends by itself\"\nmode 20\nexpect-cmd FE 12\n"
+         "mode FE\nexpect-log \"[Navi] ends by itself\"\n" + kRecords + "expect-cmd FE 12\n"
          "mode FE\nexpect-log \"[Navi] started\"\n"},
         {"low memory", "",
          "mode 19\nexpect-log \"[Standin Demo] switch 0x619\"\n"
          "mode FE\nexpect-log \"[Kestrun] navigation program in front\"\n"
          "mode 20\nexpect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
          "memory 1048576\nmode 21\nexpect-log \"[Standin Tuner] status mode 0x21\"\n"
-         "memory 0\nmode 22\nexpect-cmd FE 12\n"
+         "memory 0\n" + kRecords + "expect-cmd FE 12\n"
          "mode 19\nexpect-log \"[Standin Tuner] release\"\nexpect-log \"[Standin Demo] switch 0x619\"\n"},
     };
     for (const Case& c : kCases) {
         LauncherUnit u;
         u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
         std::ofstream(u.card() / "Navi" / "navi.ini") << c.naviIni;
-        const int code = u.Run(std::string("expect-log \"[Standin Setting] switch 0x110\" within 10000\n") + c.script +
+        const int code = u.Run("expect-log \"[Standin Setting] switch 0x110\" within 10000\n" + c.script +
                                    "end\n",
                                {"--card", u.card().string()});
         EXPECT_EQ(0, code) << c.name << "\n" << u.output();
