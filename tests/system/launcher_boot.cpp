@@ -121,7 +121,7 @@ TEST(LauncherBoot, ASecondKestrunEndsAtOnce) {
 TEST(LauncherBoot, ProgramsThatEndBeforeReadyOrOnReleaseDoNotHangTheLauncher) {
     LauncherUnit u;
     const int code = u.Run(
-        "expect-log \"APP3 ended while the launcher waited for InitOK\" within 10000\n"
+        "expect-log \"APP4 ended while the launcher waited for InitOK\" within 10000\n"
         "expect-log \"[Standin Setting] switch 0x110\"\n"
         "mode 20\n"
         "expect-log \"[Standin Tuner] switch 0x220\"\n"
@@ -130,7 +130,7 @@ TEST(LauncherBoot, ProgramsThatEndBeforeReadyOrOnReleaseDoNotHangTheLauncher) {
         "expect-log \"APP2 ended while the launcher waited for its release\"\n"
         "expect-log \"[Standin Setting] switch 0x110\"\n"
         "end\n",
-        {}, {{"KVR_STANDIN", "BlueTooth:exit-at-start;Tuner:exit-on-release"}});
+        {}, {{"KVR_STANDIN", "Vistrel:exit-at-start;Tuner:exit-on-release"}});
     EXPECT_EQ(0, code) << u.output();
 }
 
