@@ -40,6 +40,21 @@ bool WaitForProgram(HANDLE event, BYTE appIndex, DWORD timeout, LPCWSTR what) {
     return r == WAIT_OBJECT_0;
 }
 
+// A program wakes once for however many times its event was set before it ran, and a wake-up that
+// finds a device command reads nothing else. Before the event is set again, give the program a
+// moment (at most 50 ms, less when it has ended) to take the command, so that the message that
+// follows is not lost in the same wake-up.
+void AwaitDeviceSlotTaken(BYTE appIndex) {
+    if (g_pCommMap == nullptr || ProgramTable[appIndex].hIrcomEvent == nullptr) return;
+    std::atomic_ref<DWORD> state(*reinterpret_cast<DWORD*>(g_pCommMap + COMM_DEVICE_SLOT));
+    HANDLE process = ProgramTable[appIndex].hProcess;
+    for (int i = 0; i < 50 && (state.load() & APPCOM_PENDING); ++i) {
+        if (process != nullptr && process != INVALID_HANDLE_VALUE && WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+            return;
+        Sleep(1);
+    }
+}
+
 // Pids of the programs started from the table, readable by both threads.
 std::atomic<DWORD> g_ProgramPids[PROGRAM_SLOTS];
 
@@ -198,7 +213,10 @@ void PostPlayerCommand(DWORD code, bool wait) {
     CopyRecordToSlot(&g_AppComInfo, COMM_DEVICE_SLOT);
     g_AppComInfo.AppDataState = 0;
     if (ProgramTable[APP_VISTREL].hIrcomEvent != nullptr) SetEvent(ProgramTable[APP_VISTREL].hIrcomEvent);
-    if (wait) WaitForProgram(g_hSynEvent, APP_VISTREL, PLAYER_WAIT_MS, u"the player");
+    if (wait)
+        WaitForProgram(g_hSynEvent, APP_VISTREL, PLAYER_WAIT_MS, u"the player");
+    else
+        AwaitDeviceSlotTaken(APP_VISTREL);
 }
 
 }  // namespace
@@ -218,6 +236,7 @@ void PostBluetoothCommand(DWORD code, DWORD pauseMs, DWORD extraFlags) {
     CopyRecordToSlot(&copy, COMM_DEVICE_SLOT);
     if (ProgramTable[APP_BLUETOOTH].hIrcomEvent != nullptr) SetEvent(ProgramTable[APP_BLUETOOTH].hIrcomEvent);
     if (pauseMs != 0) Sleep(pauseMs);
+    AwaitDeviceSlotTaken(APP_BLUETOOTH);
 }
 
 void SwitchToApp(BYTE target, BYTE mode) {

@@ -21,11 +21,9 @@ TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
         "expect-log \"[Kestrun] navigation program in front\"\n"
         "expect-foreground \"Navi\"\n"
         "mode 20\n"
-        "expect-log \"[Navi] prepare background\"\n"
         "expect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
         "expect-foreground \"Tuner\"\n"
         "mode FE\n"
-        "expect-log \"[Navi] prepare foreground\"\n"
         "expect-log \"[Standin Tuner] release\"\n"
         "expect-foreground \"Navi\"\n"
         "mode 10\n"
@@ -33,6 +31,10 @@ TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
         "end\n",
         {"--card", u.card().string()});
     EXPECT_EQ(0, code) << u.output();
+    // The navigation program takes the broadcasts in its own time: their lines may come before or
+    // after those of the programs the launcher switched meanwhile.
+    EXPECT_GE(u.Count("[Navi] prepare background"), 1u) << u.output();
+    EXPECT_GE(u.Count("[Navi] prepare foreground"), 1u) << u.output();
 }
 
 TEST(LauncherNavi, EscapeAfterACalibrationRequestReachesTheWindowInFront) {
