@@ -148,6 +148,9 @@ TEST_F(DispatcherTest, LeavingTheBluetoothSourceStopsItsMusic) {
     ClearSlots();
     Status(MCU_MODE_RADIO, {{MCUREC_ACTIVE_SOURCE, 1}});
     EXPECT_TRUE(HeardLine("dev 3 FFA60300"));
+    // The release that follows at once reaches Bluetooth in a wake-up of its own.
+    EXPECT_TRUE(HeardLine("msg 3 FFA50300"));
+    EXPECT_EQ(0x220u, SlotCode());
 }
 
 TEST_F(DispatcherTest, PlayerSubStatesAreSentOnceAndE1HandsFrontBack) {
