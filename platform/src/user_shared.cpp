@@ -302,9 +302,9 @@ void SetForegroundLocked(Txn& t, std::uint32_t hwnd) {
         const Window& w = s.windows[newSlot];
         PostLocked(t, w.queue, MakePosted(hwnd, WM_ACTIVATE, WA_ACTIVE, static_cast<LPARAM>(old)));
         t.Log("foreground", "\"title\":" + JsonString(ToUtf8(View(w.title, kNameLen))) +
-                                ",\"pid\":" + std::to_string(w.pid) + ",\"hwnd\":" + std::to_string(hwnd));
+                                ",\"owner\":" + std::to_string(w.pid) + ",\"hwnd\":" + std::to_string(hwnd));
     } else {
-        t.Log("foreground", "\"title\":\"\",\"pid\":0,\"hwnd\":0");
+        t.Log("foreground", "\"title\":\"\",\"owner\":0,\"hwnd\":0");
     }
 }
 

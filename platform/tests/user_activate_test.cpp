@@ -104,7 +104,7 @@ TEST_F(ActivateTest, OldWindowIsDeactivatedBeforeTheNewOneIsActivatedAcrossProce
     while (std::getline(log, line))
         if (line.find("\"kind\":\"foreground\"") != std::string::npos) last = line;
     EXPECT_NE(std::string::npos, last.find("\"title\":\"Tuner\"")) << last;
-    EXPECT_NE(std::string::npos, last.find("\"pid\":" + std::to_string(pid))) << last;
+    EXPECT_NE(std::string::npos, last.find("\"owner\":" + std::to_string(pid))) << last;
     EXPECT_NE(std::string::npos, last.find("\"hwnd\":" + std::to_string(Value(peerWnd)))) << last;
 
     KillPeer(pid);
