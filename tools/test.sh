@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the unit twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs every
-# test of both builds in parallel.
+# Builds the unit twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer), gives every
+# reader of outside bytes a short libFuzzer run, and runs every test of both builds in parallel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -14,6 +14,34 @@ for kind in plain asan; do
   cmake --build "$dir" -j"$JOBS"
 done
 status=0
+
+# Fuzz targets are built by clang alone; each runs for a few seconds on a fresh corpus.
+FUZZ_TARGETS=(skin_layout_fuzz lang_text_fuzz mirelo_fuzz lumavex_pack_fuzz kexpand_fuzz)
+if command -v clang++-14 > /dev/null; then
+  echo "== fuzz: ${FUZZ_TARGETS[*]}"
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DKVR_FUZZ=ON -DKVR_BENCH=OFF > build/fuzz.configure.log 2>&1 \
+    || { cat build/fuzz.configure.log; exit 1; }
+  cmake --build build/fuzz -j"$JOBS" --target "${FUZZ_TARGETS[@]}"
+  pids=()
+  for t in "${FUZZ_TARGETS[@]}"; do
+    rm -rf "build/fuzz/corpus/$t"
+    mkdir -p "build/fuzz/corpus/$t" "build/fuzz/crashes/$t"
+    "build/fuzz/bin/$t" -max_total_time="${KVR_FUZZ_SECONDS:-15}" -rss_limit_mb=2048 \
+      -artifact_prefix="build/fuzz/crashes/$t/" "build/fuzz/corpus/$t" > "build/fuzz/$t.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    t=${FUZZ_TARGETS[$i]}
+    if wait "${pids[$i]}"; then
+      echo "fuzz $t: no crash ($(grep -o 'Done [0-9]* runs' "build/fuzz/$t.log" || echo 'ran'))"
+    else
+      echo "fuzz $t: FAILED; the input is kept in build/fuzz/crashes/$t/ (add it to the reader's tests)"
+      tail -40 "build/fuzz/$t.log"
+      status=1
+    fi
+  done
+fi
+
 for kind in plain asan; do
   echo "== tests: $kind build"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
