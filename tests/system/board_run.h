@@ -104,20 +104,32 @@ private:
     int exitCode_ = -1;
 };
 
-class BoardRun {
+// A fresh unit name and a temporary folder of its own for a board that runs with a script; the
+// folder and whatever the unit left in /dev/shm go with the object, the board first.
+class BoardUnit {
 public:
-    BoardRun() {
+    BoardUnit(const BoardUnit&) = delete;
+    BoardUnit& operator=(const BoardUnit&) = delete;
+
+    fs::path base() const { return base_; }
+    fs::path run() const { return base_ / "run"; }
+    const std::string& unit() const { return unit_; }
+    std::string output() const { return ReadAll(base_ / "board.out"); }
+    std::string events() const { return ReadAll(run() / "events.jsonl"); }
+    Child& child() { return child_; }
+
+protected:
+    // `tag` tells the kinds of fixture apart in the unit's name ("t<pid><tag><n>") and `folder`
+    // in the temporary folder's ("<folder><pid><tag><n>").
+    BoardUnit(const std::string& tag, const std::string& folder) {
         static int counter = 0;
-        const std::string id = std::to_string(getpid()) + "x" + std::to_string(++counter);
+        const std::string id = std::to_string(getpid()) + tag + std::to_string(++counter);
         unit_ = "t" + id;
-        base_ = fs::temp_directory_path() / ("kvr-sys-" + id);
+        base_ = fs::temp_directory_path() / (folder + id);
         fs::remove_all(base_);
-        fs::create_directories(flash() / "VirodeDuzo" / "KVR");
-        fs::create_directories(card());
-        // A copy, not a link: the layer refuses links that lead out of the unit's folders.
-        fs::copy_file(KVR_TESTPROG_EXE, flash() / "VirodeDuzo" / "KVR" / "TestProg.exe");
+        fs::create_directories(base_);
     }
-    ~BoardRun() {
+    ~BoardUnit() {
         child_.Kill(SIGKILL);
         fs::remove_all(base_);
         // Whatever a crashed board left of its unit.
@@ -128,38 +140,61 @@ public:
                 fs::remove(e.path(), ec);
     }
 
-    fs::path flash() const { return base_ / "flash"; }
-    fs::path card() const { return base_ / "card"; }
-    fs::path run() const { return base_ / "run"; }
-    fs::path base() const { return base_; }
-    const std::string& unit() const { return unit_; }
-    std::string output() const { return ReadAll(base_ / "board.out"); }
-
-    std::vector<std::string> Args(const std::string& script, const std::vector<std::string>& extra) {
+    // The board's arguments: the unit, its flash store and runtime folder, the script (saved in
+    // the unit's folder), `options`, a 60 s time-out, then `extra`, whose words come last.
+    std::vector<std::string> BoardArgs(const fs::path& flash, const std::string& script,
+                                       const std::vector<std::string>& options,
+                                       const std::vector<std::string>& extra) const {
         const fs::path scriptPath = base_ / "script.txt";
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> a = {KVR_BOARD_EXE, "--unit", unit_, "--flash", flash().string(), "--run",
-                                      run().string(), "--script", scriptPath.string(), "--boot",
-                                      "\\VirodeDuzo\\KVR\\TestProg.exe", "--timeout", "60"};
+        std::vector<std::string> a = {KVR_BOARD_EXE, "--unit", unit_, "--flash", flash.string(), "--run",
+                                      run().string(), "--script", scriptPath.string()};
+        a.insert(a.end(), options.begin(), options.end());
+        a.insert(a.end(), {"--timeout", "60"});
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
     }
-    bool Start(const std::string& script, std::vector<std::string> extra = {"--headless"},
-               std::map<std::string, std::string> env = {}) {
-        return child_.Start(Args(script, extra), env, base_ / "board.out");
+    bool StartBoard(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+        return child_.Start(args, env, base_ / "board.out");
     }
-    // Runs a headless board to its end; its exit code.
-    int Run(const std::string& script, std::vector<std::string> extra = {"--headless"},
-            std::map<std::string, std::string> env = {}) {
-        if (!Start(script, std::move(extra), std::move(env))) return -1;
+    // Runs the board to its end (at most 90 s); its exit code, -1 when it did not start or ran out
+    // of time.
+    int RunBoard(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+        if (!StartBoard(args, env)) return -1;
         return child_.Wait(std::chrono::seconds(90));
     }
-    Child& child() { return child_; }
 
 private:
     std::string unit_;
     fs::path base_;
     Child child_;
+};
+
+// The test program installed in a fresh flash store and booted by the board.
+class BoardRun : public BoardUnit {
+public:
+    BoardRun() : BoardUnit("x", "kvr-sys-") {
+        fs::create_directories(flash() / "VirodeDuzo" / "KVR");
+        fs::create_directories(card());
+        // A copy, not a link: the layer refuses links that lead out of the unit's folders.
+        fs::copy_file(KVR_TESTPROG_EXE, flash() / "VirodeDuzo" / "KVR" / "TestProg.exe");
+    }
+
+    fs::path flash() const { return base() / "flash"; }
+    fs::path card() const { return base() / "card"; }
+
+    std::vector<std::string> Args(const std::string& script, const std::vector<std::string>& extra) const {
+        return BoardArgs(flash(), script, {"--boot", "\\VirodeDuzo\\KVR\\TestProg.exe"}, extra);
+    }
+    bool Start(const std::string& script, std::vector<std::string> extra = {"--headless"},
+               std::map<std::string, std::string> env = {}) {
+        return StartBoard(Args(script, extra), env);
+    }
+    // Runs a headless board to its end; its exit code.
+    int Run(const std::string& script, std::vector<std::string> extra = {"--headless"},
+            std::map<std::string, std::string> env = {}) {
+        return RunBoard(Args(script, extra), env);
+    }
 };
 
 }  // namespace systest

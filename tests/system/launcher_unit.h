@@ -17,15 +17,9 @@ namespace ltsys {
 namespace fs = std::filesystem;
 using systest::ReadAll;
 
-class LauncherUnit {
+class LauncherUnit : public systest::BoardUnit {
 public:
-    explicit LauncherUnit(bool calibrated = true) {
-        static int counter = 0;
-        const std::string id = std::to_string(getpid()) + "l" + std::to_string(++counter);
-        unit_ = "t" + id;
-        base_ = fs::temp_directory_path() / ("kvr-lsys-" + id);
-        fs::remove_all(base_);
-        fs::create_directories(base_);
+    explicit LauncherUnit(bool calibrated = true) : BoardUnit("l", "kvr-lsys-") {
         fs::create_directories(run());
         // The staged store, linked where it can be; nothing below writes into a linked file.
         const std::string copy = "cp -al '" + std::string(KVR_STAGE_FLASH_DIR) + "' '" + flash().string() +
@@ -41,23 +35,10 @@ public:
         fs::create_directories(card() / "Navi");
         Install(KVR_NAVI_EXE, card() / "Navi" / "navi.exe");
     }
-    ~LauncherUnit() {
-        child_.Kill(SIGKILL);
-        fs::remove_all(base_);
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator("/dev/shm", ec))
-            if (e.path().filename().string().rfind(unit_ + "-", 0) == 0 ||
-                e.path().filename() == "kvr-board-lock." + unit_)
-                fs::remove(e.path(), ec);
-    }
 
-    fs::path flash() const { return base_ / "flash"; }
+    fs::path flash() const { return base() / "flash"; }
     fs::path kvr() const { return flash() / "VirodeDuzo" / "KVR"; }
-    fs::path card() const { return base_ / "card"; }
-    fs::path run() const { return base_ / "run"; }
-    const std::string& unit() const { return unit_; }
-    std::string output() const { return ReadAll(base_ / "board.out"); }
-    std::string events() const { return ReadAll(run() / "events.jsonl"); }
+    fs::path card() const { return base() / "card"; }
 
     // A file in the flash store, written whole (never through a link to the staged store).
     void WriteFlash(const std::string& rel, const std::string& bytes) {
@@ -86,20 +67,12 @@ public:
 
     bool Start(const std::string& script, std::vector<std::string> extra = {},
                std::map<std::string, std::string> env = {}) {
-        const fs::path scriptPath = base_ / "script.txt";
-        std::ofstream(scriptPath) << script;
-        std::vector<std::string> a = {KVR_BOARD_EXE, "--unit", unit_, "--flash", flash().string(), "--run",
-                                      run().string(), "--script", scriptPath.string(), "--headless", "--boot",
-                                      "\\VirodeDuzo\\KVR\\Kestrun.exe", "--timeout", "60"};
-        a.insert(a.end(), extra.begin(), extra.end());
-        return child_.Start(a, env, base_ / "board.out");
+        return StartBoard(Args(script, extra), env);
     }
     int Run(const std::string& script, std::vector<std::string> extra = {},
             std::map<std::string, std::string> env = {}) {
-        if (!Start(script, std::move(extra), std::move(env))) return -1;
-        return child_.Wait(std::chrono::seconds(90));
+        return RunBoard(Args(script, extra), env);
     }
-    systest::Child& child() { return child_; }
 
     // How often `text` occurs in the board's output.
     std::size_t Count(const std::string& text) const {
@@ -115,10 +88,9 @@ private:
         fs::remove(to);  // a link into the staged store must not be written through
         fs::copy_file(from, to);
     }
-
-    std::string unit_;
-    fs::path base_;
-    systest::Child child_;
+    std::vector<std::string> Args(const std::string& script, const std::vector<std::string>& extra) const {
+        return BoardArgs(flash(), script, {"--headless", "--boot", "\\VirodeDuzo\\KVR\\Kestrun.exe"}, extra);
+    }
 };
 
 // "SysData.dat": one 420-byte record.

@@ -4,8 +4,6 @@
 // and the screenshots the script saves.
 #pragma once
 
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "png_picture.h"
 #include "unit_fixture.h"
 
 namespace demosys {
@@ -155,18 +154,6 @@ struct Picture {
     }
 };
 
-inline std::optional<Picture> ReadPng(const path& file) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Picture p;
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return std::nullopt;
-    return p;
-}
+inline std::optional<Picture> ReadPng(const path& file) { return systest::ReadPngAs<Picture>(file); }
 
 }  // namespace demosys

@@ -3,8 +3,6 @@
 // after the start-done word. Helpers read the command records of the event log and screenshots.
 #pragma once
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "png_picture.h"
 #include "unit_fixture.h"
 
 namespace settingsys {
@@ -91,19 +90,7 @@ struct Picture {
     }
 };
 
-inline std::optional<Picture> ReadPng(const path& file) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Picture p;
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return std::nullopt;
-    return p;
-}
+inline std::optional<Picture> ReadPng(const path& file) { return systest::ReadPngAs<Picture>(file); }
 
 // A 420-byte settings record with this language and the two versions the version page shows
 // (UTF-16 at 0x11C and 0x15C), the rest as a first boot has it.
