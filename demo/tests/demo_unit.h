@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tests/test_unit.h"
+
 namespace demotest {
 
 // Host path of a unit path below the flash store ("VirodeDuzo/KVR/Skin/x.inf").
-std::string FlashPath(std::string_view relative);
+using kvrtest::FlashPath;
 // The Demo's state as a freshly started program has it, its layout read from the skin.
 void ResetDemo();
 

@@ -1,23 +1,29 @@
 // Every test process runs in a unit of its own: a unique unit name and fresh flash and runtime
-// folders, set before the first platform call and removed at the end.
+// folders, set before the first platform call and removed at the end; its flash store has the
+// skin folder.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/tests/test_unit.h"
+
 namespace fwtest {
 
+inline ::testing::Environment* const g_skinFolder =
+    ::testing::AddGlobalTestEnvironment(new kvrtest::FlashFolders({"VirodeDuzo/KVR/Skin"}));
+
 // Host folder of the unit's flash store.
-const std::string& FlashRoot();
-// Host path of a unit path below the flash store ("VirodeDuzo/KVR/Skin/x.inf").
-std::string FlashPath(std::string_view relative);
-// Writes raw bytes to a file below the flash store, creating its folders.
-void WriteFlashBytes(std::string_view relative, std::string_view bytes);
+inline const std::string& FlashRoot() { return kvrtest::FlashPath(); }
+// Host path of a unit path below the flash store ("VirodeDuzo/KVR/Skin/x.inf"); raw bytes written
+// there (folders made), read back ("" when missing, `exists` tells the two apart).
+using kvrtest::FlashPath;
+using kvrtest::ReadFlashBytes;
+using kvrtest::Utf16File;
+using kvrtest::WriteFlashBytes;
 // Writes UTF-16 little-endian text below the flash store, with the byte-order mark first.
-void WriteFlashText(std::string_view relative, std::u16string_view text);
-// The file's bytes, or "" when it is missing; `exists` tells the two apart.
-std::string ReadFlashBytes(std::string_view relative, bool* exists = nullptr);
-// UTF-16 little-endian bytes of a text with the byte-order mark first, as the skin files hold.
-std::string Utf16File(std::u16string_view text);
+inline void WriteFlashText(std::string_view relative, std::u16string_view text) {
+    WriteFlashBytes(relative, Utf16File(text));
+}
 
 }  // namespace fwtest

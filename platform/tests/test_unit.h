@@ -13,8 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -70,6 +74,53 @@ public:
 
 // gtest owns registered environments; one per binary however many files include this.
 inline ::testing::Environment* const g_unitEnvironment = ::testing::AddGlobalTestEnvironment(new UnitEnvironment);
+
+// Folders below the flash store, made once the unit exists: register one after including this
+// header in the same file, so that it is set up after the unit and torn down before it.
+class FlashFolders : public ::testing::Environment {
+public:
+    FlashFolders(std::initializer_list<const char*> relative) : relative_(relative.begin(), relative.end()) {}
+    void SetUp() override {
+        for (const std::string& r : relative_) std::filesystem::create_directories(FlashPath() + "/" + r);
+    }
+
+private:
+    std::vector<std::string> relative_;
+};
+
+// Host path of a file below the flash store ("VirodeDuzo/KVR/Skin/x.inf").
+inline std::string FlashPath(std::string_view relative) { return FlashPath() + "/" + std::string(relative); }
+
+// Writes raw bytes to a file below the flash store, creating its folders.
+inline void WriteFlashBytes(std::string_view relative, std::string_view bytes) {
+    const std::filesystem::path p = FlashPath(relative);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The file's bytes, or "" when it is missing; `exists` tells the two apart.
+inline std::string ReadFlashBytes(std::string_view relative, bool* exists = nullptr) {
+    std::ifstream f(FlashPath(relative), std::ios::binary);
+    if (exists) *exists = static_cast<bool>(f);
+    if (!f) return {};
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void RemoveFlashFile(std::string_view relative) {
+    std::error_code ec;
+    std::filesystem::remove(FlashPath(relative), ec);
+}
+
+// UTF-16 little-endian bytes of a text with the byte-order mark first, as the skin files hold.
+inline std::string Utf16File(std::u16string_view text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
 
 // Polls `done` until it holds or `timeoutMs` passes; true when it held.
 inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {

@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "home_state.h"
+#include "platform/tests/test_unit.h"
 
 namespace settingtest {
 
-std::string FlashPath(std::string_view relative);
-void WriteFlashBytes(std::string_view relative, std::string_view bytes);
-std::string ReadFlashBytes(std::string_view relative, bool* exists = nullptr);
-void RemoveFlashFile(std::string_view relative);
-// UTF-16 little-endian with the byte-order mark, as the skin files hold.
-std::string Utf16File(std::u16string_view text);
+inline ::testing::Environment* const g_skinFolder =
+    ::testing::AddGlobalTestEnvironment(new kvrtest::FlashFolders({"VirodeDuzo/KVR/Skin"}));
+
+using kvrtest::FlashPath;
+using kvrtest::ReadFlashBytes;
+using kvrtest::RemoveFlashFile;
+using kvrtest::Utf16File;
+using kvrtest::WriteFlashBytes;
 
 // Start values of every global the tests touch, the command channel reopened empty, and touch
 // rectangles laid out on a grid: S1a/S1b slot k at (100k mod 600, 100 * row), 90 x 90; the title
