@@ -366,22 +366,7 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     return TRUE;
 }
 
-BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
-    if (!exitCode) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Table* t = Get();
-    if (!t) return FALSE;
-    Locked l(t);
-    Object* proc = Find(t, process, Type::Process);
-    if (!proc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    *exitCode = CheckEnded(t, proc) ? proc->exitCode : STILL_ACTIVE;
-    return TRUE;
-}
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) { return ExitCodeOf(process, Type::Process, exitCode); }
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     Table* t = processId ? Get() : nullptr;

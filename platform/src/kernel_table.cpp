@@ -287,6 +287,23 @@ bool CheckEnded(Table* t, Object* o) {
     return true;
 }
 
+BOOL ExitCodeOf(HANDLE h, Type type, LPDWORD exitCode) {
+    if (!exitCode) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Table* t = Get();
+    if (!t) return FALSE;
+    Locked l(t);
+    Object* o = Find(t, h, type);
+    if (!o) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    *exitCode = CheckEnded(t, o) ? o->exitCode : STILL_ACTIVE;
+    return TRUE;
+}
+
 void WaitAtGate(Table* t, Object* th) {
     const DWORD word = WordOf(t, th);
     for (;;) {

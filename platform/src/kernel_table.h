@@ -130,6 +130,9 @@ void MarkThreadExited(Table* t, Object* thread, std::uint32_t code);
 // Notices the end of a process or thread that nobody reported (a killed process whose creator
 // is gone, a thread of a dead process); true when it has ended.
 bool CheckEnded(Table* t, Object* o);
+// GetExitCodeProcess and GetExitCodeThread: the exit code of the process or thread `h` (of kind
+// `type`), STILL_ACTIVE while it runs.
+BOOL ExitCodeOf(HANDLE h, Type type, LPDWORD exitCode);
 // True when the thread `tid` of process `pid` no longer runs.
 bool TaskGone(pid_t pid, pid_t tid);
 

@@ -245,22 +245,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     return TRUE;
 }
 
-BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
-    if (!exitCode) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Table* t = Get();
-    if (!t) return FALSE;
-    Locked l(t);
-    Object* th = Find(t, thread, Type::Thread);
-    if (!th) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    *exitCode = CheckEnded(t, th) ? th->exitCode : STILL_ACTIVE;
-    return TRUE;
-}
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) { return ExitCodeOf(thread, Type::Thread, exitCode); }
 
 void ExitThread(DWORD exitCode) {
     if (Table* t = Get()) {
