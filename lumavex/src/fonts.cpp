@@ -165,7 +165,7 @@ bool RenderText(std::u16string_view text, HFONT font, int height, Coverage& out)
 
     std::vector<Glyph> glyphs;
     long pen = 0;  // 26.6
-    for (char32_t c : CodePoints(text)) {
+    for (char32_t c : VisualOrder(CodePoints(text))) {
         FT_Face face = primary.face;
         bool embolden = primary.embolden;
         FT_UInt index = FT_Get_Char_Index(face, c);

@@ -50,6 +50,8 @@ struct Coverage {
 };
 // Renders the text in the font (null: the default face at `height`); false when nothing can render.
 bool RenderText(std::u16string_view text, HFONT font, int height, Coverage& out);
+// The text in the order its glyphs are drawn, left to right: unchanged without right-to-left letters.
+std::vector<char32_t> VisualOrder(std::vector<char32_t> text);
 void ReleaseOsdTextures();
 
 // Files through the unit's file calls. A whole file of at most maxBytes, or nullopt.
