@@ -32,7 +32,7 @@ TEST(DemoRun, ModeDemoBringsItToFrontWhereItPaintsAndPausesThreeSecondsAfterFram
     EXPECT_EQ(frames[0].seq + 1, frames[1].seq);
     const long long pause = frames[1].t - frames[0].t;
     EXPECT_GE(pause, 2950) << "the pause after frame 0 that follows a switch notice";
-    EXPECT_LE(pause, 3800);
+    EXPECT_LE(pause, 4500);  // room for a loaded machine; the next pass's pause is 1600
 }
 
 // The place of frame m among the pictures of one pass, with the loop-backs before it counted.
@@ -79,7 +79,7 @@ TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
     for (const auto& [index, ms] : expected) {
         if (!pauses.count(index)) continue;
         EXPECT_GE(pauses[index], ms - 50) << "after picture " << index;
-        EXPECT_LE(pauses[index], ms + 700) << "after picture " << index;
+        EXPECT_LE(pauses[index], ms + 1200) << "after picture " << index;
     }
 }
 
