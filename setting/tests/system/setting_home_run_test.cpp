@@ -29,19 +29,30 @@ TEST(SettingHomeRun, BootShowsTheIconRowAndTheClockDigits) {
     ASSERT_EQ(0, code) << u.Output();
 }
 
-TEST(SettingHomeRun, EachIconSendsItsWordAndAPressThatMovesToAnotherSendsNothing) {
+// The closed row's six icons: radio, disc, USB, Bluetooth, navigation, SD (slots 0 to 5). Each runs
+// on a unit of its own: a tap leaves home, and the MCU's next records may reach the launcher as one
+// (it sees only the last), so a chain of taps on one unit would race with the switches it causes.
+class RowIcon : public ::testing::TestWithParam<int> {};
+
+TEST_P(RowIcon, SendsItsWord) {
+    const char* words[6] = {"34 01", "34 02", "34 04", "34 20", "08 10", "34 06"};
+    const int k = GetParam();
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const char* words[6] = {"34 01", "34 02", "34 04", "34 20", "08 10", "34 06"};
-    std::string script = std::string(kDefaultRow) + "mark taps\n";
-    for (int k = 0; k < 6; ++k) {
-        script += SlotTap(k) + "expect-cmd " + words[k] + " within 3000\n";
-        script += "mode 10\nexpect-foreground \"Setting\" within 5000\nprobe 175 399 #E53935 within 5000\nwait 300\n";
-    }
-    script += "mark moved\ndown 175 427\nmove 240 427\nmove 289 427\nup 289 427\nwait 700\nmark done\n";
+    const std::string script = std::string(kDefaultRow) + "mark taps\n" + SlotTap(k) + "expect-cmd " + words[k] +
+                               " within 3000\nmark done\n";
     ASSERT_EQ(0, u.RunScript(script)) << u.Output();
-    const std::vector<std::string> taps = SettingCommands(u.Events(), "taps");
-    EXPECT_EQ(taps, std::vector<std::string>(words, words + 6));
+    EXPECT_EQ(SettingCommands(u.Events(), "taps"), std::vector<std::string>{words[k]});
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedRow, RowIcon, ::testing::Values(0, 1, 2, 3, 4, 5));
+
+TEST(SettingHomeRun, APressThatMovesToAnotherIconSendsNothing) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const std::string script = std::string(kDefaultRow) +
+                               "mark moved\ndown 175 427\nmove 240 427\nmove 289 427\nup 289 427\nwait 700\nmark done\n";
+    ASSERT_EQ(0, u.RunScript(script)) << u.Output();
     EXPECT_TRUE(SettingCommands(u.Events(), "moved").empty());
 }
 
