@@ -154,6 +154,9 @@ void HandleSysCommand() {
         std::memcpy(&r, g_pCommMap + COMM_LAUNCHER_REQUEST, sizeof(r));
         CarryOutRequest(r);
     }
+    // Scripts that change a setting and then the Mode wait for this line: the dispatcher takes a
+    // waiting status record before a waiting settings command.
+    NKDbgPrintfW(u"[Kestrun] SysCommand %x done\r\n", command);
 }
 
 void HandleCardRemoved() {

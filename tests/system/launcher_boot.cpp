@@ -90,7 +90,7 @@ TEST(LauncherBoot, FirstBootCalibratesAndKeepsTheMark) {
 TEST(LauncherBoot, EscapeFollowsTheModeChangeAfterACalibrationRequest) {
     LauncherUnit u;
     const int code = u.Run(
-        "expect-log \"[Standin Setting] sent request 0x107\" within 10000\n"
+        "expect-log \"[Kestrun] SysCommand a5a50001 done\" within 10000\n"  // Setting's request, carried out
         "mode 10\n"
         "expect-log \"[Standin Setting] status mode 0x10\"\n"
         "mode 20\n"

@@ -45,7 +45,7 @@ TEST(LauncherNavi, EscapeAfterACalibrationRequestReachesTheWindowInFront) {
         "mode FE\n"
         "expect-log \"[Kestrun] navigation program in front\"\n"
         "mode 20\n"
-        "expect-log \"[Standin Tuner] sent request 0x107\"\n"
+        "expect-log \"[Kestrun] SysCommand a5a50001 done\"\n"  // the Tuner's request, carried out
         "mode 20\n"
         "expect-log \"[Standin Tuner] status mode 0x20\"\n"
         "mode FE\n"

@@ -21,7 +21,7 @@ TEST(LauncherSkin, GroupsUnpackByModeAndATunerThemeChangeUnpacksItsGroup) {
         "expect-log \"[Standin Setting] switch 0x110 flags 0x04000000 colour 0 skin SET0 / -\" within 10000\n"
         "mode 20\n"
         "expect-log \"[Standin Tuner] switch 0x220 flags 0x04000000 colour 0 skin TUN0 / DYN0\"\n"
-        "expect-log \"[Standin Tuner] saved settings\"\n"
+        "expect-log \"[Kestrun] SysCommand a5a50100 done\"\n"  // the launcher has taken the saved settings
         "mode 50\n"
         "expect-log \"[Standin BlueTooth] switch 0x350 flags 0x04000000 colour 3 skin BT3 / DYN0\"\n"
         "mode 20\n"
