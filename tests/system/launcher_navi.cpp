@@ -10,12 +10,17 @@ namespace {
 
 constexpr std::uint32_t kNaviEnabled = 0x20000000 | 0x04000000;
 const std::u16string kNaviPath = u"\\Storage Card\\Navi\\navi.exe";
+// The launcher has brought the home page up: where every script here starts.
+#define kHomeUp "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+
+// A unit whose settings choose the navigation program on the card.
+void ChooseNavi(LauncherUnit& u) { u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath)); }
 
 TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
     LauncherUnit u;
-    u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+    ChooseNavi(u);
     const int code = u.Run(
-        "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+        kHomeUp
         "mode FE\n"
         "expect-log \"[Standin Setting] release\"\n"
         "expect-log \"[Kestrun] navigation program in front\"\n"
@@ -39,9 +44,9 @@ TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
 
 TEST(LauncherNavi, EscapeAfterACalibrationRequestReachesTheWindowInFront) {
     LauncherUnit u;
-    u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+    ChooseNavi(u);
     const int code = u.Run(
-        "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+        kHomeUp
         "mode FE\n"
         "expect-log \"[Kestrun] navigation program in front\"\n"
         "mode 20\n"
@@ -63,7 +68,7 @@ TEST(LauncherNavi, EscapeAfterACalibrationRequestReachesTheWindowInFront) {
 TEST(LauncherNavi, WithoutAChosenProgramTheMcuIsTold) {
     LauncherUnit u;
     const int code = u.Run(
-        "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+        kHomeUp
         "mode FE\n"
         "expect-log \"[Standin Setting] release\"\n"
         "expect-cmd 08 10\n"
@@ -98,9 +103,9 @@ TEST(LauncherNavi, ItsEndIsNoticedAndTheWatchdogSparesTheDemo) {
     };
     for (const Case& c : kCases) {
         LauncherUnit u;
-        u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+        ChooseNavi(u);
         std::ofstream(u.card() / "Navi" / "navi.ini") << c.naviIni;
-        const int code = u.Run("expect-log \"[Standin Setting] switch 0x110\" within 10000\n" + c.script +
+        const int code = u.Run(kHomeUp + c.script +
                                    "end\n",
                                {"--card", u.card().string()});
         EXPECT_EQ(0, code) << c.name << "\n" << u.output();
@@ -110,9 +115,9 @@ TEST(LauncherNavi, ItsEndIsNoticedAndTheWatchdogSparesTheDemo) {
 TEST(LauncherNavi, CardRemovalEmptiesThePathAndRebootsOnlyWithNavigationStarted) {
     {
         LauncherUnit u;
-        u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+        ChooseNavi(u);
         const int code = u.Run(
-            "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+            kHomeUp
             "mode FE\n"
             "expect-log \"[Kestrun] navigation program in front\"\n"
             "mode 20\n"
@@ -130,9 +135,9 @@ TEST(LauncherNavi, CardRemovalEmptiesThePathAndRebootsOnlyWithNavigationStarted)
     }
     {
         LauncherUnit u;
-        u.WriteFlash("VirodeDuzo/SysData.dat", SysData(kNaviEnabled, 0, kNaviPath));
+        ChooseNavi(u);
         const int code = u.Run(
-            "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+            kHomeUp
             "card remove\n"
             "wait 300\n"
             "mode 20\n"
