@@ -44,9 +44,12 @@ void ReleaseDemoDisplay() {
 }
 
 // Under the drawing mutex, so that a paint never sees the settings or the texts half replaced.
+// The display is bound inside it too: the UI thread paints as soon as it is bound, and a first
+// frame painted before the restart would pause with the mutex held, so the restart would come
+// seconds later and close a panel the user had opened in the meantime.
 void ShowDemo(const BYTE* commMap) {
-    if (DD_GetInitState() == 0) DD_Init(g_hAppWnd);
     WaitForSingleObject(g_hDrawMutex, INFINITE);
+    if (DD_GetInitState() == 0) DD_Init(g_hAppWnd);
     std::memcpy(&g_AppComInfo, commMap + COMM_MESSAGE_SLOT, sizeof g_AppComInfo);
     LoadLanguageTexts(g_AppComInfo.LanguageId, &g_DemoLanguageTable);
     UiMode = 0;

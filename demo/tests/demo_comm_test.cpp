@@ -124,6 +124,25 @@ TEST_F(DemoWakeUp, TheStatusRecordIsCopiedToItsLength) {
     EXPECT_EQ(0, McuRecordCopy[6]);
 }
 
+// The UI thread paints as soon as the display is bound, so binding it before the notice holds the
+// mutex would let a frame (and its pause, mutex held) come before the restart, which would then
+// close a panel opened meanwhile.
+TEST_F(DemoWakeUp, TheFirstNoticeBindsTheDisplayOnlyOnceItHoldsTheDrawingMutex) {
+    if (DD_GetInitState() != 0) GTEST_SKIP() << "an earlier test in this process bound the display";
+    g_bRedraw = 1;
+    Midway();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_hDrawMutex, INFINITE));  // a paint in its pause
+    Message(APPCOM_SWITCH, 0x619);
+    std::thread comm([this] { HandleDemoWakeUp(m_map); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time for the notice to reach the mutex
+    EXPECT_EQ(0, DD_GetInitState()) << "a paint could come before the restart";
+    ReleaseMutex(g_hDrawMutex);
+    comm.join();
+    EXPECT_NE(0, DD_GetInitState());
+    EXPECT_EQ(0, g_nDemoFrame);
+    EXPECT_EQ(0, g_bDemoPanel);
+}
+
 // The pause sleeps with the drawing mutex held: a release that comes meanwhile waits for it,
 // then completes, and the paint that was about to follow never happens.
 TEST_F(DemoWakeUp, AReleaseDuringAPauseWaitsForItAndThenCompletes) {
