@@ -13,6 +13,7 @@ constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
 void InitPanel(void* base, std::size_t) {
     auto* p = static_cast<PanelShared*>(base);
+    p->primaryLock.Init();
     p->magic = kPanelMagic;
     p->width = kPanelWidth;
     p->height = kPanelHeight;
@@ -69,7 +70,10 @@ void Panel::Run() {
 void Panel::ComposeNow() {
     if (!shared_) return;
     std::lock_guard compose(composeMutex_);
-    ComposeFrame(*shared_, work_.data(), calibrationTarget_.load());
+    {
+        std::lock_guard primary(shared_->primaryLock);
+        ComposeFrame(*shared_, work_.data(), calibrationTarget_.load());
+    }
     {
         std::lock_guard lock(frameMutex_);
         frame_.swap(work_);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "board/panel_shm.h"
@@ -47,6 +48,7 @@ void Paint() {
     if (p->magic != board::kPanelMagic) return;
     const std::uint32_t rgb = Colour();
     const auto c = static_cast<std::uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x1F));
+    std::lock_guard g(p->primaryLock);
     for (int i = 0; i < board::kPanelPixels; ++i) p->primary[i] = c;
     std::memset(p->lastClient, 0, sizeof p->lastClient);
     std::strncpy(p->lastClient, "TestProg", sizeof p->lastClient - 1);

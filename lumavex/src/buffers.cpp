@@ -58,6 +58,7 @@ void DD_SaveScreenImage(const WORD* buffer) {
         std::memcpy(b.saved.data(), buffer, sizeof b.saved);
     } else if (board::PanelShared* p = lvx::Panel()) {
         // What the panel shows may be another program's last picture: the fade starts from it.
+        std::lock_guard primary(p->primaryLock);
         std::memcpy(b.saved.data(), p->primary, sizeof b.saved);
     } else {
         b.saved = b.frame;

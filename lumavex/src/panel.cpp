@@ -73,10 +73,11 @@ void WaitFrame() {
 void Present(const std::uint16_t* picture) {
     board::PanelShared* p = Panel();
     if (p && picture) {
-        std::memcpy(p->primary, picture, sizeof p->primary);
         static const std::string tag = plat::ProcessTag();
         char name[sizeof p->lastClient] = {};
         std::memcpy(name, tag.data(), std::min(tag.size(), sizeof name - 1));
+        std::lock_guard g(p->primaryLock);
+        std::memcpy(p->primary, picture, sizeof p->primary);
         std::memcpy(p->lastClient, name, sizeof name);
         p->primarySeq.fetch_add(1, std::memory_order_release);
     }
@@ -104,6 +105,7 @@ void SetShowHardwareWin(int layer, int on) {
     }
     // The video plane is full-screen: showing it keys the whole primary surface through.
     if (on) {
+        std::lock_guard g(p->primaryLock);
         std::uint16_t* s = p->primary;
         std::fill(s, s + board::kPanelPixels, lvx::kKeyColour);
         p->primaryKey.store(lvx::kKeyColour);

@@ -13,6 +13,7 @@ namespace {
 
 void InitPanel(void* base, std::size_t) {
     auto* p = static_cast<board::PanelShared*>(base);
+    p->primaryLock.Init();
     p->magic = board::kPanelMagic;
     p->width = board::kPanelWidth;
     p->height = board::kPanelHeight;
@@ -59,6 +60,34 @@ TEST_F(PanelTest, ShowCopiesToThePrimarySurfaceAndWaitsForTheTick) {
     std::vector<WORD> out(lvx::kPixels);
     DD_RestoreScreenImage(out.data());
     EXPECT_EQ(0x7777, out[5]);
+}
+
+// The board composes its frames from the primary surface while clients show theirs: holding the
+// surface's lock, it never finds half of one picture and half of the next.
+TEST_F(PanelTest, AReaderHoldingThePrimaryLockSeesWholePictures) {
+    board::PanelShared* p = panel();
+    std::fill(std::begin(p->primary), std::end(p->primary), 0);  // earlier tests left odd pixels
+    std::atomic<bool> stop{false};
+    std::thread client([&] {
+        WORD* frame = DD_GetBufferAddr();
+        for (WORD colour = 0; !stop; ++colour) {
+            std::fill(frame, frame + lvx::kPixels, colour);
+            DD_Show();  // no board ticks here: each show waits out its frame time-out
+        }
+    });
+    std::vector<WORD> seen(lvx::kPixels);
+    int torn = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < end) {
+        {
+            std::lock_guard g(p->primaryLock);
+            std::memcpy(seen.data(), p->primary, sizeof p->primary);
+        }
+        if (std::count(seen.begin(), seen.end(), seen[0]) != lvx::kPixels) ++torn;
+    }
+    stop = true;
+    client.join();
+    EXPECT_EQ(0, torn);
 }
 
 TEST_F(PanelTest, LayersAndPower) {

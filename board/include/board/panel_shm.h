@@ -34,6 +34,9 @@ struct PanelShared {
     std::atomic<std::uint32_t> primaryKey;    // RGB565 colour of the primary surface that shows the
                                               // video plane while videoEnabled (0xFFFFFFFF: none)
     std::atomic<std::uint32_t> displayLevel;  // last display-level escape value
+    // Held while a client writes `primary` and while the board composes from it, so no frame (and
+    // no screenshot or probe) shows half of one picture and half of the next.
+    plat::RobustMutex primaryLock;
     std::uint32_t reserved[16];
     std::uint16_t primary[kPanelPixels];   // RGB565, row-major, 800 per row
     std::uint8_t osd[kPanelPixels];        // palette indices
