@@ -99,6 +99,27 @@ MMRESULT waveOutMessage(HWAVEOUT device, UINT msg, DWORD_PTR p1, DWORD_PTR p2) {
     return GetLastError() == ERROR_DEV_NOT_EXIST ? kMmNoDriver : kMmError;
 }
 
+BOOL sndPlaySoundW(LPCWSTR sound, UINT flags) {
+    if (sound == nullptr) {
+        plat::LogEvent("sound", "\"action\":\"stop\"");
+        return TRUE;
+    }
+    HANDLE file = CreateFileW(sound, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    char head[12] = {};
+    DWORD got = 0;
+    const BOOL read = ReadFile(file, head, sizeof head, &got, nullptr);
+    CloseHandle(file);
+    if (!read || got != sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+        SetLastError(ERROR_BAD_FORMAT);
+        return FALSE;
+    }
+    plat::LogEvent("sound", "\"action\":\"play\",\"file\":" + plat::JsonString(plat::ToUtf8(sound)) +
+                                ",\"async\":" + ((flags & SND_ASYNC) ? "true" : "false") +
+                                ",\"loop\":" + ((flags & SND_LOOP) ? "true" : "false"));
+    return TRUE;
+}
+
 BOOL KernelIoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) {
     if (returned) *returned = 0;
     if (code != IOCTL_HAL_REBOOT) {

@@ -48,6 +48,22 @@ TEST_F(DebugOutputTest, MessageBoxesAreLoggedAndAnswered) {
     EXPECT_NE(std::string::npos, lines[2].find("\"caption\":\"" + plat::ProcessTag() + "\""));
 }
 
+// The unit has no loudspeaker: what would be heard is logged, and only a wave file plays.
+TEST_F(DebugOutputTest, SoundsAreLoggedAndOnlyWaveFilesPlay) {
+    Put(flash_ / "Beep.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    Put(flash_ / "Text.wav", "not a wave file");
+    EXPECT_TRUE(sndPlaySoundW(u"\\Beep.wav", SND_ASYNC | SND_LOOP));
+    EXPECT_FALSE(sndPlaySoundW(u"\\Text.wav", SND_ASYNC));
+    EXPECT_EQ(ERROR_BAD_FORMAT, GetLastError());
+    EXPECT_FALSE(sndPlaySoundW(u"\\Missing.wav", SND_SYNC));
+    EXPECT_TRUE(sndPlaySoundW(nullptr, SND_ASYNC));
+    const auto lines = Events("sound");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("\"action\":\"play\",\"file\":\"\\\\Beep.wav\",\"async\":true,\"loop\":true"))
+        << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("\"action\":\"stop\"")) << lines[1];
+}
+
 TEST_F(DebugOutputTest, StringResourcesAreCutToTheBuffer) {
     static const StringResource kTable[] = {{1, u"Kestrun"}, {3, u"KAVROWIN"}};
     RegisterStringResources(kTable, 2);

@@ -111,6 +111,7 @@ void OnTouchDown(WPARAM, POINT* point) {
     TouchDownTick = GetTickCount();
     const DWORD state = HomeState.load();
     if (state == 0 || state == 2) g_bRedraw = TRUE;
+    if (UiMode == UI_MODE_TEST_SOUND) sndPlaySoundW(nullptr, SND_ASYNC);
 }
 
 void OnTouchMove(WPARAM, POINT* point) {

@@ -1,6 +1,8 @@
 // The command-code tables and the touch dispatch: same-button rule, the idle word while muted,
 // the home icons' words in both layouts, the navigation and Bluetooth cases, the version page.
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "setting_test_unit.h"
 
@@ -160,6 +162,25 @@ TEST_F(HomeDispatch, VersionPageTitleButtons) {
     SystemStatus[7] = 0x80;
     Tap(CentreOf(g_RectS2[2]));
     EXPECT_EQ(TakeWords(), (Words{0x08, 0xFE}));
+}
+
+// A touch on the test sound page silences the sound playing; on other pages it plays on.
+TEST_F(HomeDispatch, ATouchOnTheTestSoundPageStopsTheSound) {
+    auto stops = [] {
+        std::ifstream in(kvrtest::RunPath() + "/events.jsonl");
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.find("\"kind\":\"sound\"") != std::string::npos && line.find("\"stop\"") != std::string::npos;
+        return n;
+    };
+    const int before = stops();
+    Tap(CentreOf(g_RectS2[2]));
+    EXPECT_EQ(before, stops()) << "home page";
+    UiMode = UI_MODE_TEST_SOUND;
+    OnTouchDown(0, nullptr);
+    EXPECT_EQ(before + 1, stops());
+    OnTouchUp(0, nullptr);
+    EXPECT_EQ(before + 1, stops()) << "only the touch-down";
 }
 
 }  // namespace

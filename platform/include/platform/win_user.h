@@ -196,6 +196,15 @@ int ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out)
 // Wave-audio driver message (the board logs it).
 MMRESULT waveOutMessage(HWAVEOUT device, UINT msg, DWORD_PTR p1, DWORD_PTR p2);
 
+// Plays a wave file, or stops the sound playing when `sound` is null. FALSE for a file that is
+// missing or not a RIFF WAVE file. The simulated unit has no loudspeaker: each call is a "sound"
+// event in the unit's log.
+constexpr UINT SND_SYNC = 0x0000;
+constexpr UINT SND_ASYNC = 0x0001;
+constexpr UINT SND_NODEFAULT = 0x0002;
+constexpr UINT SND_LOOP = 0x0008;
+BOOL sndPlaySoundW(LPCWSTR sound, UINT flags);
+
 // The platform's five-point touch calibration screen (drawn by the board); TRUE when the user
 // completed it. The result is stored as the registry value HKLM\HARDWARE\DEVICEMAP\TOUCH
 // "CalibrationData".
