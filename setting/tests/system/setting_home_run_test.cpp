@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(SecondRow, PanelIcon, ::testing::Values(0, 1, 2));
 TEST(SettingHomeRun, PanelOpensAndCloses) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // The clock at 07:23, whose hour digit "0" has a segment at (75, 69), whatever the time of day.
     const int code = u.RunScript(std::string(kDefaultRow) +
+                                 "mode 10 07=47 08=17\nprobe 75 69 #E53935 within 5000\n"
                                  "tap 743 427\nexpect-cmd 08 FF within 3000\n"
                                  "probe 42 182 #E53935 within 3000\n"   // the iPod icon in the panel's second row
                                  "wait 300\n"                           // the slide has no buttons
