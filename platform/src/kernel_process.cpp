@@ -266,10 +266,12 @@ void RegisterThisProcess(Table* t) {
 
 }  // namespace plat::kern
 
-// Processes that belong to a unit (the board gives them KVR_UNIT) join its list as they start;
-// any other process (a test binary listing its tests) touches nothing until its first call.
+// A process the layer started for a unit (it carries its prepared entry) joins the unit's list as it
+// starts, and a suspended one waits at its gate here. Any other process touches nothing until its
+// first call: a test binary listing its tests, or a board started from a shell that set KVR_UNIT,
+// which must not attach to the unit it is about to remove and create again.
 __attribute__((constructor)) static void JoinUnitAtStart() {
-    if (std::getenv(kProcEnv) || std::getenv("KVR_UNIT")) Get();
+    if (std::getenv(kProcEnv)) Get();
 }
 
 BOOL CreateProcessW(LPCWSTR appName, LPWSTR cmdLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD flags,

@@ -102,6 +102,15 @@ TEST(LauncherBoot, EscapeFollowsTheModeChangeAfterACalibrationRequest) {
     EXPECT_EQ(0, code) << u.output();
 }
 
+// A board started from a shell that already names its unit (KVR_UNIT, as the run command allows)
+// creates that unit afresh: the launcher finds the board's "CommMapFile" and boots on.
+TEST(LauncherBoot, AUnitNamedInTheBoardsEnvironmentBootsAsAnyOther) {
+    LauncherUnit u;
+    const int code = u.Run("expect-log \"SYSCFG00=\" within 10000\nend\n", {}, {{"KVR_UNIT", u.unit()}});
+    EXPECT_EQ(0, code) << u.output();
+    EXPECT_EQ(0u, u.Count("CreateFileMapping Failed!"));
+}
+
 TEST(LauncherBoot, ASecondKestrunEndsAtOnce) {
     LauncherUnit u;
     ASSERT_TRUE(u.Start("expect-log \"SYSCFG00=\" within 10000\nmark up\nwait 8000\nend\n"));
