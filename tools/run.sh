@@ -73,7 +73,8 @@ fi
 rm -rf "$unit/run"
 mkdir -p "$unit/run"
 events=$unit/run/events.jsonl
-board=("$build/bin/kvr-board" --unit "${KVR_UNIT:-kvr}" --flash "$unit/flash" --card "$card" --run "$unit/run" "${script[@]}")
+# The MCU model reports the time each second on the home page, so its clock runs.
+board=("$build/bin/kvr-board" --unit "${KVR_UNIT:-kvr}" --flash "$unit/flash" --card "$card" --run "$unit/run" --live-clock "${script[@]}")
 
 # Ctrl-C reaches the board, which powers the unit off; this script then says goodbye.
 trap ':' INT

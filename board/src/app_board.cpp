@@ -8,7 +8,9 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/kernel_board.h"
@@ -110,6 +112,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     }
     panel_.Start();
     worker_ = std::thread([this] { PowerWorker(); });
+    if (options.liveClock) clock_ = std::thread([this] { ClockWorker(); });
     if (!options.card.empty() && !InsertCard(options.card, error)) return false;
     return true;
 }
@@ -264,6 +267,24 @@ void Board::RequestStop(int exitCode) {
     exitCode_.store(exitCode);
 }
 
+// The home page's clock has a second hand: while the unit shows it, the MCU reports the time at
+// every second of the wall clock. Other Modes keep the time of their own records.
+void Board::ClockWorker() {
+    constexpr std::uint8_t kHomeMode = 0x10;
+    std::unique_lock lock(workerMutex_);
+    while (!workerQuit_) {
+        const auto now = std::chrono::system_clock::now();
+        const auto next = std::chrono::ceil<std::chrono::seconds>(now + std::chrono::milliseconds(1));
+        if (workerCv_.wait_until(lock, next, [&] { return workerQuit_; })) return;
+        const std::time_t t = std::chrono::system_clock::to_time_t(next);
+        std::tm clock{};
+        localtime_r(&t, &clock);
+        lock.unlock();
+        if (link_) link_->RefreshClock(kHomeMode, clock);
+        lock.lock();
+    }
+}
+
 void Board::Teardown() {
     if (!created_ || tornDown_) return;
     tornDown_ = true;
@@ -274,6 +295,7 @@ void Board::Teardown() {
     }
     workerCv_.notify_all();
     if (worker_.joinable()) worker_.join();
+    if (clock_.joinable()) clock_.join();
     touch_.Cancel();  // a calibration holds a device-server thread
     {
         std::lock_guard power(powerMutex_);

@@ -37,6 +37,7 @@ struct BoardOptions {
     bool keep = false;
     std::optional<unsigned> timeoutSec;  // overall limit; default 120 s with a script, none without
     MediaFolders media;                  // host folders of the USB stick, SD card and disc
+    bool liveClock = false;              // the MCU reports the time each second on the home page
 };
 
 // Command-line options; false with a message for a bad one. `*help` is set for --help.
@@ -96,6 +97,7 @@ private:
     bool OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
     void OnRebootRequest();
     void PowerWorker();
+    void ClockWorker();
     void WatchProcess(Started* s);
     void JoinFinishedWatchers(bool all);
 
@@ -126,6 +128,7 @@ private:
     bool rebootPending_ = false;
     bool workerQuit_ = false;
     std::thread worker_;
+    std::thread clock_;
 
     std::atomic<bool> stop_{false};
     std::atomic<int> exitCode_{0};

@@ -72,7 +72,7 @@ const char* BoardUsage() {
     return "usage: kvr-board [--unit NAME] [--flash DIR] [--card DIR] [--run DIR]\n"
            "                 [--window | --headless] [--script FILE] [--timeout SECONDS]\n"
            "                 [--boot UNITPATH | --boot none] [--boot-args TEXT] [--start-mode HEX] [--keep]\n"
-           "                 [--media DIR | --media usb=DIR --media sd=DIR --media disc=DIR]\n";
+           "                 [--media DIR | --media usb=DIR --media sd=DIR --media disc=DIR] [--live-clock]\n";
 }
 
 bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, bool* help, std::string* error) {
@@ -97,6 +97,8 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, boo
             out->display = BoardOptions::Display::Headless;
         } else if (a == "--keep") {
             out->keep = true;
+        } else if (a == "--live-clock") {
+            out->liveClock = true;
         } else if (a == "--unit") {
             if (!value(&v)) return false;
             if (!UnitNameOk(v)) {

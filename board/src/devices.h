@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,10 @@ public:
     bool Open();  // creates the MCU status event and the BSP area (handle at offset 100), opens "CommMapFile"
     bool SendStatus(std::span<const std::uint8_t> record);  // Length+1 bytes at offset 0, then set
     std::vector<std::uint8_t> LastStatus() const;
+    // Sends the last record again with the clock bytes of `now`, when that record is of `mode` and
+    // its clock differs; true when it sent. Taken with every other send under one lock, so a record
+    // of another Mode that comes meanwhile is never overwritten by an old one.
+    bool RefreshClock(std::uint8_t mode, const std::tm& now);
 
     struct Impl;
 

@@ -1,10 +1,12 @@
 // The MCU's side of "CommMapFile": status records written at offset 0, then the status event set.
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 
 #include "devices.h"
 #include "devserver_impl.h"
+#include "mcu_record.h"
 #include "platform/kernel_board.h"
 #include "platform/unit.h"
 #include "platform/win.h"
@@ -43,15 +45,11 @@ bool McuLink::Open() {
     return s.view != nullptr;
 }
 
-bool McuLink::SendStatus(std::span<const std::uint8_t> record) {
-    Impl& s = *impl_;
-    std::unique_lock<std::mutex> g(s.lock);
-    if (!s.view || record.empty()) return false;
+namespace {
+
+// Writes a record and sets the event; `g` holds the link's lock and is given up before the event.
+bool WriteRecord(McuLink::Impl& s, std::unique_lock<std::mutex>& g, std::span<const std::uint8_t> record) {
     const std::size_t size = static_cast<std::size_t>(record[0]) + 1;  // at most 256: fits the block
-    if (record.size() < size) {
-        plat::LogEvent("status-rejected", "\"bytes\":\"" + HexBytes(record) + "\",\"why\":\"shorter than its Length\"");
-        return false;
-    }
     // Length last: a reader that copies Length+1 bytes meanwhile takes the old size.
     std::memcpy(s.view + 1, record.data() + 1, size - 1);
     std::atomic_thread_fence(std::memory_order_release);
@@ -61,6 +59,44 @@ bool McuLink::SendStatus(std::span<const std::uint8_t> record) {
     g.unlock();
     plat::LogEvent("status", "\"bytes\":\"" + HexBytes(record.first(size)) + "\"");
     return SetEvent(event) != FALSE;
+}
+
+}  // namespace
+
+bool McuLink::SendStatus(std::span<const std::uint8_t> record) {
+    Impl& s = *impl_;
+    std::unique_lock<std::mutex> g(s.lock);
+    if (!s.view || record.empty()) return false;
+    const std::size_t size = static_cast<std::size_t>(record[0]) + 1;
+    if (record.size() < size) {
+        plat::LogEvent("status-rejected", "\"bytes\":\"" + HexBytes(record) + "\",\"why\":\"shorter than its Length\"");
+        return false;
+    }
+    return WriteRecord(s, g, record);
+}
+
+bool McuLink::RefreshClock(std::uint8_t mode, const std::tm& now) {
+    Impl& s = *impl_;
+    std::unique_lock<std::mutex> g(s.lock);
+    if (!s.view || s.last.size() <= offsetof(McuStatusRecord, Second) || s.last[1] != mode) return false;
+    std::vector<std::uint8_t> r = s.last;
+    const int year = now.tm_year + 1900;
+    r[offsetof(McuStatusRecord, YearHigh)] = static_cast<std::uint8_t>((year >> 8) & 0xFF);
+    r[offsetof(McuStatusRecord, YearLow)] = static_cast<std::uint8_t>(year & 0xFF);
+    r[offsetof(McuStatusRecord, Month)] = static_cast<std::uint8_t>(now.tm_mon + 1);
+    r[offsetof(McuStatusRecord, Day)] = static_cast<std::uint8_t>(now.tm_mday);
+    // The record's display kind stays: bit 6 for 24-hour time, else 1..12 with bit 5 after noon.
+    std::uint8_t& hour = r[offsetof(McuStatusRecord, Hour)];
+    if (hour & 0x40) {
+        hour = static_cast<std::uint8_t>((hour & 0xE0) | (now.tm_hour & 0x1F));
+    } else {
+        const int h12 = now.tm_hour % 12 == 0 ? 12 : now.tm_hour % 12;
+        hour = static_cast<std::uint8_t>((hour & 0x80) | (now.tm_hour >= 12 ? 0x20 : 0) | h12);
+    }
+    r[offsetof(McuStatusRecord, Minute)] = static_cast<std::uint8_t>(now.tm_min);
+    r[offsetof(McuStatusRecord, Second)] = static_cast<std::uint8_t>(now.tm_sec);
+    if (r == s.last) return false;
+    return WriteRecord(s, g, r);
 }
 
 std::vector<std::uint8_t> McuLink::LastStatus() const {

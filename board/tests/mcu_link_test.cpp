@@ -65,6 +65,58 @@ TEST_F(McuLinkTest, RecordShorterThanItsLengthIsRefused) {
     EXPECT_TRUE(link_.LastStatus().empty());
 }
 
+// The live clock sends the last record again with the new time, only for the Mode it ticks in,
+// and keeps the record's 12- or 24-hour kind and every other byte.
+TEST_F(McuLinkTest, RefreshClockSendsTheLastRecordWithTheNewTime) {
+    std::tm t{};
+    t.tm_year = 2027 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 2;
+    t.tm_hour = 15;
+    t.tm_min = 7;
+    t.tm_sec = 42;
+    EXPECT_FALSE(link_.RefreshClock(0x10, t)) << "no record yet";
+
+    struct Case {
+        std::uint8_t mode, hourByte, wantHourByte;
+        bool sent;
+    };
+    const Case kCases[] = {
+        {0x10, 0x49, 0x4F, true},   // 24-hour: 15
+        {0x10, 0x89, 0xA3, true},   // 12-hour: 3 after noon, bit 7 kept
+        {0x20, 0x49, 0x49, false},  // another Mode keeps its record
+    };
+    for (const Case& c : kCases) {
+        Bytes record(board::kModelRecordLength + 1u, 0);
+        record[0] = board::kModelRecordLength;
+        record[1] = c.mode;
+        record[7] = c.hourByte;
+        record[9] = 0x45;     // volume
+        record[0x40] = 0x99;  // payload
+        ASSERT_TRUE(link_.SendStatus(record));
+        ASSERT_EQ(WaitForSingleObject(event_, 3000), WAIT_OBJECT_0);
+        EXPECT_EQ(c.sent, link_.RefreshClock(0x10, t)) << int(c.hourByte);
+        EXPECT_EQ(WaitForSingleObject(event_, 0), c.sent ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+        const Bytes r = link_.LastStatus();
+        EXPECT_EQ(Bytes(view_, view_ + r.size()), r);
+        EXPECT_EQ(c.wantHourByte, r[7]);
+        if (!c.sent) {
+            EXPECT_EQ(record, r);
+            continue;
+        }
+        Bytes want = record;
+        want[2] = 2027 >> 8;
+        want[3] = 2027 & 0xFF;
+        want[4] = 1;
+        want[5] = 2;
+        want[7] = c.wantHourByte;
+        want[8] = 7;
+        want[0x0D] = 42;
+        EXPECT_EQ(want, r);
+        EXPECT_FALSE(link_.RefreshClock(0x10, t)) << "the same second again";
+    }
+}
+
 TEST_F(McuLinkTest, StartDoneBringsTheStartMode) {
     board::McuModel model(link_);
     EXPECT_EQ(model.Mode(), 0);

@@ -22,6 +22,7 @@ TEST(BoardOptions, Defaults) {
     EXPECT_EQ("\\VirodeDuzo\\KVR\\Kestrun.exe", o.boot);
     EXPECT_EQ(BoardOptions::Display::Auto, o.display);
     EXPECT_FALSE(o.keep);
+    EXPECT_FALSE(o.liveClock);
     EXPECT_FALSE(o.startMode.has_value());
     EXPECT_FALSE(o.timeoutSec.has_value());
     EXPECT_EQ("", o.bootArgs);
@@ -31,7 +32,7 @@ TEST(BoardOptions, EveryOption) {
     BoardOptions o;
     std::string error;
     ASSERT_TRUE(Parse({"--unit", "t1x", "--flash", "/f", "--card", "/c", "--run", "/r", "--headless", "--script",
-                       "s.txt", "--boot", "none", "--boot-args", "1a2b", "--start-mode", "0x20", "--keep", "--timeout", "30"},
+                       "s.txt", "--boot", "none", "--boot-args", "1a2b", "--start-mode", "0x20", "--keep", "--timeout", "30", "--live-clock"},
                       &o, &error))
         << error;
     EXPECT_EQ("t1x", o.unit);
@@ -45,6 +46,7 @@ TEST(BoardOptions, EveryOption) {
     EXPECT_EQ("1a2b", o.bootArgs);
     EXPECT_TRUE(o.keep);
     EXPECT_EQ(30u, o.timeoutSec.value_or(0));
+    EXPECT_TRUE(o.liveClock);
     ASSERT_TRUE(Parse({"--window"}, &o, &error));
     EXPECT_EQ(BoardOptions::Display::Window, o.display);
 }

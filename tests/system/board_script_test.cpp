@@ -3,6 +3,9 @@
 // board-drawn touch calibration.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "board_run.h"
 
 namespace systest {
@@ -147,6 +150,30 @@ TEST(BoardScript, OneBoardPerUnitName) {
 
     b.child().Signal(SIGTERM);
     EXPECT_EQ(0, b.child().Wait(std::chrono::seconds(30))) << b.output();
+}
+
+// With a live clock the MCU reports the time at each second while the unit is home, and stops
+// once another Mode is on.
+TEST(BoardScript, ALiveClockTicksOnTheHomeModeOnly) {
+    BoardRun b;
+    const int code = b.Run("mode 10\nwait 2300\nmode 20\nmark other\nwait 1500\nend\n", {"--headless", "--live-clock", "--keep"});
+    ASSERT_EQ(0, code) << b.output();
+    std::istringstream log(b.events());
+    std::set<std::string> homeSeconds;
+    bool home = false, other = false;
+    int homeAfterOther = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("\"command\":\"mode 10\"") != std::string::npos) home = true;
+        if (line.find("\"kind\":\"mark\"") != std::string::npos) other = true;
+        const std::size_t at = line.find("\"kind\":\"status\",\"bytes\":\"");
+        if (!home || at == std::string::npos) continue;
+        const std::string bytes = line.substr(at + 25);
+        if (bytes.substr(3, 2) != "10") continue;
+        if (other) ++homeAfterOther;
+        homeSeconds.insert(bytes.substr(0x0D * 3, 2));  // the seconds byte
+    }
+    EXPECT_GE(homeSeconds.size(), 2u) << "the script's record and at least one tick";
+    EXPECT_EQ(0, homeAfterOther);
 }
 
 }  // namespace
