@@ -13,7 +13,8 @@ TEST(LauncherBoot, StartsTheProgramsAndSwitchesOnStatusRecords) {
     const int code = u.Run(
         "expect-log \"[Kestrun] SYSCFG=M4620QX-2.0.18JDW\" within 10000\n"
         "expect-log \"[Standin Vistrel] init\"\n"
-        "expect-log \"[Kestrun] SYSCFG00=M4620QX-2.0.18JDW\"\n"
+        // The start Mode's record answers F3 00 at once: Setting's notice may be logged before
+        // or after the launcher's next line, so that line is counted after the run.
         "expect-cmd F3 00\n"
         "expect-log \"[Standin Setting] switch 0x110 flags 0x04000000\"\n"
         "expect-foreground \"Setting\"\n"
@@ -36,6 +37,7 @@ TEST(LauncherBoot, StartsTheProgramsAndSwitchesOnStatusRecords) {
         "expect-log \"[Standin Vistrel] switch 0x4E0\"\n"
         "end\n");
     ASSERT_EQ(0, code) << u.output();
+    EXPECT_EQ(1u, u.Count("[Kestrun] SYSCFG00=M4620QX-2.0.18JDW"));
     EXPECT_EQ(1u, u.Count("switch 0x220")) << "a second record of the same Mode posts no second notice";
     EXPECT_EQ(1u, u.Count("device 0xFFA60400")) << "the OSD is closed once before the first player Mode";
     // The command line is the image mapping's address, as wide as this machine's addresses are.
