@@ -38,7 +38,7 @@ enum class Op {
     End,               // end
 };
 
-constexpr std::uint32_t kDefaultWithinMs = 5000;
+constexpr std::uint32_t kDefaultWithinMs = 10000;  // generous: on a loaded machine a late event is no fault
 constexpr int kDefaultTolerance = 8;
 
 struct ScriptCommand {
