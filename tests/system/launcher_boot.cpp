@@ -32,11 +32,13 @@ TEST(LauncherBoot, StartsTheProgramsAndSwitchesOnStatusRecords) {
         "expect-log \"[Standin Demo] switch 0x619\"\n"
         "expect-foreground \"Demo\"\n"
         "mode E0\n"
-        "expect-log \"[Standin Vistrel] device 0xFFA70400\"\n"
+        // The player's sub-mode goes out before the Demo is released, but the launcher waits for
+        // the player only to take it: its line is counted after the run.
         "expect-log \"[Standin Demo] release\"\n"
         "expect-log \"[Standin Vistrel] switch 0x4E0\"\n"
         "end\n");
     ASSERT_EQ(0, code) << u.output();
+    EXPECT_EQ(1u, u.Count("[Standin Vistrel] device 0xFFA70400"));
     EXPECT_EQ(1u, u.Count("[Kestrun] SYSCFG00=M4620QX-2.0.18JDW"));
     EXPECT_EQ(1u, u.Count("switch 0x220")) << "a second record of the same Mode posts no second notice";
     EXPECT_EQ(1u, u.Count("device 0xFFA60400")) << "the OSD is closed once before the first player Mode";
