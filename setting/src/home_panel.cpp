@@ -41,6 +41,15 @@ constexpr int kClosedOut[] = {0, 25, 40, 45, 50};
 constexpr int kClosedBack[] = {50, 45, 35, 25, 0};
 constexpr int kPanelDownOut[] = {0, 35, 50, 65, 70, 80};
 constexpr int kPanelDownBack[] = {80, 70, 50, 35, 0};
+constexpr int kPanelUpOut[] = {0, 25, 35, 40, 45, 50};
+
+// Where a run that turns round picks up: its first step not short of the offset shown (going
+// out) or not beyond it (going back), so the marker never jumps.
+DWORD StepFrom(const int* values, DWORD count, int offset, bool back) {
+    for (DWORD i = 0; i < count; ++i)
+        if (back ? values[i] <= offset : values[i] >= offset) return i;
+    return count - 1;
+}
 
 const RECT* PanelRect(DWORD id) {
     return id >= HOME_ID_PANEL_FIRST && id <= HOME_ID_CLOSE ? &g_RectS1b[id - HOME_ID_PANEL_FIRST] : nullptr;
@@ -114,16 +123,19 @@ void DrawHomeMarker(WORD* buffer) {
     const int x = at.x, y = at.y;
     const bool panel = HomeState.load() == 2;
     const bool down = panel && BounceSlot < 20;
-    if (!BounceBack && GetTickCount() - BounceTick > MARKER_LIFE_MS) {
-        BounceBack = TRUE;
-        BounceStep = 0;
+    // The direction is judged at every paint, so a tap while the marker goes back (which renews
+    // BounceTick) sends it out again.
+    const bool back = GetTickCount() - BounceTick > MARKER_LIFE_MS;
+    MarkerSteps run{kClosedBack, 5};
+    if (down) run = back ? MarkerSteps{kPanelDownBack, 5} : MarkerSteps{kPanelDownOut, 6};
+    else if (!back) run = panel ? MarkerSteps{kPanelUpOut, 6} : MarkerSteps{kClosedOut, 5};
+    if (back != static_cast<bool>(BounceBack)) {
+        BounceBack = back;
+        BounceStep = StepFrom(run.Values, run.Count, BounceOffset, back);
     }
-    const MarkerSteps out = down ? MarkerSteps{kPanelDownOut, 6} : MarkerSteps{kClosedOut, 5};
-    const MarkerSteps back = down ? MarkerSteps{kPanelDownBack, 5} : MarkerSteps{kClosedBack, 5};
-    const MarkerSteps& run = BounceBack ? back : out;
     if (BounceStep < run.Count) BounceOffset = run.Values[BounceStep];
     if (BounceStep + 1 < run.Count) ++BounceStep;
-    else if (BounceBack) {
+    else if (back) {
         ClearHomeMarker();
         g_bRedraw = TRUE;
         return;

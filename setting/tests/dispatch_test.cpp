@@ -151,6 +151,58 @@ TEST_F(HomeDispatch, SpecialIconStartsTheMarkerAndSendsTheNotice) {
     EXPECT_EQ(BounceSlot, 3);
 }
 
+// The marker's offset at each paint: out while the last tap is under 3 s old, back after, and out
+// again when a new tap comes while it goes back.
+TEST_F(HomeDispatch, TheMarkerStepsOutAndBackByViewAndRow) {
+    struct Case {
+        DWORD State;
+        BYTE Slot;
+        std::vector<int> Out, Back;
+    };
+    const Case cases[] = {
+        {0, 3, {0, 25, 40, 45, 50, 50}, {50, 45, 35, 25}},
+        {2, 8, {0, 35, 50, 65, 70, 80, 80}, {80, 70, 50, 35}},
+        {2, 22, {0, 25, 35, 40, 45, 50, 50}, {50, 45, 35, 25}},
+    };
+    std::vector<WORD> buffer(800 * 480);
+    for (const Case& c : cases) {
+        ClearHomeMarker();
+        HomeState = c.State;
+        BounceSlot = c.Slot;
+        BounceTick = GetTickCount();
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < c.Out.size(); ++i) {
+            DrawHomeMarker(buffer.data());
+            seen.push_back(BounceOffset);
+        }
+        EXPECT_EQ(seen, c.Out) << "slot " << int(c.Slot);
+        BounceTick = GetTickCount() - 4000;
+        seen.clear();
+        for (std::size_t i = 0; i < c.Back.size(); ++i) {
+            DrawHomeMarker(buffer.data());
+            seen.push_back(BounceOffset);
+        }
+        EXPECT_EQ(seen, c.Back) << "slot " << int(c.Slot);
+        DrawHomeMarker(buffer.data());
+        EXPECT_EQ(BounceSlot, 0) << "slot " << int(c.Slot);
+    }
+    // A tap while it goes back: out again from where it stands.
+    ClearHomeMarker();
+    HomeState = 0;
+    BounceSlot = 3;
+    BounceTick = GetTickCount() - 4000;
+    BounceBack = TRUE;
+    BounceOffset = 50;
+    DrawHomeMarker(buffer.data());
+    DrawHomeMarker(buffer.data());
+    EXPECT_EQ(BounceOffset, 45);
+    BounceTick = GetTickCount();
+    DrawHomeMarker(buffer.data());
+    EXPECT_EQ(BounceOffset, 45);
+    DrawHomeMarker(buffer.data());
+    EXPECT_EQ(BounceOffset, 50);
+}
+
 TEST_F(HomeDispatch, VersionPageTitleButtons) {
     UiMode = UI_MODE_VERSION;
     Tap(CentreOf(g_RectS2[0]));
