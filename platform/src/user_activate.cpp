@@ -19,6 +19,8 @@ void Activate(Txn& t, int slot) {
 void HideLocked(Txn& t, int slot) {
     Window& w = t.s().windows[slot];
     w.visible = 0;
+    // A press on a window that goes away ends there: its move and up would land on nothing shown.
+    if (t.s().touchTarget == w.hwnd) t.s().touchTarget = 0;
     if (!w.child) PassForegroundOn(t, slot);
 }
 

@@ -36,7 +36,7 @@ bool PostTouch(UINT msg, int x, int y) {
         s->touchTarget = slot < 0 ? 0 : s->windows[slot].hwnd;
         if (slot >= 0 && CanActivate(s->windows[slot]) && s->foreground != s->windows[slot].hwnd) {
             ZPlaceTop(*s, slot);
-            SetForegroundLocked(t, s->windows[slot].hwnd);
+            SetForegroundLocked(t, s->windows[slot].hwnd, WA_CLICKACTIVE);
         }
     } else {
         slot = SlotOf(*s, s->touchTarget);

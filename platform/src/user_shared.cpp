@@ -289,7 +289,7 @@ void ZPlaceBottom(Shared& s, int slot) {
 
 bool CanActivate(const Window& w) { return w.used && !w.child && w.visible && w.enabled && !(w.exStyle & WS_EX_NOACTIVATE); }
 
-void SetForegroundLocked(Txn& t, std::uint32_t hwnd) {
+void SetForegroundLocked(Txn& t, std::uint32_t hwnd, WPARAM how) {
     Shared& s = t.s();
     std::uint32_t old = s.foreground;
     if (old == hwnd) return;
@@ -300,7 +300,7 @@ void SetForegroundLocked(Txn& t, std::uint32_t hwnd) {
         PostLocked(t, s.windows[oldSlot].queue, MakePosted(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(s.foreground)));
     if (newSlot >= 0) {
         const Window& w = s.windows[newSlot];
-        PostLocked(t, w.queue, MakePosted(hwnd, WM_ACTIVATE, WA_ACTIVE, static_cast<LPARAM>(old)));
+        PostLocked(t, w.queue, MakePosted(hwnd, WM_ACTIVATE, how, static_cast<LPARAM>(old)));
         t.Log("foreground", "\"title\":" + JsonString(ToUtf8(View(w.title, kNameLen))) +
                                 ",\"owner\":" + std::to_string(w.pid) + ",\"hwnd\":" + std::to_string(hwnd));
     } else {

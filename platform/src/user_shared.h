@@ -192,7 +192,8 @@ void ZPlaceTop(Shared& s, int slot);
 void ZPlaceBottom(Shared& s, int slot);
 int ZIndex(const Shared& s, int slot);
 // Changes the foreground window, posting WM_ACTIVATE to the old one and then to the new one.
-void SetForegroundLocked(Txn& t, std::uint32_t hwnd);
+// `how` is what the new foreground window's WM_ACTIVATE says: WA_CLICKACTIVE when a touch did it.
+void SetForegroundLocked(Txn& t, std::uint32_t hwnd, WPARAM how = WA_ACTIVE);
 // After `slot` stopped being a candidate: the foreground moves to the top visible, enabled window.
 void PassForegroundOn(Txn& t, int slot);
 bool CanActivate(const Window& w);

@@ -82,6 +82,28 @@ TEST_F(InputTest, MoveAndUpFollowTheDownWithWindowPoints) {
     EXPECT_EQ(right, GetForegroundWindow()) << "the touched window is activated";
 }
 
+TEST_F(InputTest, ATouchActivatesByClickAndAHiddenWindowLosesItsPress) {
+    HWND left = MakeWindow(u"left", 0, RECT{0, 0, 400, 480});
+    HWND right = MakeWindow(u"right", 0, RECT{400, 0, 800, 480});
+    ShowWindow(left, SW_SHOW);
+    ShowWindow(right, SW_SHOW);
+    Taken(WM_ACTIVATE, WM_ACTIVATE);
+    {
+        std::lock_guard<std::mutex> g(g_seenLock);
+        g_seen.clear();
+    }
+    ASSERT_TRUE(plat::PostTouch(WM_LBUTTONDOWN, 100, 100));
+    auto activations = Taken(WM_ACTIVATE, WM_ACTIVATE);
+    ASSERT_EQ(2u, activations.size());
+    EXPECT_EQ(right, activations[0].hwnd);
+    EXPECT_EQ(WPARAM{WA_INACTIVE}, activations[0].wp);
+    EXPECT_EQ(left, activations[1].hwnd);
+    EXPECT_EQ(WPARAM{WA_CLICKACTIVE}, activations[1].wp);
+    ShowWindow(left, SW_HIDE);
+    EXPECT_FALSE(plat::PostTouch(WM_MOUSEMOVE, 120, 100));
+    EXPECT_FALSE(plat::PostTouch(WM_LBUTTONUP, 120, 100));
+}
+
 TEST_F(InputTest, KeysGoToTheFocusWindowOfTheForegroundThread) {
     HWND a = MakeWindow(u"a");
     HWND b = MakeWindow(u"b");
