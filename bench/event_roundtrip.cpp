@@ -57,6 +57,7 @@ bool EventRoundTrips(std::vector<double>* us) {
     std::u16string cmd = plat::ToUtf16("--peer " + std::to_string(kRounds + kWarmUp));
     STARTUPINFOW si{sizeof si};
     PROCESS_INFORMATION pi{};
+    plat::AllowHostPrograms(true);  // the peer is this benchmark itself
     if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     for (int i = 0; i < kRounds + kWarmUp; ++i) {
         auto t0 = Clock::now();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -170,8 +171,10 @@ bool Watch(pid_t pid, DWORD procWord) {
 
 // --- Starting a program. ---
 
+std::atomic<bool> g_hostPrograms{false};
+
 // The host file of a unit path; an absolute host path that names an executable is taken as it is
-// (programs outside the flash folder, such as the test children).
+// where this process allows it (programs outside the flash folder, such as the test children).
 bool ResolveProgram(LPCWSTR appName, std::string* host) {
     const std::u16string_view app(appName);
     if (auto p = plat::HostPath(app); p && access(p->c_str(), X_OK) == 0) {
@@ -179,7 +182,7 @@ bool ResolveProgram(LPCWSTR appName, std::string* host) {
         return true;
     }
     std::string utf8 = plat::ToUtf8(app);
-    if (!utf8.empty() && utf8[0] == '/' && access(utf8.c_str(), X_OK) == 0) {
+    if (g_hostPrograms.load() && !utf8.empty() && utf8[0] == '/' && access(utf8.c_str(), X_OK) == 0) {
         *host = utf8;
         return true;
     }
@@ -265,6 +268,8 @@ void RegisterThisProcess(Table* t) {
 }
 
 }  // namespace plat::kern
+
+void plat::AllowHostPrograms(bool allow) { g_hostPrograms.store(allow); }
 
 // A process the layer started for a unit (it carries its prepared entry) joins the unit's list as it
 // starts, and a suspended one waits at its gate here. Any other process touches nothing until its

@@ -71,6 +71,13 @@ TEST(KernelProcesses, BadStartsFailWithTheirErrors) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(StartProcess(kvrtest::UnitRoot() + "/missing", "", false, &pi));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    // A unit program reaches no host program by its host path, only what lies in the unit's folders.
+    std::u16string host = u"/bin/true";
+    plat::AllowHostPrograms(false);
+    STARTUPINFOW si{sizeof si};
+    EXPECT_FALSE(CreateProcessW(host.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    plat::AllowHostPrograms(true);
     EXPECT_EQ(pi.hProcess, nullptr);
     EXPECT_FALSE(CreateProcessW(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

@@ -142,6 +142,7 @@ inline std::string ChildProgram(const std::string& name) {
 // Starts `program` (a host path or unit path) with `cmdLine` through CreateProcessW.
 inline bool StartProcess(const std::string& program, const std::string& cmdLine, bool suspended,
                          PROCESS_INFORMATION* pi) {
+    plat::AllowHostPrograms(true);  // the test children live in the build tree
     std::u16string app = plat::ToUtf16(program);
     std::u16string cmd = plat::ToUtf16(cmdLine);
     STARTUPINFOW si{sizeof si};

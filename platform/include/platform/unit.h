@@ -59,4 +59,10 @@ void SetAvailableMemory(std::uint32_t bytes);
 // they were added (the display library reads their face names).
 std::vector<std::string> AddedFontFiles();
 
+// Lets CreateProcessW in this process start a program by its absolute host path as well as by its
+// unit path. Only test harnesses and benchmarks that start their own helper programs call this: a
+// unit program (the launcher starting the navigation path a settings file names) reaches nothing
+// outside the unit's folders.
+void AllowHostPrograms(bool allow);
+
 }  // namespace plat
