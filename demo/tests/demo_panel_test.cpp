@@ -97,8 +97,8 @@ TEST_F(DemoPanel, APaintDrawsTheBorderTheButtonsAndThePressedLook) {
         int highlight;
         WORD pressedFace;  // RGB565 of the theme's face colour in the skin
     };
-    // Themes 5 (silver, on button 3's record) and 7 (past the records: the first one's Name1, red).
-    static const Case kCases[] = {{5, 3, 0x9D35}, {7, 1, 0xD185}};
+    // Themes 5 (yellow, on button 3's record) and 7 (past the records: the first one's Name1, amber).
+    static const Case kCases[] = {{5, 3, 0xFEC6}, {7, 1, 0xFD80}};
     for (const Case& c : kCases) {
         DD_Init(nullptr);
         g_AppComInfo.SkinColour = c.colour;

@@ -36,7 +36,7 @@ TEST(DemoPanelRun, ButtonsSendTheirWordsAndButtonOneEndsTheProgram) {
     const int code = u.RunDemo(kOpenPanel +
                                // pressed on 2, shown pressed; released on 1: nothing happens
                                "down " + Centre(2) + "\n"
-                               "probe " + FacePoint(2) + " #1E6EDC within 3000\n"
+                               "probe " + FacePoint(2) + " #E53935 within 3000\n"
                                "up " + Centre(1) + "\n"
                                "probe " + FacePoint(2) + " " + kFace + " within 3000\n"
                                "probe 400 100 #FFFFFF\n"
@@ -139,7 +139,7 @@ TEST(DemoPanelRun, ThemeFiveShowsTheThirdRecordsSecondPressedLook) {
     DemoUnit u;
     ASSERT_TRUE(u.Prepare(0, 5)) << u.MakeOutput();
     const int code = u.RunDemo(kOpenPanel + "down " + Centre(3) + "\n" + "probe " + FacePoint(3) +
-                               " #9BA5AF within 3000\n"
+                               " #FDD835 within 3000\n"
                                "probe " + FacePoint(1) + " " + kFace + "\n"
                                "up 20 20\n"
                                "probe " + FacePoint(3) + " " + kFace + " within 3000\n"

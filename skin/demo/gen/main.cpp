@@ -26,9 +26,10 @@ constexpr int kButtonWidth = 114;
 constexpr int kButtonHeight = 56;
 constexpr int kButtonRadius = 12;
 
-// Pressed looks of the six colour themes, in theme order.
-constexpr Rgb kThemeColours[6] = {{30, 110, 220}, {210, 50, 40}, {235, 155, 30},
-                                  {45, 170, 75},  {140, 65, 200}, {155, 165, 175}};
+// Pressed looks of the six colour themes in SkinColour order (Red, Amber, Green, Blue, Purple,
+// Yellow): the accent shade each theme has in the other programs' skins (skin/common).
+constexpr Rgb kThemeColours[6] = {{0xE5, 0x39, 0x35}, {0xFF, 0xB3, 0x00}, {0x43, 0xA0, 0x47},
+                                  {0x1E, 0x88, 0xE5}, {0x8E, 0x24, 0xAA}, {0xFD, 0xD8, 0x35}};
 
 const char* const kLanguageFiles[] = {"DemoxtEN", "DemoxtPor", "DemoxtEsp",
                                       "DemoxtChina_Fan", "DemoxtChina_jian", "DemoxtRussia"};
