@@ -78,9 +78,11 @@ int RunMessageLoop(const AppFrameProfile* profile) {
             if (!WaitMessageTimeout(INFINITE)) Sleep(FRAME_IDLE_WAIT_MS);
             continue;
         }
+        const DWORD passStart = GetTickCount();
         RunFramePass(profile, g_pAppFrame);
         if (!handled) {
-            WaitMessageTimeout(FRAME_IDLE_WAIT_MS);
+            const DWORD wait = FrameIdleWaitMs(GetTickCount() - passStart);
+            if (wait != 0) WaitMessageTimeout(wait);
         } else if (profile != nullptr && profile->PassSleepMs != 0) {
             Sleep(profile->PassSleepMs);
         }
@@ -88,6 +90,8 @@ int RunMessageLoop(const AppFrameProfile* profile) {
 }
 
 }  // namespace
+
+DWORD FrameIdleWaitMs(DWORD passMs) { return passMs < FRAME_IDLE_WAIT_MS ? FRAME_IDLE_WAIT_MS - passMs : 0; }
 
 void ArmInitOkOnActivation() { g_bFirstActivation = 1; }
 

@@ -124,6 +124,13 @@ TEST(FrameProfiles, OneRowPerScreenProgram) {
     EXPECT_EQ(nullptr, FindAppFrameProfile(APP_NONE));
 }
 
+// A pass that waited on the frame tick (a show) goes straight on; one that drew nothing waits
+// for a message for the rest of about a frame.
+TEST(FrameLoop, AnIdlePassWaitsOnlyForWhatIsLeftOfAFrame) {
+    const DWORD cases[][2] = {{0, FRAME_IDLE_WAIT_MS}, {5, FRAME_IDLE_WAIT_MS - 5}, {FRAME_IDLE_WAIT_MS, 0}, {17, 0}, {400, 0}};
+    for (const auto& c : cases) EXPECT_EQ(c[1], FrameIdleWaitMs(c[0])) << c[0] << " ms";
+}
+
 TEST_F(Frame, PassOfEachProgram) {
     struct Case {
         BYTE app;

@@ -68,8 +68,11 @@ extern const DWORD g_AppFrameProfileCount;
 // The row of a program, or null for an index that has no screen program.
 const AppFrameProfile* FindAppFrameProfile(BYTE appIndex);
 
-// An active pass that found no message waits this long for one (about a frame).
+// An active pass that found no message waits for one until about a frame has gone since the pass
+// began. A pass that showed a picture has already spent its wait on the panel's frame tick, so the
+// next one starts at once and an animation keeps every tick; one that drew nothing does not spin.
 constexpr DWORD FRAME_IDLE_WAIT_MS = 16;
+DWORD FrameIdleWaitMs(DWORD passMs);
 
 // ---- The hooks each program supplies ------------------------------------------------------------
 struct AppFrameHooks {
