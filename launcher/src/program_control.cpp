@@ -126,9 +126,13 @@ BOOL CKestrunDlg::AppResume(BYTE appIndex, LPCWSTR title) {
     ProgramSlot& s = ProgramTable[appIndex];
     ResetEvent(g_hInitOK);
     if (ResumeThread(s.hThread) == 0xFFFFFFFF) {
-        TerminateProcess(s.hProcess, 1);
-        CloseHandle(s.hProcess);
-        CloseHandle(s.hThread);
+        // A program that never started has no process to end: the slot's INVALID_HANDLE_VALUE
+        // would name the launcher itself.
+        if (s.hProcess != nullptr && s.hProcess != INVALID_HANDLE_VALUE) {
+            TerminateProcess(s.hProcess, 1);
+            CloseHandle(s.hProcess);
+        }
+        if (s.hThread != nullptr && s.hThread != INVALID_HANDLE_VALUE) CloseHandle(s.hThread);
         s.hProcess = INVALID_HANDLE_VALUE;
         s.hThread = INVALID_HANDLE_VALUE;
         s.dwProcessId = 0;

@@ -205,6 +205,18 @@ TEST_F(DispatcherTest, ReleaseOfAProgramThatHasEndedDoesNotBlock) {
     CloseHandle(pi.hProcess);
 }
 
+// With no Demo program in the flash store, each switch to the Demo fails to start it, and the
+// launcher goes on (the slot it leaves must not make a later attempt end the launcher).
+TEST_F(DispatcherTest, AMissingDemoProgramFailsEachTimeAndTheLauncherGoesOn) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Status(MCU_MODE_DEMO);
+        EXPECT_FALSE(ProgramTable[APP_DEMO].bResumed) << attempt;
+        EXPECT_EQ(0u, ProgramTable[APP_DEMO].dwProcessId) << attempt;
+        Status(MCU_MODE_HOME);
+        EXPECT_EQ(0x110u, SlotCode()) << attempt;
+    }
+}
+
 TEST_F(DispatcherTest, GarbageRecordsAndSlotsNeverCrash) {
     std::mt19937 rng(1234);
     for (int i = 0; i < 300; ++i) {
