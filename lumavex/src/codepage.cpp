@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "internal.h"
 
@@ -32,34 +31,41 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    // Converts one unit of input (the bytes of one character) at a time, so that a character that
-    // does not fit or is invalid stops the text cleanly. Returns the output produced.
+    // Converts one character at a time, so that a character that does not fit or is invalid stops
+    // the text cleanly. The converter's state carries from one character to the next: code pages
+    // with combining marks (1255, 1258) hold a letter back until they see what follows it.
+    // Returns the output produced.
     std::string Run(const char* in, std::size_t inLen, std::size_t maxOut, std::size_t outUnit,
                     std::size_t* outUnits) {
         std::string out;
-        std::vector<char> buf(16);
         std::size_t units = 0;
+        char buf[32];
+        auto append = [&](std::size_t produced) {
+            if (out.size() + produced > maxOut) return false;
+            out.append(buf, produced);
+            units += produced / outUnit;
+            return true;
+        };
         const char* p = in;
         std::size_t left = inLen;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         while (left > 0) {
-            // Offer the converter one more byte at a time until it completes a character.
+            // Offer the converter one more byte at a time until it takes a whole character.
             std::size_t take = 0;
             bool done = false;
             while (!done && take < left && take < 8) {
                 ++take;
                 char* ip = const_cast<char*>(p);
                 std::size_t il = take;
-                char* op = buf.data();
-                std::size_t ol = buf.size();
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+                char* op = buf;
+                std::size_t ol = sizeof buf;
                 const std::size_t r = iconv(cd_, &ip, &il, &op, &ol);
                 if (r != static_cast<std::size_t>(-1) && il == 0) {
-                    const std::size_t produced = buf.size() - ol;
-                    if (out.size() + produced > maxOut) return Finish(out, units, outUnits);
-                    out.append(buf.data(), produced);
-                    units += produced / outUnit;
+                    if (!append(sizeof buf - ol)) return Finish(out, units, outUnits);
                     done = true;
-                } else if (errno != EINVAL) {
+                } else if (r == static_cast<std::size_t>(-1) && errno == EINVAL && il == take) {
+                    continue;  // the character goes on in the next byte
+                } else {
                     break;  // invalid sequence: the text ends here
                 }
             }
@@ -67,6 +73,10 @@ public:
             p += take;
             left -= take;
         }
+        // The letter the converter may still hold back.
+        char* op = buf;
+        std::size_t ol = sizeof buf;
+        if (iconv(cd_, nullptr, nullptr, &op, &ol) != static_cast<std::size_t>(-1)) append(sizeof buf - ol);
         return Finish(out, units, outUnits);
     }
 

@@ -156,6 +156,9 @@ TEST(CodePageTest, KnownStrings) {
         {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", u"\u041f\u0440\u0438\u0432\u0435\u0442"},
         {1252, "Caf\xE9", u"Caf\u00e9"},
         {65001, "\xE4\xB8\xAD", u"\u4e2d"},
+        // Code pages with combining marks hold each letter back until the next one comes.
+        {1255, "\xF9\xEC\xE5\xED", u"\u05e9\u05dc\u05d5\u05dd"},
+        {1258, "Vi\xEAt abc", u"Vi\u00eat abc"},
     };
     for (const Case& c : kCases) {
         ASSERT_NE(0u, CodePageSetting(c.cp)) << c.cp;
@@ -168,7 +171,7 @@ TEST(CodePageTest, KnownStrings) {
         EXPECT_EQ(std::string(c.bytes), std::string(narrow, static_cast<std::size_t>(m))) << c.cp;
     }
     EXPECT_EQ(0u, CodePageSetting(4242));  // unknown: refused, the old one kept
-    EXPECT_EQ(65001u, CodePageSetting(1252));
+    EXPECT_EQ(1258u, CodePageSetting(1252));
 }
 
 TEST(CodePageTest, CountsLimitBothSides) {
