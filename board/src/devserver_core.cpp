@@ -152,9 +152,11 @@ void DeviceServer::Impl::Serve(Conn& conn) {
         if (n <= 0) return;  // the client closed, or the server is stopping
         Request req{};
         auto size = static_cast<std::size_t>(n);
-        bool sane = size >= sizeof req && size <= packet.size();
-        if (sane) std::memcpy(&req, packet.data(), sizeof req);
-        sane = sane && req.inSize == size - sizeof req && req.outCapacity <= kMaxPayload;
+        // The header is read even from a packet too long for the buffer (its head is there), so
+        // that a request that waits for an answer always gets one.
+        if (size >= sizeof req) std::memcpy(&req, packet.data(), sizeof req);
+        const bool sane = size >= sizeof req && size <= packet.size() && req.inSize == size - sizeof req &&
+                          req.outCapacity <= kMaxPayload;
         if (!sane) {
             plat::LogEvent("dev-bad-packet", "\"dev\":" + plat::JsonString(device) + ",\"from\":" +
                                                  plat::JsonString(from) + ",\"size\":" + std::to_string(n));

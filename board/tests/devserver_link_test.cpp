@@ -1,13 +1,20 @@
 // Device handles of the OS layer against the board's device server.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "devices.h"
 #include "devices_test_unit.h"
+#include "platform/dev_wire.h"
+#include "platform/unit.h"
 #include "platform/win.h"
 
 namespace {
@@ -118,6 +125,61 @@ TEST_F(DeviceServerTest, DevicesAnswerTheirOwnCodes) {
     }
     EXPECT_TRUE(LogHas("\"name\":\"SPI_IOCTL_START\""));
     EXPECT_TRUE(LogHas("\"kind\":\"ioctl-unknown\",\"dev\":\"CIS1\",\"code\":\"0xDEAD\""));
+}
+
+// A client other than the layer's own can send anything: every control request that waits for an
+// answer gets one, however wrong its packet, and the connection goes on serving.
+TEST_F(DeviceServerTest, MalformedRequestsAreAnsweredAndTheLinkGoesOn) {
+    namespace dw = plat::devwire;
+    ASSERT_TRUE(server_.Start(hooks_));
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = plat::RuntimeDir() + "/devices.sock";
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    dw::Hello hello{dw::kHelloMagic, "HSP1", "raw", 0};
+    ASSERT_EQ(static_cast<ssize_t>(sizeof hello), send(fd, &hello, sizeof hello, 0));
+    dw::HelloReply hr{};
+    ASSERT_EQ(static_cast<ssize_t>(sizeof hr), recv(fd, &hr, sizeof hr, 0));
+    ASSERT_EQ(1u, hr.ok);
+    auto answer = [&](const Bytes& packet) -> std::optional<dw::Reply> {
+        if (send(fd, packet.data(), packet.size(), 0) != static_cast<ssize_t>(packet.size())) return std::nullopt;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1) return std::nullopt;
+        std::vector<std::uint8_t> in(sizeof(dw::Reply) + dw::kMaxPayload);
+        if (recv(fd, in.data(), in.size(), 0) < static_cast<ssize_t>(sizeof(dw::Reply))) return std::nullopt;
+        dw::Reply r;
+        std::memcpy(&r, in.data(), sizeof r);
+        return r;
+    };
+    auto request = [](std::uint32_t code, std::uint32_t capacity, std::uint32_t claimed, std::size_t sent) {
+        const dw::Request req{dw::kIoControl, code, capacity, claimed};
+        Bytes packet(sizeof req + sent, 0);
+        std::memcpy(packet.data(), &req, sizeof req);
+        return packet;
+    };
+    struct Case {
+        Bytes packet;
+        const char* what;
+    };
+    const Case cases[] = {
+        {request(0x1B0014, 0, dw::kMaxPayload + 100, dw::kMaxPayload + 100), "longer than any payload"},
+        {request(0x1B0014, 0, 8, 2), "input shorter than it says"},
+        {request(0x1B0014, dw::kMaxPayload + 1, 0, 0), "asks for more than a payload back"},
+    };
+    for (const Case& c : cases) {
+        auto r = answer(c.packet);
+        ASSERT_TRUE(r.has_value()) << c.what;
+        EXPECT_EQ(0u, r->ok) << c.what;
+        EXPECT_EQ(static_cast<std::uint32_t>(ERROR_INVALID_PARAMETER), r->error) << c.what;
+    }
+    auto fine = answer(request(0x1B0014, 0, 0, 0));  // SPI_IOCTL_START_STAGE2
+    ASSERT_TRUE(fine.has_value());
+    EXPECT_EQ(1u, fine->ok);
+    close(fd);
 }
 
 TEST_F(DeviceServerTest, CameraStatusFollowsTheSignal) {
