@@ -268,7 +268,16 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
     std::uint64_t v = 0;
     if (cmd == "send") {
         c->op = Op::Send;
-        return HexBytesOf(t, 1, t.size(), &c->bytes, error);
+        if (!HexBytesOf(t, 1, t.size(), &c->bytes, error)) return false;
+        // The MCU link writes Length + 1 bytes; a record shorter than that would fail only later,
+        // at its turn in the run.
+        const std::size_t want = static_cast<std::size_t>(c->bytes[0]) + 1;
+        if (c->bytes.size() < want) {
+            *error = "the record's Length asks for " + std::to_string(want) + " bytes, " +
+                     std::to_string(c->bytes.size()) + " given";
+            return false;
+        }
+        return true;
     }
     if (cmd == "mode") {
         c->op = Op::Mode;

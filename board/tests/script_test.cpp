@@ -22,7 +22,7 @@ TEST(ScriptParse, CommandsAndTheirOperation) {
         Op op;
     };
     static const Case kCases[] = {
-        {"send 5A 10 00", Op::Send},
+        {"send 02 10 00", Op::Send},
         {"mode 20", Op::Mode},
         {"down 0 0", Op::Down},
         {"move 799 479", Op::Move},
@@ -58,9 +58,9 @@ TEST(ScriptParse, HexBytesInEveryWriting) {
         std::vector<std::uint8_t> bytes;
     };
     const Case kCases[] = {
-        {"send 5A 10", {0x5A, 0x10}},
-        {"send 0x5a 0X10 f", {0x5A, 0x10, 0x0F}},
-        {"send 5A1000FF", {0x5A, 0x10, 0x00, 0xFF}},
+        {"send 01 10", {0x01, 0x10}},
+        {"send 0x02 0X10 f", {0x02, 0x10, 0x0F}},
+        {"send 031000FF", {0x03, 0x10, 0x00, 0xFF}},
         {"expect-cmd 08 01 64 3C", {0x08, 0x01, 0x64, 0x3C}},
         {"expect-cmd 0801 within 200", {0x08, 0x01}},
     };
@@ -172,6 +172,7 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"send 5G", "bad hex byte '5G'"},
         {"send 123", "odd number of digits"},
         {"send 12345G", "bad hex bytes"},
+        {"send 5A 10", "the record's Length asks for 91 bytes, 2 given"},
         {"expect-cmd 08 01 within", "bad hex bytes 'within'"},
         {"expect-cmd 08 within x", "bad number 'x' for within"},
         {"mode", "takes 1 argument"},
