@@ -119,7 +119,10 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
 
 void Board::OnIrcRecord(std::span<const std::uint8_t> record) {
     commands_.Add(record);
-    if (model_) model_->OnCommand(record);
+    if (!model_) return;
+    model_->OnCommand(record);
+    // A word that switched the source (the home page's USB, SD and iPod icons) moves the media link.
+    if (link_) media_.OnStatusRecord(link_->LastStatus());
 }
 
 bool Board::OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>&) {

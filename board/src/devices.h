@@ -74,7 +74,8 @@ public:
     void OnCommand(std::span<const std::uint8_t> record);  // every IRC1 record
     void SetStartMode(std::uint8_t mode);                  // Mode sent after start-done (F3 00)
     std::uint8_t Mode() const;
-    bool SendMode(std::uint8_t mode);  // a full record for that Mode
+    // A full record for that Mode; `mediaSource` (1 disc, 2 USB, 3 SD, 4 iPod) goes to byte 0x40.
+    bool SendMode(std::uint8_t mode, std::uint8_t mediaSource = 0);
     void SetVolume(std::uint8_t level);
 
 private:

@@ -18,7 +18,8 @@ struct Word {
     std::uint8_t code;
     const char* name;
     Action action;
-    std::uint8_t mode = 0;  // kMode: the Mode the unit switches to
+    std::uint8_t mode = 0;    // kMode: the Mode the unit switches to
+    std::uint8_t source = 0;  // kMode of a media source: its code at byte 0x40 (2 USB, 3 SD, 4 iPod)
 };
 
 constexpr Word kWords[] = {
@@ -36,12 +37,12 @@ constexpr Word kWords[] = {
     // Home icons: each switches the unit to its source.
     {0x34, 0x01, "home: radio", Action::kMode, 0x20},
     {0x34, 0x02, "home: disc", Action::kMode, 0xE0},
-    {0x34, 0x04, "home: USB", Action::kMode, 0x30},
+    {0x34, 0x04, "home: USB", Action::kMode, 0x30, 2},
     {0x34, 0x07, "home: Bluetooth music", Action::kMode, 0x50},
     {0x34, 0x20, "home: Bluetooth", Action::kMode, 0x50},
     {0x34, 0x10, "home: navigation", Action::kMode, 0xFE},
-    {0x34, 0x06, "home: SD card", Action::kMode, 0x30},
-    {0x34, 0x11, "home: iPod", Action::kMode, 0x30},
+    {0x34, 0x06, "home: SD card", Action::kMode, 0x30, 3},
+    {0x34, 0x11, "home: iPod", Action::kMode, 0x30, 4},
     {0x34, 0x0A, "home: AV in", Action::kMode, 0xE3},
     {0x34, 0x13, "home: settings", Action::kMode, 0x60},
     {0x34, 0x03, "home: TV", Action::kMode, 0xE3},
@@ -78,7 +79,7 @@ std::uint8_t McuModel::Mode() const {
     return last.size() > 1 ? last[1] : mode_.load();
 }
 
-bool McuModel::SendMode(std::uint8_t mode) {
+bool McuModel::SendMode(std::uint8_t mode, std::uint8_t mediaSource) {
     StatusFields f;
     f.mode = mode;
     std::time_t now = std::time(nullptr);
@@ -90,6 +91,7 @@ bool McuModel::SendMode(std::uint8_t mode) {
         std::memcpy(f.payload.data(), kMcuVersion, sizeof(kMcuVersion) - 1);
         std::memcpy(f.payload.data() + 0x14, kDvdVersion, sizeof(kDvdVersion) - 1);
     }
+    if (mediaSource != 0) f.payload.assign(1, mediaSource);
     if (!link_.SendStatus(BuildStatusRecord(f))) return false;
     mode_ = mode;
     return true;
@@ -106,7 +108,7 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
     switch (w->action) {
         case Action::kLog: return;
         case Action::kStartDone: SendMode(startMode_); return;
-        case Action::kMode: SendMode(w->mode); return;
+        case Action::kMode: SendMode(w->mode, w->source); return;
     }
 }
 

@@ -169,9 +169,12 @@ TEST_F(McuLinkTest, HomeWordsSwitchToTheirSources) {
     struct Case {
         Bytes word;
         std::uint8_t mode;
+        std::uint8_t source;  // byte 0x40 of a media source's record
     };
-    const Case cases[] = {{{0x34, 0x01}, 0x20}, {{0x34, 0x02}, 0xE0}, {{0x34, 0x04}, 0x30}, {{0x34, 0x07}, 0x50},
-                          {{0x34, 0x10}, 0xFE}, {{0x34, 0x13}, 0x60}, {{0x08, 0x02}, 0x10}, {{0x34, 0x0C}, 0x16}};
+    const Case cases[] = {{{0x34, 0x01}, 0x20, 0}, {{0x34, 0x02}, 0xE0, 0}, {{0x34, 0x04}, 0x30, 2},
+                          {{0x34, 0x06}, 0x30, 3}, {{0x34, 0x11}, 0x30, 4}, {{0x34, 0x07}, 0x50, 0},
+                          {{0x34, 0x10}, 0xFE, 0}, {{0x34, 0x13}, 0x60, 0}, {{0x08, 0x02}, 0x10, 0},
+                          {{0x34, 0x0C}, 0x16, 0}};
     for (const auto& c : cases) {
         model.OnCommand(c.word);
         ASSERT_EQ(WaitForSingleObject(event_, 3000), WAIT_OBJECT_0);
@@ -179,6 +182,9 @@ TEST_F(McuLinkTest, HomeWordsSwitchToTheirSources) {
         ASSERT_GT(r.size(), 0x68u);
         EXPECT_EQ(r[1], c.mode) << int(c.word[1]);
         EXPECT_EQ(r[0x23] & 0x01, 0x01);  // nine home icons
+        if (c.mode != 0x16) {
+            EXPECT_EQ(r[0x40], c.source) << int(c.word[1]);
+        }
     }
     // The version page's record carries the two version texts.
     Bytes r = link_.LastStatus();
