@@ -147,6 +147,8 @@ const MediaLibrary& MediaLink::Library() const {
 
 bool MediaLink::Refill(const char* why) {
     if (!view_) return false;
+    // The board writes the lists and the playing item whole, so they are ready once written.
+    state_.rxStatus |= MIRELO_RX_ITEM_DATA;
     const bool ok = FillReceiveMapping(std::span<std::uint8_t>(view_, MIRELO_MAP_SIZE), Library(), state_);
     plat::LogEvent("media", std::string("\"why\":\"") + why + "\",\"source\":\"" + MediaSourceName(state_.source) +
                                 "\",\"list\":\"" + ListName(state_.playType) + "\",\"dir\":" +

@@ -26,7 +26,8 @@ protected:
 TEST_F(MediaLink, ClientReadsTheMediumAndFollowsTheBoardsState) {
     const int code = Run(
         "expect-log \"[MireloClient] spi started\"\n"
-        "expect-log \"report 1 status\"\n"
+        "# the lists are ready once the link has written them\n"
+        "expect-log \"report 1 status 0x00000002\"\n"
         "expect-log \"music folders 4 photo folders 2 video folders 1\"\n"
         "expect-log \"music folder 1 'Jazz' files 2\"\n"
         "expect-log \"music 1.1 'a_very_long_file_name_for_the_' bytes 30 kind 2\"\n"

@@ -30,7 +30,8 @@ struct MediaState {
     // replaced by the kind of `playType` (2 music, 0xC photo, 3 video).
     std::array<std::uint8_t, 4> discStatus{};
     std::uint8_t dvdCurMode = 0;
-    // Receive status word; the picture bit is set when artwork is written and cleared otherwise.
+    // Receive status word: the item-data bit once the link has written the lists, the picture bit
+    // set when artwork is written and cleared otherwise.
     std::uint32_t rxStatus = 0;
 
     // iPod source only.
@@ -38,7 +39,7 @@ struct MediaState {
     std::uint16_t ipodPage = 0;  // page of eight entries of the menu's list, from 0
     std::uint16_t ipodPlayMode = 0;
     std::uint8_t ipodCurPage = 0;
-    std::uint8_t ipodPageStatus = 0;  // the board changes it whenever the page's contents change
+    std::uint8_t ipodPageStatus = 0;  // passed through; the board has no iPod menu to page through
     std::uint8_t ipodAudioBook = 0;
     std::uint8_t ipodControlStatus = 0;
     std::string ipodDeviceName = "iPod";
