@@ -1,6 +1,7 @@
 // The show calls and the OSD window with a board panel present (a segment made as the board does).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -28,6 +29,14 @@ protected:
     static plat::SharedSegment& segment() {
         static plat::SharedSegment s;
         return s;
+    }
+    // An earlier test of the same process may have looked for the panel before it existed; the
+    // library looks again after a while.
+    void SetUp() override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (lvx::Panel() == nullptr && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_NE(nullptr, lvx::Panel());
     }
     board::PanelShared* panel() { return static_cast<board::PanelShared*>(segment().data()); }
     board::PanelShared* p() { return panel(); }
