@@ -172,9 +172,26 @@ TEST(RoundTripTest, PackerReadsSvgAndIndexedSheets) {
     EXPECT_EQ(lvx::PixelFormat::Indexed8, sheet.format);
     EXPECT_EQ(7, sheet.pixels[5 * 20 + 2]);
     EXPECT_EQ(0, sheet.pixels[5 * 20 + 15]);  // clear pixels take the key index
-    std::ofstream(dir / "bad.txt") << "image Missing nothing.png\n";
-    EXPECT_FALSE(skinpack::ReadManifest((dir / "bad.txt").string(), &error));
-    EXPECT_NE(std::string::npos, error.find("nothing.png"));
+    std::ofstream badPal(dir / "badpal.txt");
+    for (int i = 0; i < 256; ++i) badPal << (i == 9 ? "red" : "000000") << "\n";
+    badPal.close();
+    // Bad lines are named, never the end of the packer.
+    struct Case {
+        const char* manifest;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"image Missing nothing.png\n", "nothing.png"},
+        {"image Dot dot.svg\nindexed sheet dot.svg badpal.txt\n", ":2: bad palette badpal.txt"},
+        {"indexed sheet dot.svg pal.txt seven\n", ":1: bad key index seven"},
+        {"indexed sheet dot.svg pal.txt 256\n", ":1: bad key index 256"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "bad.txt") << c.manifest;
+        error.clear();
+        EXPECT_FALSE(skinpack::ReadManifest((dir / "bad.txt").string(), &error)) << c.manifest;
+        EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+    }
 }
 
 }  // namespace

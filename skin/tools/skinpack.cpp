@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -208,7 +209,12 @@ std::optional<std::vector<std::uint32_t>> ReadPalette(const std::string& path) {
     if (!in) return std::nullopt;
     std::vector<std::uint32_t> pal;
     std::string word;
-    while (in >> word && pal.size() < 256) pal.push_back(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)));
+    while (in >> word && pal.size() < 256) {
+        std::uint32_t colour = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), colour, 16);
+        if (ec != std::errc() || end != word.data() + word.size() || colour > 0xFFFFFF) return std::nullopt;
+        pal.push_back(colour);
+    }
     if (pal.size() != 256) return std::nullopt;
     return pal;
 }
@@ -242,7 +248,11 @@ std::optional<std::vector<Item>> ReadManifest(const std::string& path, std::stri
         } else if (kind == "indexed") {
             int keyIndex = 0;
             if (!(ls >> palette)) return fail("indexed needs a palette");
-            if (ls >> key) keyIndex = std::stoi(key);
+            if (ls >> key) {
+                const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), keyIndex);
+                if (ec != std::errc() || end != key.data() + key.size() || keyIndex < 0 || keyIndex > 255)
+                    return fail("bad key index " + key + " (0..255)");
+            }
             std::optional<std::vector<std::uint32_t>> pal = ReadPalette(resolve(palette));
             if (!pal) return fail("bad palette " + palette);
             items.push_back(MakeIndexedItem(Utf16(name), *img, *pal, keyIndex));
