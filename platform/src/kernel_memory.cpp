@@ -168,6 +168,7 @@ void plat::SetAvailableMemory(std::uint32_t bytes) {
     if (!t) return;
     Locked l(t);
     t->availMemOverride = bytes;
+    t->availMemSetter = getpid();
 }
 
 void GlobalMemoryStatus(MEMORYSTATUS* ms) {
@@ -178,6 +179,9 @@ void GlobalMemoryStatus(MEMORYSTATUS* ms) {
     std::uint64_t avail = MachineAvailable();
     if (Table* t = Get()) {
         Locked l(t);
+        // Memory a process claimed to use comes back when it ends, however it ended.
+        if (t->availMemOverride && t->availMemSetter != 0 && TaskGone(t->availMemSetter, t->availMemSetter))
+            t->availMemOverride = 0;
         if (t->availMemOverride) avail = t->availMemOverride;
     }
     std::memset(ms, 0, sizeof *ms);

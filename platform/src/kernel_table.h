@@ -77,6 +77,7 @@ struct Table {
     std::uint64_t nextMapAddress;
     std::uint32_t nextMapNumber;
     std::uint32_t availMemOverride;  // 0: the machine's figure
+    pid_t availMemSetter;            // the process that set it: the figure lapses when it ends
     std::int64_t clockOffsetMs;      // SetLocalTime moves the whole unit's clock by this much
     Object objects[kMaxObjects];
 };

@@ -141,6 +141,12 @@ TEST(KernelMemory, TheAvailableFigureCanBeLoweredAndRestored) {
     plat::SetAvailableMemory(0);
     GlobalMemoryStatus(&ms);
     EXPECT_NE(ms.dwAvailPhys, 0x100000u);
+    // A figure another process set lapses once that process has ended.
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(kvrtest::StartProcess(kvrtest::ChildProgram("kernel_peer"), "lowmem 2097152", false, &pi));
+    ASSERT_EQ(0u, kvrtest::FinishProcess(pi));
+    GlobalMemoryStatus(&ms);
+    EXPECT_NE(ms.dwAvailPhys, 2097152u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 //   nowindow        show no window (the launcher gives up after its search)
 //   exit-after=MS   end by itself after MS milliseconds
 //   alloc-mb=N      allocate and touch N MB of memory
-//   lowmem=BYTES    then report that little physical memory available to the unit
+//   lowmem=BYTES    then report that little physical memory available to the unit, until it ends
 // Options come from the command line and from "navi.ini" next to the executable (one or more
 // options separated by blanks or lines).
 #include <unistd.h>

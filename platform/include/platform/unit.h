@@ -52,7 +52,8 @@ std::string ProcessTag();
 bool AttachSharedAddress(const void* address);
 
 // Available physical memory reported by GlobalMemoryStatus (the board lowers it to test the
-// navigation watchdog); 0 restores the machine's real figure.
+// navigation watchdog); 0 restores the machine's real figure, as does the end of the process that
+// set it.
 void SetAvailableMemory(std::uint32_t bytes);
 
 // Host paths of the font files added with AddFontResourceW by any process of the unit, in the order

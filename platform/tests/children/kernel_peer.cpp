@@ -146,6 +146,10 @@ int main(int argc, char** argv) {
         GetLocalTime(&st);
         return st.wYear - 2000;
     }
+    if (w.size() == 2 && w[0] == "lowmem") {
+        plat::SetAvailableMemory(static_cast<std::uint32_t>(std::strtoul(w[1].c_str(), nullptr, 10)));
+        return 0;
+    }
     if (w.size() == 2 && w[0] == "bsp") return Bsp(static_cast<DWORD>(std::strtoul(w[1].c_str(), nullptr, 16)));
     if (w.size() == 4 && w[0] == "ping") return Ping(w[1], w[2], std::atol(w[3].c_str()));
     std::fprintf(stderr, "kernel_peer: unknown command line\n");
