@@ -22,6 +22,7 @@ class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
+        plat::AllowHostPrograms(true);  // the tests start the launcher's programs from the build tree
         fs::remove_all(kvrtest::FlashPath() + "/VirodeDuzo/KVR/Skin");
         fs::create_directories(kvrtest::FlashPath() + "/VirodeDuzo/KVR/Skin");
         fs::copy_file(KVR_KEXPAND_DLL, kvrtest::FlashPath() + "/VirodeDuzo/KVR/kexpand.dll",
