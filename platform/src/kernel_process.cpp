@@ -114,11 +114,25 @@ void Collect(int pidfd, DWORD procWord) {
     // Look without reaping first: the pid stays taken until the entry says the process ended,
     // so nobody else mistakes an unreaped end for a lost one.
     const bool seen = waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &si, WEXITED | WNOWAIT) == 0;
+    const std::uint32_t code = seen ? CodeOf(si) : 1u;
     if (Table* t = Current()) {
-        Locked l(t);
-        if (Object* proc = Find(t, HandleFromWord(procWord), Type::Process)) {
-            MarkProcessExited(t, proc, seen ? CodeOf(si) : 1u);
+        std::u16string name;
+        pid_t pid = 0;
+        std::uint32_t told = code;  // a code the program or its terminator handed over wins
+        {
+            Locked l(t);
+            if (Object* proc = Find(t, HandleFromWord(procWord), Type::Process)) {
+                name.assign(proc->exeName);
+                pid = proc->pid;
+                if (proc->codeKnown) told = proc->exitCode;
+            }
         }
+        // Logged before the end is marked, so whoever has seen the end finds the line.
+        if (pid != 0)
+            plat::LogEvent("process-end", "\"name\":" + plat::JsonString(plat::ToUtf8(name)) + ",\"child\":" +
+                                              std::to_string(pid) + ",\"code\":" + std::to_string(told));
+        Locked l(t);
+        if (Object* proc = Find(t, HandleFromWord(procWord), Type::Process)) MarkProcessExited(t, proc, code);
     }
     waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &si, WEXITED);
     close(pidfd);
@@ -336,6 +350,9 @@ BOOL CreateProcessW(LPCWSTR appName, LPWSTR cmdLine, LPSECURITY_ATTRIBUTES, LPSE
     }
     proc->pid = thread->pid = thread->tid = pid;
     if (!Watch(pid, procWord)) proc->creatorPid = 0;  // then its end is noticed by liveness looks
+    plat::LogEvent("process-start", "\"path\":" + plat::JsonString(plat::ToUtf8(appName)) + ",\"child\":" +
+                                        std::to_string(pid) + ",\"suspended\":" +
+                                        ((flags & CREATE_SUSPENDED) ? "true" : "false"));
     if (pi) {
         pi->hProcess = HandleFromWord(procWord);
         pi->hThread = HandleFromWord(threadWord);

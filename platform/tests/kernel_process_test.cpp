@@ -41,6 +41,15 @@ TEST(KernelProcesses, ASuspendedChildRunsNothingBeforeResume) {
     EXPECT_TRUE(Exists(marker));
 }
 
+// Lines of the unit's event log that hold both texts.
+int EventCount(const std::string& kind, const std::string& fields) {
+    std::ifstream in(kvrtest::RunPath() + "/events.jsonl");
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.find(kind) != std::string::npos && line.find(fields) != std::string::npos;
+    return n;
+}
+
 TEST(KernelProcesses, ExitCodesOfEveryWayOut) {
     struct Case {
         const char* cmd;
@@ -52,6 +61,10 @@ TEST(KernelProcesses, ExitCodesOfEveryWayOut) {
         PROCESS_INFORMATION pi{};
         ASSERT_TRUE(StartProcess(kPeer, c.cmd, false, &pi)) << c.cmd;
         EXPECT_EQ(FinishProcess(pi), c.code) << c.cmd;
+        // The event log has the start and the end with the same code.
+        const std::string child = ",\"child\":" + std::to_string(pi.dwProcessId);
+        EXPECT_EQ(1, EventCount("\"kind\":\"process-start\"", child + ",\"suspended\":false")) << c.cmd;
+        EXPECT_EQ(1, EventCount("\"kind\":\"process-end\"", child + ",\"code\":" + std::to_string(c.code))) << c.cmd;
     }
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(StartProcess(kPeer, "exit 1", true, &pi));
