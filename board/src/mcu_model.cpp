@@ -34,6 +34,9 @@ constexpr Word kWords[] = {
     {0x08, 0x02, "home", Action::kMode, 0x10},
     {0x08, 0xFF, "home panel notice", Action::kLog},
     {0x08, 0xFE, "touch while muted", Action::kLog},
+    // The Demo's panel buttons 1 and 2 end the program: the unit goes back to its home page.
+    {0x08, 0x16, "demo: end", Action::kMode, 0x10},
+    {0x08, 0x15, "demo: switch off", Action::kMode, 0x10},
     // Home icons: each switches the unit to its source.
     {0x34, 0x01, "home: radio", Action::kMode, 0x20},
     {0x34, 0x02, "home: disc", Action::kMode, 0xE0},
