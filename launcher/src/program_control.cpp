@@ -216,7 +216,10 @@ void PostPlayerCommand(DWORD code, bool wait) {
     g_AppComInfo.AppHandleId = code;
     CopyRecordToSlot(&g_AppComInfo, COMM_DEVICE_SLOT);
     g_AppComInfo.AppDataState = 0;
-    if (ProgramTable[APP_VISTREL].hIrcomEvent != nullptr) SetEvent(ProgramTable[APP_VISTREL].hIrcomEvent);
+    // A player that was never started is told nothing and cannot answer: waiting would only delay
+    // the record being handled (at every boot, while the unit has no player program).
+    if (ProgramTable[APP_VISTREL].hIrcomEvent == nullptr) return;
+    SetEvent(ProgramTable[APP_VISTREL].hIrcomEvent);
     if (wait)
         WaitForProgram(g_hSynEvent, APP_VISTREL, PLAYER_WAIT_MS, u"the player");
     else

@@ -24,6 +24,19 @@ TEST_F(DispatcherTest, FirstHomeRecordClosesTheOsdSendsTheLevelAndSwitchesToSett
     for (const std::string& h : Heard()) EXPECT_EQ(std::string::npos, h.find("msg")) << "nothing was released: " << h;
 }
 
+// Without a player program nobody answers the OSD close; the record is handled without its 300 ms.
+TEST_F(DispatcherTest, WithoutAPlayerTheOsdCloseWaitsForNobody) {
+    CloseHandle(ProgramTable[APP_VISTREL].hIrcomEvent);
+    ProgramTable[APP_VISTREL].hIrcomEvent = nullptr;
+    ProgramTable[APP_VISTREL].LoadedIndex = 0;
+    ProgramTable[APP_VISTREL].bResumed = FALSE;
+    const DWORD start = GetTickCount();
+    Status(MCU_MODE_HOME);
+    EXPECT_LT(GetTickCount() - start, PLAYER_WAIT_MS);
+    EXPECT_EQ(0x110u, SlotCode());
+    EXPECT_FALSE(HeardLine("dev 4 FFA60400"));
+}
+
 TEST_F(DispatcherTest, SwitchReleasesTheProgramInFrontFirst) {
     Status(MCU_MODE_RADIO);
     ASSERT_EQ(APP_TUNER, g_State.CurrentApp);
