@@ -3,12 +3,14 @@
 # unit folder ./unit from the build, and boots it on the board in a desktop window, or headless
 # when no desktop is there.
 #
-#   bash tools/run.sh [--headless] [--fresh] [--card DIR] [--script FILE]
+#   bash tools/run.sh [--headless] [--fresh] [--card DIR] [--script FILE] [--start-mode HEX]
 #
-#   --headless     no window even with a desktop; runs until Ctrl-C (or the script's end)
-#   --fresh        forget what the unit wrote before (settings, registry, icon order, ...)
-#   --card DIR     the memory card to insert at start (default: ./unit/card)
-#   --script FILE  a board script to carry out (docs/board.md)
+#   --headless        no window even with a desktop; runs until Ctrl-C (or the script's end)
+#   --fresh           forget what the unit wrote before (settings, registry, icon order, ...)
+#   --card DIR        the memory card to insert at start (default: ./unit/card)
+#   --script FILE     a board script to carry out (docs/board.md)
+#   --start-mode HEX  the Mode the MCU shows once the unit has started (default 10, the home
+#                     page; 19 is the Demo)
 #
 # KVR_BUILD (build folder, default build/plain), KVR_JOBS (parallel build jobs, default all cores),
 # KVR_UNIT_DIR (unit folder, default ./unit) and KVR_UNIT (unit name, default kvr) change where it
@@ -16,7 +18,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: bash tools/run.sh [--headless] [--fresh] [--card DIR] [--script FILE]" >&2
+  echo "usage: bash tools/run.sh [--headless] [--fresh] [--card DIR] [--script FILE] [--start-mode HEX]" >&2
 }
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +26,7 @@ headless=0
 fresh=()
 card=""
 script=()
+start_mode=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) headless=1 ;;
@@ -33,6 +36,12 @@ while [ $# -gt 0 ]; do
       if [ ! -e "$2" ]; then echo "run: $2 does not exist" >&2; exit 2; fi
       value=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
       if [ "$1" = --card ]; then card=$value; else script=(--script "$value"); fi
+      shift
+      ;;
+    --start-mode)
+      if [ $# -lt 2 ]; then echo "run: $1 needs a value" >&2; usage; exit 2; fi
+      if ! [[ $2 =~ ^(0[xX])?[0-9A-Fa-f]{1,2}$ ]]; then echo "run: $2 is not a Mode (a hex byte)" >&2; exit 2; fi
+      start_mode=(--start-mode "$2")
       shift
       ;;
     -h | --help) usage; exit 0 ;;
@@ -74,7 +83,7 @@ rm -rf "$unit/run"
 mkdir -p "$unit/run"
 events=$unit/run/events.jsonl
 # The MCU model reports the time each second on the home page, so its clock runs.
-board=("$build/bin/kvr-board" --unit "${KVR_UNIT:-kvr}" --flash "$unit/flash" --card "$card" --run "$unit/run" --live-clock "${script[@]}")
+board=("$build/bin/kvr-board" --unit "${KVR_UNIT:-kvr}" --flash "$unit/flash" --card "$card" --run "$unit/run" --live-clock "${script[@]}" "${start_mode[@]}")
 
 # Ctrl-C reaches the board, which powers the unit off; this script then says goodbye.
 trap ':' INT
