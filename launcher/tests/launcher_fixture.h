@@ -14,6 +14,7 @@
 
 #include "framework/records.h"
 #include "kestrun.h"
+#include "lumavex/lumavex.h"
 #include "test_unit.h"
 
 namespace ltest {
@@ -72,6 +73,13 @@ protected:
         comm_[0] = length;
         comm_[1] = mode;
         for (const auto& [offset, value] : patches) comm_[offset] = value;
+    }
+    // A program saved its settings with the display library and told the launcher so.
+    void SaveConfigAndTellTheLauncher(AppComInfo& record) {
+        ASSERT_TRUE(DD_SaveSystemConfig(&record));
+        const DWORD cmd = SYSCMD_CONFIG_SAVED;
+        std::memcpy(comm_.data() + COMM_SYS_COMMAND, &cmd, 4);
+        HandleSysCommand();
     }
     void Status(BYTE mode, std::initializer_list<std::pair<int, BYTE>> patches = {}) {
         Record(0x7F, mode, patches);

@@ -144,10 +144,7 @@ TEST_F(RequestTest, SavedConfigurationIsTakenClampedAndSaved) {
     q.BgIndex = 9;
     q.SysFlags = SYSF_NAVI_ENABLED | SYSF_BIT30;
     for (int i = 0; i < 64; ++i) q.NaviPath[i] = u'x';  // no terminator inside the field
-    ASSERT_TRUE(DD_SaveSystemConfig(&q));
-    const DWORD cmd = SYSCMD_CONFIG_SAVED;
-    std::memcpy(comm_.data() + COMM_SYS_COMMAND, &cmd, 4);
-    HandleSysCommand();
+    SaveConfigAndTellTheLauncher(q);
     EXPECT_EQ(5u, g_AppComInfo.LanguageId);
     EXPECT_EQ(0u, g_AppComInfo.BgIndex) << "out of range reads as 0";
     EXPECT_EQ(q.SysFlags, g_AppComInfo.SysFlags);

@@ -94,10 +94,7 @@ TEST_F(SkinTest, ThemeChangeFromBluetoothUnpacksGroup3Only) {
     AppComInfo q = g_AppComInfo;
     q.AppHandleId = 0x350;
     q.SkinColour = 3;
-    ASSERT_TRUE(DD_SaveSystemConfig(&q));
-    const DWORD cmd = SYSCMD_CONFIG_SAVED;
-    std::memcpy(comm_.data() + COMM_SYS_COMMAND, &cmd, 4);
-    HandleSysCommand();
+    SaveConfigAndTellTheLauncher(q);
     EXPECT_EQ("BLUETTH3", Area(0));
     EXPECT_EQ("--------", Area(IMG_AREA1_OFFSET)) << "the Dynamic area keeps its old colour";
     EXPECT_EQ(3u, g_AppComInfo.SkinColour);
@@ -113,10 +110,7 @@ TEST_F(SkinTest, ThemeChangeFromTheTunerUnpacksItsGroupAndTheDynamicSkin) {
     AppComInfo q = g_AppComInfo;
     q.AppHandleId = 0x220;
     q.SkinColour = 3;
-    ASSERT_TRUE(DD_SaveSystemConfig(&q));
-    const DWORD cmd = SYSCMD_CONFIG_SAVED;
-    std::memcpy(comm_.data() + COMM_SYS_COMMAND, &cmd, 4);
-    HandleSysCommand();
+    SaveConfigAndTellTheLauncher(q);
     EXPECT_EQ("TUNERRR3", Area(0));
     EXPECT_EQ("DYNAMIC0", Area(IMG_AREA1_OFFSET)) << "the Dynamic skin keeps its own colour (DynamicBg 0)";
     q.DynamicBg = 3;
