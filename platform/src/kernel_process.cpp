@@ -425,5 +425,8 @@ void ExitProcess(UINT exitCode) {
             proc->codeKnown = 1;
         }
     }
-    std::exit(static_cast<int>(exitCode));
+    // The process ends as the original's does, its other threads with it: no static destructor
+    // runs under a thread that is still drawing or waiting (std::exit would run them).
+    std::fflush(nullptr);
+    _exit(static_cast<int>(exitCode));
 }

@@ -66,6 +66,13 @@ TEST(KernelProcesses, ExitCodesOfEveryWayOut) {
         EXPECT_EQ(1, EventCount("\"kind\":\"process-start\"", child + ",\"suspended\":false")) << c.cmd;
         EXPECT_EQ(1, EventCount("\"kind\":\"process-end\"", child + ",\"code\":" + std::to_string(c.code))) << c.cmd;
     }
+    // ExitProcess ends the process with its other threads, without running static destructors
+    // under them.
+    const std::string witness = kvrtest::UnitRoot() + "/destroyed";
+    PROCESS_INFORMATION ended{};
+    ASSERT_TRUE(StartProcess(kPeer, "exitprocess 9 " + witness, false, &ended));
+    EXPECT_EQ(FinishProcess(ended), 9u);
+    EXPECT_FALSE(std::filesystem::exists(witness));
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(StartProcess(kPeer, "exit 1", true, &pi));
     EXPECT_TRUE(TerminateProcess(pi.hProcess, 42));

@@ -1,7 +1,7 @@
 // A second process for the kernel tests. Its command line is one of:
 //   marker <path> <code>        writes <path> first thing in main and exits with <code>
 //   exit <code>                 returns <code> from main
-//   exitprocess <code>          ExitProcess(<code>)
+//   exitprocess <code> [<path>] ExitProcess(<code>); <path> is written should static destructors run
 //   wait-event <name> <ms>      1 when the event came, 2 on time-out, 3 on failure
 //   hold-mutex <name> <ready>   takes the mutex, sets event <ready>, then sleeps for 20 s
 //   map-check <name> <addr>     maps the named mapping; checks its address and contents, answers
@@ -10,6 +10,7 @@
 //   year                        the unit's local year - 2000
 //   bsp <word>                  maps the board-support area; 0 when offset 100 holds <word>
 //   ping <in> <out> <n>         n times: wait for event <in>, set event <out>
+//   lowmem <bytes>              sets the unit's available-memory figure and exits
 // Numbers are decimal, addresses and words hexadecimal.
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +31,15 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x1234ABCD;
 constexpr std::uint32_t kReply = 0x600D;
+
+// Writes its path when destroyed: the process ran its static destructors on the way out.
+struct DestructorWitness {
+    std::string path;
+    ~DestructorWitness() {
+        if (!path.empty()) std::ofstream(path) << "destroyed";
+    }
+};
+DestructorWitness g_witness;
 
 std::vector<std::string> Words(const char* line) {
     std::istringstream in(line ? line : "");
@@ -133,7 +143,10 @@ int main(int argc, char** argv) {
         return std::atoi(w[2].c_str());
     }
     if (w.size() == 2 && w[0] == "exit") return static_cast<int>(std::strtoul(w[1].c_str(), nullptr, 10));
-    if (w.size() == 2 && w[0] == "exitprocess") ExitProcess(static_cast<UINT>(std::strtoul(w[1].c_str(), nullptr, 10)));
+    if ((w.size() == 2 || w.size() == 3) && w[0] == "exitprocess") {
+        if (w.size() == 3) g_witness.path = w[2];
+        ExitProcess(static_cast<UINT>(std::strtoul(w[1].c_str(), nullptr, 10)));
+    }
     if (w.size() == 3 && w[0] == "wait-event") return WaitEvent(w[1], static_cast<DWORD>(std::atol(w[2].c_str())));
     if (w.size() == 3 && w[0] == "hold-mutex") return HoldMutex(w[1], w[2]);
     if (w.size() == 3 && w[0] == "map-check") return MapCheck(w[1], Address(w[2]));
