@@ -115,7 +115,9 @@ TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     // The record came during the 3 s pause after frame 0: the switch had to wait for it.
     const long long releaseTook = front - modeHome;
     EXPECT_GE(releaseTook, 1000) << "the release waited for the pause";
-    EXPECT_LE(releaseTook, 4500);
+    // At most the rest of that pause and one more frame with its own (about 3.8 s); the rest is room
+    // for a loaded machine, where a sanitized frame can take long.
+    EXPECT_LE(releaseTook, 8000);
     EXPECT_TRUE(DemoFrames(log, released).size() == DemoFrames(log, again).size())
         << "no Demo picture between the release and the next notice";
     const std::vector<Event> back = DemoFrames(log, again);
