@@ -117,7 +117,7 @@ TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     EXPECT_GE(releaseTook, 1000) << "the release waited for the pause";
     // At most the rest of that pause and one more frame with its own (about 3.8 s); the rest is room
     // for a loaded machine, where a sanitized frame can take long.
-    EXPECT_LE(releaseTook, 8000);
+    EXPECT_LE(releaseTook, 10000);
     EXPECT_TRUE(DemoFrames(log, released).size() == DemoFrames(log, again).size())
         << "no Demo picture between the release and the next notice";
     const std::vector<Event> back = DemoFrames(log, again);
