@@ -38,19 +38,11 @@ void Board::SetAvailableMemory(std::uint32_t bytes) {
     plat::LogEvent("memory", "\"available\":" + std::to_string(bytes));
 }
 
-bool Board::SendStatus(std::span<const std::uint8_t> record) {
-    if (!link_ || !link_->SendStatus(record)) return false;
-    media_.OnStatusRecord(record);
-    return true;
-}
+bool Board::SendStatus(std::span<const std::uint8_t> record) { return link_ && link_->SendStatus(record); }
 
 bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& patches) {
     if (!model_ || !link_) return false;
-    if (patches.empty()) {
-        if (!model_->SendMode(mode)) return false;
-        media_.OnStatusRecord(link_->LastStatus());
-        return true;
-    }
+    if (patches.empty()) return model_->SendMode(mode);
     // The record the model would send for this Mode (clock now, volume and options as last reported),
     // patched.
     StatusFields f;
@@ -73,9 +65,7 @@ bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t
     // A patch past the record's end lengthens it, unless the script set the length itself.
     if (!lengthPatched && record.size() > static_cast<std::size_t>(record[0]) + 1)
         record[0] = static_cast<std::uint8_t>(record.size() - 1);
-    if (!link_->SendStatus(record)) return false;
-    media_.OnStatusRecord(record);
-    return true;
+    return link_->SendStatus(record);
 }
 
 }  // namespace board

@@ -83,6 +83,9 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         *error = "cannot open the MCU link (status event, BSP area, \"CommMapFile\")";
         return false;
     }
+    // Whoever sends a record (a script, the MCU model, the live clock), the media link follows the
+    // source it names.
+    link_->SetOnStatusSent([this](std::span<const std::uint8_t> r) { media_.OnStatusRecord(r); });
     model_ = std::make_unique<McuModel>(*link_);
     if (options.startMode) model_->SetStartMode(*options.startMode);
 
@@ -119,10 +122,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
 
 void Board::OnIrcRecord(std::span<const std::uint8_t> record) {
     commands_.Add(record);
-    if (!model_) return;
-    model_->OnCommand(record);
-    // A word that switched the source (the home page's USB, SD and iPod icons) moves the media link.
-    if (link_) media_.OnStatusRecord(link_->LastStatus());
+    if (model_) model_->OnCommand(record);
 }
 
 bool Board::OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>&) {

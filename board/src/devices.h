@@ -61,6 +61,9 @@ public:
     // its clock differs; true when it sent. Taken with every other send under one lock, so a record
     // of another Mode that comes meanwhile is never overwritten by an old one.
     bool RefreshClock(std::uint8_t mode, const std::tm& now);
+    // Called with every record sent, after its event is set, from the sending thread. Set it before
+    // the first send.
+    void SetOnStatusSent(std::function<void(std::span<const std::uint8_t>)> hook);
 
     struct Impl;
 

@@ -21,6 +21,7 @@ struct McuLink::Impl {
     HANDLE mapping = nullptr;
     std::uint8_t* view = nullptr;
     std::vector<std::uint8_t> last;
+    std::function<void(std::span<const std::uint8_t>)> onSent;
 };
 
 McuLink::McuLink() : impl_(std::make_unique<Impl>()) {}
@@ -58,7 +59,9 @@ bool WriteRecord(McuLink::Impl& s, std::unique_lock<std::mutex>& g, std::span<co
     HANDLE event = s.event;
     g.unlock();
     plat::LogEvent("status", "\"bytes\":\"" + HexBytes(record.first(size)) + "\"");
-    return SetEvent(event) != FALSE;
+    const bool set = SetEvent(event) != FALSE;
+    if (s.onSent) s.onSent(record.first(size));
+    return set;
 }
 
 }  // namespace
@@ -97,6 +100,11 @@ bool McuLink::RefreshClock(std::uint8_t mode, const std::tm& now) {
     r[offsetof(McuStatusRecord, Second)] = static_cast<std::uint8_t>(now.tm_sec);
     if (r == s.last) return false;
     return WriteRecord(s, g, r);
+}
+
+void McuLink::SetOnStatusSent(std::function<void(std::span<const std::uint8_t>)> hook) {
+    std::lock_guard<std::mutex> g(impl_->lock);
+    impl_->onSent = std::move(hook);
 }
 
 std::vector<std::uint8_t> McuLink::LastStatus() const {
