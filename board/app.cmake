@@ -11,14 +11,14 @@ list(REMOVE_ITEM KVR_BOARD_APP_SOURCES ${KVR_BOARD_APP_DIR}/src/app_main.cpp)
 
 add_library(kvrboard_app STATIC ${KVR_BOARD_APP_SOURCES})
 target_include_directories(kvrboard_app PUBLIC ${KVR_BOARD_APP_DIR}/src ${KVR_BOARD_APP_DIR}/include)
-target_link_libraries(kvrboard_app PUBLIC kvrboard_core kvrmedia kvrplatform Threads::Threads PRIVATE SDL2::SDL2 PNG::PNG)
+target_link_libraries(kvrboard_app PUBLIC kvrboard_core kvrmedia kvrplatform_standin Threads::Threads PRIVATE SDL2::SDL2 PNG::PNG)
 
 add_executable(kvr-board ${KVR_BOARD_APP_DIR}/src/app_main.cpp)
 target_link_libraries(kvr-board PRIVATE kvrboard_app)
 
 add_executable(kvr-testprog ${KVR_BOARD_APP_DIR}/testprog/testprog.cpp)
 target_include_directories(kvr-testprog PRIVATE ${KVR_BOARD_APP_DIR}/include)
-target_link_libraries(kvr-testprog PRIVATE kvrplatform)
+target_link_libraries(kvr-testprog PRIVATE kvrplatform_standin)
 
 file(GLOB KVR_BOARD_APP_TESTS CONFIGURE_DEPENDS ${KVR_BOARD_APP_DIR}/tests/script_test.cpp
      ${KVR_BOARD_APP_DIR}/tests/eventlog_test.cpp ${KVR_BOARD_APP_DIR}/tests/panel_test.cpp
