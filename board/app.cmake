@@ -18,7 +18,7 @@ target_link_libraries(kvr-board PRIVATE kvrboard_app)
 
 add_executable(kvr-testprog ${KVR_BOARD_APP_DIR}/testprog/testprog.cpp)
 target_include_directories(kvr-testprog PRIVATE ${KVR_BOARD_APP_DIR}/include)
-target_link_libraries(kvr-testprog PRIVATE kvrplatform_standin)
+target_link_libraries(kvr-testprog PRIVATE kvrplatform_standin kvrcontract)
 
 file(GLOB KVR_BOARD_APP_TESTS CONFIGURE_DEPENDS ${KVR_BOARD_APP_DIR}/tests/script_test.cpp
      ${KVR_BOARD_APP_DIR}/tests/eventlog_test.cpp ${KVR_BOARD_APP_DIR}/tests/panel_test.cpp

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "framework/unit_contract.h"
 #include "platform/kernel_board.h"
 #include "platform/user_board.h"
 #include "platform/unit.h"
@@ -108,7 +109,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         std::fprintf(stderr, "kvr-board: no serial port for the Bluetooth module (COM3: will not open)\n");
         modulePort_.reset();
     }
-    sdcardRemoved_ = CreateEventW(nullptr, FALSE, FALSE, u"SDCARD_REMOVED");
+    sdcardRemoved_ = CreateEventW(nullptr, FALSE, FALSE, SDCARD_REMOVED_EVENT_NAME);
     if (!sdcardRemoved_) {
         *error = "cannot create the event \"SDCARD_REMOVED\"";
         return false;

@@ -87,7 +87,7 @@ bool MediaLink::Open(const MediaFolders& folders, std::string* error) {
     std::lock_guard g(lock_);
     if (view_) return true;
     map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE,
-                              u"KV_MIRELO_MAPFILE");
+                              MIRELO_MAP_NAME);
     if (!map_) {
         *error = "cannot create the receive mapping \"KV_MIRELO_MAPFILE\"";
         return false;
@@ -99,7 +99,7 @@ bool MediaLink::Open(const MediaFolders& folders, std::string* error) {
         *error = "cannot map the receive mapping \"KV_MIRELO_MAPFILE\"";
         return false;
     }
-    event_ = CreateEventW(nullptr, FALSE, FALSE, u"KV_MIRELO_EVEND");
+    event_ = CreateEventW(nullptr, FALSE, FALSE, MIRELO_EVENT_NAME);
     if (!event_) {
         UnmapViewOfFile(view_);
         CloseHandle(map_);

@@ -6,14 +6,13 @@
 
 #include "devices.h"
 #include "devserver_impl.h"
+#include "framework/unit_contract.h"
 #include "mcu_record.h"
 #include "platform/kernel_board.h"
 #include "platform/unit.h"
 #include "platform/win.h"
 
 namespace board {
-
-constexpr DWORD kCommMapSize = 4096;
 
 struct McuLink::Impl {
     std::mutex lock;
@@ -40,9 +39,9 @@ bool McuLink::Open() {
     if (!s.event) s.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!s.event) return false;
     if (!plat::CreateBspArea(WordFromHandle(s.event))) return false;
-    if (!s.mapping) s.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kCommMapSize, u"CommMapFile");
+    if (!s.mapping) s.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE, COMM_MAP_NAME);
     if (!s.mapping) return false;
-    s.view = static_cast<std::uint8_t*>(MapViewOfFile(s.mapping, FILE_MAP_ALL_ACCESS, 0, 0, kCommMapSize));
+    s.view = static_cast<std::uint8_t*>(MapViewOfFile(s.mapping, FILE_MAP_ALL_ACCESS, 0, 0, COMM_MAP_SIZE));
     return s.view != nullptr;
 }
 

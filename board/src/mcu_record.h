@@ -7,6 +7,8 @@
 #include <ctime>
 #include <vector>
 
+#include "framework/unit_contract.h"
+
 namespace board {
 
 struct McuStatusRecord {
@@ -35,22 +37,22 @@ struct McuStatusRecord {
     std::uint8_t Unused24[0x40 - 0x24];
     std::uint8_t ModePayload[0x100 - 0x40];
 };
-static_assert(sizeof(McuStatusRecord) == 256);
-static_assert(offsetof(McuStatusRecord, Mode) == 1);
+static_assert(sizeof(McuStatusRecord) == MCU_RECORD_MAX);
+static_assert(offsetof(McuStatusRecord, Mode) == MCUREC_MODE);
 static_assert(offsetof(McuStatusRecord, YearHigh) == 2);
 static_assert(offsetof(McuStatusRecord, Month) == 4);
 static_assert(offsetof(McuStatusRecord, Day) == 5);
 static_assert(offsetof(McuStatusRecord, Hour) == 7);
 static_assert(offsetof(McuStatusRecord, Minute) == 8);
-static_assert(offsetof(McuStatusRecord, VolumeByte) == 9);
+static_assert(offsetof(McuStatusRecord, VolumeByte) == MCUREC_VOLUME);
 static_assert(offsetof(McuStatusRecord, Second) == 0x0D);
-static_assert(offsetof(McuStatusRecord, LcdControl) == 0x17);
-static_assert(offsetof(McuStatusRecord, ActiveSource) == 0x19);
+static_assert(offsetof(McuStatusRecord, LcdControl) == MCUREC_LCD_CONTROL);
+static_assert(offsetof(McuStatusRecord, ActiveSource) == MCUREC_ACTIVE_SOURCE);
 static_assert(offsetof(McuStatusRecord, SpiFlags) == 0x1A);
-static_assert(offsetof(McuStatusRecord, DisplayControl) == 0x1B);
+static_assert(offsetof(McuStatusRecord, DisplayControl) == MCUREC_DISPLAY_CONTROL);
 static_assert(offsetof(McuStatusRecord, CodePage) == 0x1F);
-static_assert(offsetof(McuStatusRecord, OptionBits) == 0x23);
-static_assert(offsetof(McuStatusRecord, ModePayload) == 0x40);
+static_assert(offsetof(McuStatusRecord, OptionBits) == MCUREC_OPTION_BITS);
+static_assert(offsetof(McuStatusRecord, ModePayload) == MCUREC_MODE_PAYLOAD);
 
 // Length of the records the model sends: the common bytes and the first 64 bytes of the payload.
 constexpr std::uint8_t kModelRecordLength = 0x7F;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "board/panel_shm.h"
+#include "framework/unit_contract.h"
 #include "platform/shm.h"
 #include "platform/unit.h"
 #include "platform/win.h"
@@ -97,14 +98,14 @@ LRESULT WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int main() {
-    g_irc = CreateFileW(u"IRC1:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    g_irc = CreateFileW(IRCOM_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_EXISTING, 0, nullptr);
     if (g_irc == INVALID_HANDLE_VALUE) Debug("no IRC1:");
     WNDCLASSW cls{};
     cls.lpfnWndProc = WndProc;
-    cls.lpszClassName = u"KAVROWIN";
+    cls.lpszClassName = APP_CLASS_NAME;
     RegisterClassW(&cls);
-    HWND wnd = CreateWindowExW(WS_EX_TOPMOST, u"KAVROWIN", u"TestProg", WS_POPUP | WS_VISIBLE, 0, 0,
+    HWND wnd = CreateWindowExW(WS_EX_TOPMOST, APP_CLASS_NAME, u"TestProg", WS_POPUP | WS_VISIBLE, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                                nullptr, nullptr);
     if (!wnd) {

@@ -27,10 +27,10 @@ int InitAppComm() {
     const AppFrameProfile* profile = FindAppFrameProfile(h->AppIndex);
     const DWORD flags = profile != nullptr ? profile->Flags : 0;
 
-    g_hIrcom = CreateFileW(u"IRC1:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    g_hIrcom = CreateFileW(IRCOM_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     if (g_hIrcom == INVALID_HANDLE_VALUE)
-        NKDbgPrintfW(u"Error %d opening device '%s' \r\n", static_cast<int>(GetLastError()), u"IRC1:");
+        NKDbgPrintfW(u"Error %d opening device '%s' \r\n", static_cast<int>(GetLastError()), IRCOM_DEVICE_NAME);
 
     g_hCommMap = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE, COMM_MAP_NAME);
     if (g_hCommMap == nullptr) {
@@ -50,8 +50,8 @@ int InitAppComm() {
         return 0;
     }
     if (flags & FRAME_NAV_EVENTS) {
-        g_hNavSdcardInsertEvent = CreateEventW(nullptr, FALSE, FALSE, u"NAV_SDCARD_INSERT");
-        g_hNaviVoiceStartEvent = CreateEventW(nullptr, FALSE, FALSE, u"SYSNAVIVOICESTART_EVENT");
+        g_hNavSdcardInsertEvent = CreateEventW(nullptr, FALSE, FALSE, NAV_SDCARD_INSERT_EVENT_NAME);
+        g_hNaviVoiceStartEvent = CreateEventW(nullptr, FALSE, FALSE, NAVI_VOICE_START_EVENT_NAME);
     }
     if (h->AppCommThread != nullptr) {
         HANDLE thread = StartThread(h->AppCommThread);

@@ -12,18 +12,7 @@
 
 // ---- Names and codes of the launcher ----------------------------------------------------------
 constexpr const WCHAR* KESTRUN_TITLE = u"Kestrun";
-constexpr const WCHAR* KESTRUN_CLASS = u"KAVROWIN";
-constexpr const WCHAR* INIT_OK_NAME = u"InitOK";
-constexpr const WCHAR* SDCARD_REMOVED_NAME = u"SDCARD_REMOVED";
-constexpr const WCHAR* ZIP_MAP_NAME = u"KVR_ZIPMAPFILE";
-constexpr const WCHAR* IMG_MAP_NAME = u"KVR_IMGMAPFILE";
-constexpr const WCHAR* NAVI_FG_MESSAGE = u"KVR_NAVI_PREPARE_SET_FOREGROUND";
-constexpr const WCHAR* NAVI_BG_MESSAGE = u"KVR_NAVI_PREPARE_SET_BACKGROUND";
-constexpr const WCHAR* NAVI_FG_EVENT = u"EVT_KVR_NAVI_PREPARE_SET_FOREGROUND";
-constexpr const WCHAR* NAVI_BG_EVENT = u"EVT_KVR_NAVI_PREPARE_SET_BACKGROUND";
 
-constexpr DWORD ZIP_MAP_SIZE = 0x400000;   // 4 MB: the five compressed skin files
-constexpr DWORD IMG_MAP_SIZE = 0x1400000;  // 20 MB: the current group, then the Dynamic skin
 constexpr DWORD IMG_AREA0_SIZE = 0xC00000;
 constexpr DWORD IMG_AREA1_OFFSET = 0xC00000;
 constexpr DWORD IMG_AREA1_SIZE = IMG_MAP_SIZE - IMG_AREA1_OFFSET;

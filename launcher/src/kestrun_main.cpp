@@ -10,7 +10,7 @@ POINT g_ptKestrunTouch = {0, 0};
 
 const StringResource kStrings[] = {
     {IDS_APP_TITLE, KESTRUN_TITLE},
-    {IDS_APP_CLASS, KESTRUN_CLASS},
+    {IDS_APP_CLASS, APP_CLASS_NAME},
 };
 
 LRESULT KestrunWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -140,9 +140,9 @@ BOOL CKestrunDlg::AppResume(BYTE appIndex, LPCWSTR title) {
         OutputDebugStringW(u"CKestrunDlg::AppResume --ResumeThread fail!!!\r\n");
         return 0;
     }
-    if (!WaitForProgram(g_hInitOK, appIndex, INFINITE, u"InitOK")) return 0;
+    if (!WaitForProgram(g_hInitOK, appIndex, INFINITE, INIT_OK_EVENT_NAME)) return 0;
     s.bResumed = TRUE;
-    HWND wnd = FindWindowW(KESTRUN_CLASS, title);
+    HWND wnd = FindWindowW(APP_CLASS_NAME, title);
     if (wnd == nullptr) {
         NKDbgPrintfW(u"CKestrunDlg::AppResume Get APP%d HWND fail!!!\r\n", appIndex);
         return 0;

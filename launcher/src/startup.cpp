@@ -170,8 +170,8 @@ BOOL CKestrunDlg::OnInitDialog() {
     }
     g_pBspArgs = static_cast<volatile BYTE*>(area);
 
-    g_hInitOK = CreateEventW(nullptr, FALSE, FALSE, INIT_OK_NAME);  // 13
-    g_hSdcardRemoved = CreateEventW(nullptr, FALSE, FALSE, SDCARD_REMOVED_NAME);
+    g_hInitOK = CreateEventW(nullptr, FALSE, FALSE, INIT_OK_EVENT_NAME);  // 13
+    g_hSdcardRemoved = CreateEventW(nullptr, FALSE, FALSE, SDCARD_REMOVED_EVENT_NAME);
     g_hSysSaveEvent = SysSave_CreateEvent();
     DWORD mcuEvent = 0;
     std::memcpy(&mcuEvent, const_cast<const BYTE*>(g_pBspArgs) + BSP_MCU_EVENT_OFFSET, sizeof(mcuEvent));
@@ -186,7 +186,7 @@ BOOL CKestrunDlg::OnInitDialog() {
     g_State.NaviProcessId = 0;
     g_State.NaviWindow = nullptr;
 
-    g_hIrcom = OpenDevice(u"IRC1:");  // 16
+    g_hIrcom = OpenDevice(IRCOM_DEVICE_NAME);  // 16
     g_hSpi = OpenDevice(u"HSP1:");
 
     if (!DeviceIoControl(g_hSpi, SPI_IOCTL_START, const_cast<DWORD*>(kSpiStartBlock), sizeof(kSpiStartBlock), nullptr, 0,

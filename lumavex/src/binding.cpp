@@ -3,15 +3,16 @@
 #include <cstring>
 #include <mutex>
 
+#include "framework/unit_contract.h"
 #include "internal.h"
 #include "platform/win_kernel.h"
 
 namespace lvx {
 namespace {
 
-constexpr std::size_t kModeOffset = 0x001;
-constexpr std::size_t kSlotHandleIdOffset = 0x804;  // AppHandleId of the message slot
-constexpr std::size_t kSwitchNoteOffset = 0xC00;    // new Mode, its group, previous Mode
+constexpr std::size_t kModeOffset = COMM_MCU_STATUS + MCUREC_MODE;
+constexpr std::size_t kSlotHandleIdOffset = COMM_MESSAGE_SLOT + 4;  // AppHandleId of the message slot
+constexpr std::size_t kSwitchNoteOffset = COMM_SKIN_SWITCH;         // new Mode, its group, previous Mode
 constexpr DWORD kFirstSwitchCode = 0x100;
 constexpr DWORD kLastSwitchCode = 0x6FF;
 constexpr DWORD kReleaseMask = 0xFFFF00FF;

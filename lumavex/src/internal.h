@@ -21,9 +21,8 @@ namespace lvx {
 void LogOnce(std::string_view kind, std::u16string_view what);
 void DebugLine(std::u16string_view text);
 
-// "CommMapFile" (4096 bytes), mapped on first use; nullptr when it cannot be opened.
+// "CommMapFile" (COMM_MAP_SIZE bytes), mapped on first use; nullptr when it cannot be opened.
 std::byte* CommMap();
-constexpr std::size_t kCommMapSize = 4096;
 
 // The board's panel, or nullptr while there is none (opened on first use, looked for again later).
 board::PanelShared* Panel();

@@ -4,14 +4,15 @@
 #include <cstring>
 #include <mutex>
 
+#include "framework/unit_contract.h"
 #include "internal.h"
 #include "platform/win_kernel.h"
 
 namespace lvx {
 namespace {
 
-constexpr std::size_t kRequestOffset = 0xD00;
-constexpr std::size_t kSysCommandOffset = 0xFFC;
+constexpr std::size_t kRequestOffset = COMM_LAUNCHER_REQUEST;
+constexpr std::size_t kSysCommandOffset = COMM_SYS_COMMAND;
 constexpr DWORD kSysCmdRequest = 0xA5A50001;
 constexpr DWORD kSysCmdConfigSaved = 0xA5A50100;
 
@@ -38,7 +39,7 @@ void WriteSysCommand(std::byte* map, DWORD value) {
 
 }  // namespace
 
-std::byte* CommMap() { return MapNamedOnce(u"CommMapFile", kCommMapSize); }
+std::byte* CommMap() { return MapNamedOnce(COMM_MAP_NAME, COMM_MAP_SIZE); }
 
 }  // namespace lvx
 

@@ -1,4 +1,5 @@
 // Mapping the receive area, its event and the one command the library sends to the SPI driver.
+#include "framework/unit_contract.h"
 #include "mirelo_view.h"
 #include "platform/win.h"
 #include "receive/mirelo.h"
@@ -8,7 +9,7 @@ static HANDLE hMemorymap = nullptr;
 int MireloInit(void)
 {
     HANDLE map = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE,
-                                    TEXT("KV_MIRELO_MAPFILE"));
+                                    MIRELO_MAP_NAME);
     if (map == nullptr) {
         RETAILMSG(1, (TEXT("[HSPI] CreateFileMapping:  create hMemorymap failed.\r\n")));
         return 0;
@@ -27,7 +28,7 @@ int MireloInit(void)
 
 HANDLE CreateMireloEvent(void)
 {
-    return CreateEventW(nullptr, FALSE, FALSE, TEXT("KV_MIRELO_EVEND"));
+    return CreateEventW(nullptr, FALSE, FALSE, MIRELO_EVENT_NAME);
 }
 
 void SetMireloCmd(DWORD command)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/unit_contract.h"
 #include "lumavex/lumavex.h"
 #include "platform/unit.h"
 #include "platform/win.h"
@@ -91,13 +92,13 @@ void Paint() {
 LRESULT NaviWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != 0 && msg == g_MsgForeground) {
         Log("prepare foreground");
-        SetEvent(CreateEventW(nullptr, FALSE, FALSE, u"EVT_KVR_NAVI_PREPARE_SET_FOREGROUND"));
+        SetEvent(CreateEventW(nullptr, FALSE, FALSE, NAVI_FG_EVENT));
         g_Redraw = true;
         return 0;
     }
     if (msg != 0 && msg == g_MsgBackground) {
         Log("prepare background");
-        SetEvent(CreateEventW(nullptr, FALSE, FALSE, u"EVT_KVR_NAVI_PREPARE_SET_BACKGROUND"));
+        SetEvent(CreateEventW(nullptr, FALSE, FALSE, NAVI_BG_EVENT));
         return 0;
     }
     switch (msg) {
@@ -140,8 +141,8 @@ int main(int argc, char** argv) {
     if (opt.allocMb != 0) Log("holds " + std::to_string(opt.allocMb) + " MB");
     if (opt.lowMem != 0) plat::SetAvailableMemory(opt.lowMem);
 
-    g_MsgForeground = RegisterWindowMessageW(u"KVR_NAVI_PREPARE_SET_FOREGROUND");
-    g_MsgBackground = RegisterWindowMessageW(u"KVR_NAVI_PREPARE_SET_BACKGROUND");
+    g_MsgForeground = RegisterWindowMessageW(NAVI_FG_MESSAGE);
+    g_MsgBackground = RegisterWindowMessageW(NAVI_BG_MESSAGE);
     if (!opt.noWindow) {
         WNDCLASSW wc{};
         wc.lpfnWndProc = NaviWndProc;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "framework/unit_contract.h"
 #include "platform/win.h"
 
 // ---- Frame globals (one set per program) --------------------------------------------------------
@@ -33,8 +34,6 @@ extern std::atomic<DWORD> g_dwExeTotFile;  // executables the last card search f
 constexpr UINT IDS_APP_TITLE = 1;
 constexpr UINT IDS_APP_CLASS = 3;
 constexpr UINT IDI_APP_ICON = 101;
-constexpr const WCHAR* APP_CLASS_NAME = u"KAVROWIN";
-constexpr const WCHAR* INIT_OK_EVENT_NAME = u"InitOK";
 
 // ---- What differs between the programs ----------------------------------------------------------
 constexpr DWORD FRAME_COUNT_PASSES = 0x0001;        // adds 1 to LoopCounter before each UiMain

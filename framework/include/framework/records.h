@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "framework/unit_contract.h"
 #include "platform/win_types.h"
 
 // ---- Program indexes (AppIndex) --------------------------------------------------------------
@@ -19,20 +20,9 @@ constexpr BYTE APP_DEMO = 6;
 // appid: program index times 0x100 plus the Mode that brought the program to front.
 constexpr DWORD MakeAppId(BYTE appIndex, BYTE mode) { return static_cast<DWORD>(appIndex) * 0x100u + mode; }
 
-// ---- "CommMapFile" ----------------------------------------------------------------------------
-constexpr const WCHAR* COMM_MAP_NAME = u"CommMapFile";
-constexpr DWORD COMM_MAP_SIZE = 4096;
-constexpr DWORD COMM_MCU_STATUS = 0x000;
-constexpr DWORD COMM_MESSAGE_SLOT = 0x800;
-constexpr DWORD COMM_DEVICE_SLOT = 0xA00;
-constexpr DWORD COMM_SKIN_SWITCH = 0xC00;
-constexpr DWORD COMM_LAUNCHER_REQUEST = 0xD00;
-constexpr DWORD COMM_SYS_COMMAND = 0xFFC;
-
 // ---- McuStatusRecord --------------------------------------------------------------------------
 // Written by the MCU link at offset 0; Length + 1 bytes are valid. Readers take one copy per
 // wake-up (CopyMcuStatusRecord) and work on the copy.
-constexpr DWORD MCU_RECORD_MAX = 256;
 struct McuStatusRecord {
     BYTE Length;  // number of bytes that follow
     BYTE Mode;    // MCU_MODE_*
@@ -47,27 +37,19 @@ struct McuStatusRecord {
     BYTE Bytes1C[7];
     BYTE OptionBits;  // 0x23
     BYTE Bytes24[28];
-    BYTE ModePayload[MCU_RECORD_MAX - 0x40];  // 0x40: the current Mode's own data
+    BYTE ModePayload[MCU_RECORD_MAX - MCUREC_MODE_PAYLOAD];  // 0x40: the current Mode's own data
 };
 static_assert(sizeof(McuStatusRecord) == MCU_RECORD_MAX);
-static_assert(offsetof(McuStatusRecord, Length) == 0x00);
-static_assert(offsetof(McuStatusRecord, Mode) == 0x01);
-static_assert(offsetof(McuStatusRecord, VolumeByte) == 0x09);
-static_assert(offsetof(McuStatusRecord, LcdControl) == 0x17);
-static_assert(offsetof(McuStatusRecord, ActiveSource) == 0x19);
+static_assert(offsetof(McuStatusRecord, Length) == MCUREC_LENGTH);
+static_assert(offsetof(McuStatusRecord, Mode) == MCUREC_MODE);
+static_assert(offsetof(McuStatusRecord, VolumeByte) == MCUREC_VOLUME);
+static_assert(offsetof(McuStatusRecord, LcdControl) == MCUREC_LCD_CONTROL);
+static_assert(offsetof(McuStatusRecord, ActiveSource) == MCUREC_ACTIVE_SOURCE);
 static_assert(offsetof(McuStatusRecord, Byte1A) == 0x1A);
-static_assert(offsetof(McuStatusRecord, DisplayControl) == 0x1B);
-static_assert(offsetof(McuStatusRecord, OptionBits) == 0x23);
-static_assert(offsetof(McuStatusRecord, ModePayload) == 0x40);
+static_assert(offsetof(McuStatusRecord, DisplayControl) == MCUREC_DISPLAY_CONTROL);
+static_assert(offsetof(McuStatusRecord, OptionBits) == MCUREC_OPTION_BITS);
+static_assert(offsetof(McuStatusRecord, ModePayload) == MCUREC_MODE_PAYLOAD);
 
-constexpr DWORD MCUREC_LENGTH = 0x00;
-constexpr DWORD MCUREC_MODE = 0x01;
-constexpr DWORD MCUREC_VOLUME = 0x09;
-constexpr DWORD MCUREC_LCD_CONTROL = 0x17;
-constexpr DWORD MCUREC_ACTIVE_SOURCE = 0x19;
-constexpr DWORD MCUREC_DISPLAY_CONTROL = 0x1B;
-constexpr DWORD MCUREC_OPTION_BITS = 0x23;
-constexpr DWORD MCUREC_MODE_PAYLOAD = 0x40;
 
 // ---- AppComInfo -------------------------------------------------------------------------------
 // The settings record, the copy each program keeps, and the envelope of every slot message.

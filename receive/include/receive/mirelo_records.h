@@ -15,11 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/unit_contract.h"
 #include "platform/win_types.h"
 
 static_assert(std::endian::native == std::endian::little, "the mapping's words are read in place");
 
-constexpr DWORD MIRELO_MAP_SIZE = 2097152;
 constexpr DWORD MIRELO_IPOD_OFFSET = 180;
 constexpr DWORD SPI_IOCTL_SDMA_RX_CMD = 0x1B003C;
 
