@@ -166,6 +166,16 @@ extern DWORD PressNowTick;
 extern DWORD TouchDownTick;
 extern BOOL g_bLongPress;
 extern BOOL g_bLongPressSent;
+// The finger's samples: the two latest points, the tick of the latest and of the last move or
+// release (the tone page's flick; the rollers' run-on).
+struct TouchSampleState {
+    POINT Previous;
+    POINT Latest;
+    DWORD LatestTick;
+    DWORD LastMoveTick;
+};
+extern TouchSampleState TouchSamples;
+extern BOOL KnobTracking[3];  // the tone page's three knobs under the finger
 
 // ---- Start-up and page switch -------------------------------------------------------------------
 int PlaformInit();

@@ -1,6 +1,7 @@
 // The three touch hooks and the common mechanism of every page's hit test: the pressed button,
 // the same-button rule, and the idle word while the unit is muted.
 #include "home_state.h"
+#include "list_scroller.h"
 
 POINT TouchDownPoint;
 POINT TouchDelta;
@@ -14,6 +15,8 @@ DWORD PressNowTick;
 DWORD TouchDownTick;
 BOOL g_bLongPress;
 BOOL g_bLongPressSent;
+TouchSampleState TouchSamples;
+BOOL KnobTracking[3];
 
 namespace {
 
@@ -95,11 +98,50 @@ void PageTouchUp() {
     m_Set_Betton = 0;
 }
 
+namespace {
+
+constexpr DWORD TONE_LONG_PRESS_BUTTON = 9;
+constexpr DWORD TONE_LONG_PRESS_MS = 1000;
+constexpr DWORD TONE_LONG_PRESS_ENTRY = 14;  // C3 0F
+constexpr DWORD FLICK_SAMPLE_MS = 100;
+
+// The tone page's flick samples and the long press of its button 9.
+void ToneTouchMove(POINT p) {
+    const DWORD now = GetTickCount();
+    if (now > TouchSamples.LatestTick) TouchSamples.LastMoveTick = now;
+    if (now - TouchSamples.LatestTick >= FLICK_SAMPLE_MS) {
+        TouchSamples.Previous = TouchSamples.Latest;
+        TouchSamples.Latest.x = p.x;
+        TouchSamples.LatestTick = now;
+    }
+    if (PressedButton != TONE_LONG_PRESS_BUTTON) return;
+    const bool inside = PointInTouchRect(g_RectS3[TONE_LONG_PRESS_BUTTON - 1], p);
+    if (now - TouchDownTick > TONE_LONG_PRESS_MS) {
+        g_bLongPress = TRUE;
+        if (inside) {
+            SendTableWord(ToneCodeTable, TONE_LONG_PRESS_ENTRY);
+            g_bLongPressSent = TRUE;
+            PressedButton = 0;
+            m_Set_Betton = 0;
+        }
+    } else if (inside) {
+        m_Set_Betton = m_Set_Betton == TONE_LONG_PRESS_BUTTON ? 0 : TONE_LONG_PRESS_BUTTON;
+    }
+}
+
+}  // namespace
+
 void OnTouchDown(WPARAM, POINT* point) {
     const POINT p = point != nullptr ? *point : g_ptTouch;
     TouchDownPoint = p;
     TouchDelta = {0, 0};
     DragOrigin = p;
+    // A touch stops a moving list at its current top row.
+    ListOffset = 0;
+    ListVelocity = 0;
+    ListSpeed = 0;
+    ListSpeedPrev = 0;
+    ListSettle = 0;
     g_bLongPressSent = FALSE;
     PressTick = 0;
     PressNowTick = 0;
@@ -108,6 +150,9 @@ void OnTouchDown(WPARAM, POINT* point) {
     g_bPenDown = TRUE;
     g_bDragging = FALSE;
     g_bLongPress = FALSE;
+    TouchSamples.LatestTick = GetTickCount();
+    TouchSamples.Previous = p;
+    TouchSamples.Latest = p;
     TouchDownTick = GetTickCount();
     const DWORD state = HomeState.load();
     if (state == 0 || state == 2) g_bRedraw = TRUE;
@@ -119,12 +164,22 @@ void OnTouchMove(WPARAM, POINT* point) {
     TouchDelta = {p.x - TouchDownPoint.x, p.y - TouchDownPoint.y};
     const DWORD state = HomeState.load();
     if (state == 0 || state == 2) g_bRedraw = TRUE;
+    if (UiMode.load() == UI_MODE_TONE) ToneTouchMove(p);
 }
 
-void OnTouchUp(WPARAM, POINT*) {
+void OnTouchUp(WPARAM, POINT* point) {
+    const POINT p = point != nullptr ? *point : g_ptTouch;
     NKDbgPrintfW(u"[Setting] WM_LBUTTONUP %d %d\r\n", static_cast<int>(g_ptTouch.x), static_cast<int>(g_ptTouch.y));
-    if (!g_bDragging) PageTouchUp();
+    const bool tone = UiMode.load() == UI_MODE_TONE;
+    // On the tone page the preset strip must be at rest, however the finger moved.
+    const bool press = tone ? (ListOffset == 0 && ListVelocity == 0) : !g_bDragging;
+    if (press) PageTouchUp();
+    for (BOOL& k : KnobTracking) k = FALSE;
     g_bDragging = FALSE;
     g_bPenDown = FALSE;
     g_bLongPress = FALSE;
+    if (tone) {
+        TouchSamples.LastMoveTick = GetTickCount();
+        TouchSamples.Latest.x = p.x;
+    }
 }
