@@ -20,7 +20,96 @@ HANDLE CreateObject(Type type, LPCWSTR name, Init init) {
     return HandleOf(t, o);
 }
 
+bool Mine(const MutexWaiter& w) { return w.mutex != 0 && w.pid == getpid() && w.tid == ThisTid(); }
+
+void Clear(MutexWaiter& w) { w = MutexWaiter{}; }
+
 }  // namespace
+
+namespace plat::kern {
+
+void QueueForMutex(Table* t, Object* mutex) {
+    const DWORD word = WordOf(t, mutex);
+    MutexWaiter* free = nullptr;
+    for (MutexWaiter& w : t->mutexWaiters) {
+        if (Mine(w) && w.mutex == word) return;  // keeps its place
+        if (!free && w.mutex == 0) free = &w;
+    }
+    if (!free) {
+        // Full: entries of threads that died while they waited make room.
+        for (MutexWaiter& w : t->mutexWaiters) {
+            if (TaskGone(w.pid, w.tid)) {
+                Clear(w);
+                if (!free) free = &w;
+            }
+        }
+        if (!free) return;  // this waiter takes the mutex when it finds it free
+    }
+    free->pid = getpid();
+    free->tid = ThisTid();
+    free->mutex = word;
+    free->ticket = t->nextTicket++;
+    free->granted = 0;
+}
+
+DWORD TakeGrantedMutex(Table* t) {
+    for (MutexWaiter& w : t->mutexWaiters) {
+        if (Mine(w) && w.granted) {
+            const DWORD word = w.mutex;
+            Clear(w);
+            return word;
+        }
+    }
+    return 0;
+}
+
+void LeaveMutexQueues(Table* t) {
+    for (MutexWaiter& w : t->mutexWaiters) {
+        if (!Mine(w)) continue;
+        const bool granted = w.granted;
+        const DWORD word = w.mutex;
+        Clear(w);
+        if (!granted) continue;
+        // Handed over while this thread was on its way out of the wait (cancelled): the next
+        // waiter gets it instead.
+        Object* m = Find(t, HandleFromWord(word), Type::Mutex);
+        if (!m || m->ownerPid != getpid() || m->ownerTid != ThisTid()) continue;
+        if (!HandOffMutex(t, m)) {
+            m->ownerPid = 0;
+            m->ownerTid = 0;
+            m->recursion = 0;
+        }
+        Changed(m);
+        Wake(m);
+    }
+}
+
+bool HandOffMutex(Table* t, Object* mutex) {
+    const DWORD word = WordOf(t, mutex);
+    for (;;) {
+        MutexWaiter* oldest = nullptr;
+        for (MutexWaiter& w : t->mutexWaiters) {
+            if (w.mutex != word || w.granted) continue;
+            if (!oldest || static_cast<std::int32_t>(w.ticket - oldest->ticket) < 0) oldest = &w;
+        }
+        if (!oldest) return false;
+        if (TaskGone(oldest->pid, oldest->tid)) {  // killed while it waited
+            Clear(*oldest);
+            continue;
+        }
+        mutex->ownerPid = oldest->pid;
+        mutex->ownerTid = oldest->tid;
+        mutex->recursion = 1;
+        oldest->granted = 1;
+        // A wait returns one object: the thread's places in other queues are given up.
+        for (MutexWaiter& w : t->mutexWaiters) {
+            if (&w != oldest && w.mutex != 0 && w.pid == oldest->pid && w.tid == oldest->tid) Clear(w);
+        }
+        return true;
+    }
+}
+
+}  // namespace plat::kern
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
     return CreateObject(Type::Event, name, [&](Object* o) {
@@ -121,8 +210,10 @@ BOOL ReleaseMutex(HANDLE mutex) {
             return FALSE;
         }
         if (--o->recursion > 0) return TRUE;
-        o->ownerPid = 0;
-        o->ownerTid = 0;
+        if (!HandOffMutex(t, o)) {
+            o->ownerPid = 0;
+            o->ownerTid = 0;
+        }
         Changed(o);
         if (o->waiters) woken = o;
     }

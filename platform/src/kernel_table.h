@@ -25,6 +25,8 @@ constexpr std::size_t kExeNameMax = 63;
 constexpr std::uint64_t kMapWindowFirst = 0x7e8000000000ull;
 constexpr std::uint64_t kMapWindowEnd = kMapWindowFirst + 0x1000000000ull;  // 64 GiB
 constexpr std::uint64_t kMapAlign = 2ull << 20;
+// Threads of the unit that can queue for mutexes at one time; past that a waiter takes its chance.
+constexpr std::uint32_t kMaxMutexWaiters = 256;
 
 struct Object {
     std::atomic<std::uint32_t> word;  // futex: bumped on every change of state
@@ -70,6 +72,17 @@ struct Object {
     WCHAR exeName[kExeNameMax + 1];
 };
 
+// A thread inside a wait for a mutex, in arrival order: a release hands the mutex to the oldest
+// one, so a thread that lets go and takes it again at once cannot starve the others.
+struct MutexWaiter {
+    pid_t pid;
+    pid_t tid;
+    std::uint32_t mutex;   // handle word of the mutex; 0: a free entry
+    std::uint32_t ticket;  // arrival order within the unit
+    std::uint8_t granted;  // the mutex is this thread's now; its wait returns it
+    std::uint8_t pad[3];
+};
+
 struct Table {
     RobustMutex lock;
     std::uint32_t nextSeq;
@@ -79,6 +92,8 @@ struct Table {
     std::uint32_t availMemOverride;  // 0: the machine's figure
     pid_t availMemSetter;            // the process that set it: the figure lapses when it ends
     std::int64_t clockOffsetMs;      // SetLocalTime moves the whole unit's clock by this much
+    std::uint32_t nextTicket;
+    MutexWaiter mutexWaiters[kMaxMutexWaiters];
     Object objects[kMaxObjects];
 };
 
@@ -124,6 +139,17 @@ Opened CreateOrOpen(Table* t, Type type, LPCWSTR name, Object** out);
 // This process and the calling thread (under the lock).
 Object* SelfProcess(Table* t);
 Object* SelfThread(Table* t);
+
+// The mutex queue, all under the lock; the calling thread is the waiter. Queue keeps a thread's
+// place when it is queued already.
+void QueueForMutex(Table* t, Object* mutex);
+// The handle word of the mutex a release handed to the calling thread (its entry is gone then),
+// or 0.
+DWORD TakeGrantedMutex(Table* t);
+// Leaves every queue; a mutex handed over but never returned to the caller is passed on.
+void LeaveMutexQueues(Table* t);
+// On the last release: gives the mutex to its oldest live waiter; false when none waits.
+bool HandOffMutex(Table* t, Object* mutex);
 
 // Process and thread ends.
 void MarkProcessExited(Table* t, Object* proc, std::uint32_t code);

@@ -106,10 +106,12 @@ class WaiterMark {
 public:
     WaiterMark(Table* t, const std::array<DWORD, MAXIMUM_WAIT_OBJECTS>& words, DWORD count)
         : t_(t), words_(words), count_(count) {}
+    // Also the way out of a cancelled wait (TerminateThread), which leaves every mutex queue.
     ~WaiterMark() {
         if (!marked_) return;
         Locked l(t_);
         Adjust(-1);
+        LeaveMutexQueues(t_);
     }
     // Under the lock.
     void Mark() {
@@ -122,6 +124,7 @@ public:
         if (!marked_) return;
         marked_ = false;
         Adjust(-1);
+        LeaveMutexQueues(t_);
     }
 
 private:
@@ -167,6 +170,15 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD ms) {
         if (lookAtOwners) nextLook = NowUs() + kLivenessPollUs;
         {
             Locked l(t);
+            if (const DWORD granted = TakeGrantedMutex(t)) {
+                // A release handed a mutex of this wait over: it is owned already.
+                for (DWORD i = 0; i < count; ++i) {
+                    if (objs[i] == granted) {
+                        mark.Unmark();
+                        return WAIT_OBJECT_0 + i;
+                    }
+                }
+            }
             for (DWORD i = 0; i < count; ++i) {
                 Object* o = Find(t, HandleFromWord(objs[i]));
                 if (!o) {  // closed while we waited
@@ -180,6 +192,11 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD ms) {
                     return r;
                 }
             }
+            // The time-out is decided under the lock, so no hand-over can slip in after it.
+            if (ms == 0 || (deadline && NowUs() >= deadline)) {
+                mark.Unmark();
+                return WAIT_TIMEOUT;
+            }
             for (DWORD i = 0; i < count; ++i) {
                 Object* o = Find(t, HandleFromWord(objs[i]));
                 words[i].val = o->word.load(std::memory_order_acquire);
@@ -187,11 +204,10 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD ms) {
                 words[i].flags = FUTEX_32;
                 words[i].__reserved = 0;
                 poll = poll || NeedsPolling(o);
+                if (o->type == Type::Mutex) QueueForMutex(t, o);
             }
             mark.Mark();
         }
-        const std::uint64_t now = NowUs();
-        if (deadline && now >= deadline) return WAIT_TIMEOUT;
         std::uint64_t wakeAt = deadline;
         if (poll && (!wakeAt || nextLook < wakeAt)) wakeAt = nextLook;
         SleepOnWords(words, count, wakeAt);

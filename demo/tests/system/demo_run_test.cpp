@@ -115,9 +115,9 @@ TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     // The record came during the 3 s pause after frame 0: the switch had to wait for it.
     const long long releaseTook = front - modeHome;
     EXPECT_GE(releaseTook, 1000) << "the release waited for the pause";
-    // At most the rest of that pause and one more frame with its own (about 3.8 s); the rest is room
-    // for a loaded machine, where a sanitized frame can take long.
-    EXPECT_LE(releaseTook, 10000);
+    // At most the rest of that pause and one more frame with its own (the launcher's skin step
+    // hands the mutex back to the frame loop before the release is posted): about 3.8 s.
+    EXPECT_LE(releaseTook, 4500);
     EXPECT_TRUE(DemoFrames(log, released).size() == DemoFrames(log, again).size())
         << "no Demo picture between the release and the next notice";
     const std::vector<Event> back = DemoFrames(log, again);

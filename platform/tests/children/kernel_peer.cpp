@@ -4,6 +4,9 @@
 //   exitprocess <code> [<path>] ExitProcess(<code>); <path> is written should static destructors run
 //   wait-event <name> <ms>      1 when the event came, 2 on time-out, 3 on failure
 //   hold-mutex <name> <ready>   takes the mutex, sets event <ready>, then sleeps for 20 s
+//   take-mutex <name> <took> <after> <m>  waits for the mutex (<m> 1: beside an event never set),
+//                               sets event <took> while it owns it, releases it; 1 when taken after
+//                               event <after> was set (- for none), 5 when taken before
 //   map-check <name> <addr>     maps the named mapping; checks its address and contents, answers
 //   attach <addr>               reaches a mapping through AttachSharedAddress; checks, answers
 //   wait-process <pid> <ms>     waits for another process; 100 + its exit code
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "mutex_taker.h"
 #include "platform/unit.h"
 #include "platform/win.h"
 
@@ -80,6 +84,11 @@ int HoldMutex(const std::string& name, const std::string& ready) {
     SetEvent(e);
     Sleep(20000);
     return 0;
+}
+
+int TakeMutex(const std::string& name, const std::string& took, const std::string& after, bool beside) {
+    auto n = W(name), k = W(took), a = W(after);
+    return kvrtest::TakeMutexAndSignal(n.c_str(), k.c_str(), after == "-" ? nullptr : a.c_str(), beside);
 }
 
 int MapCheck(const std::string& name, void* want) {
@@ -149,6 +158,7 @@ int main(int argc, char** argv) {
     }
     if (w.size() == 3 && w[0] == "wait-event") return WaitEvent(w[1], static_cast<DWORD>(std::atol(w[2].c_str())));
     if (w.size() == 3 && w[0] == "hold-mutex") return HoldMutex(w[1], w[2]);
+    if (w.size() == 5 && w[0] == "take-mutex") return TakeMutex(w[1], w[2], w[3], w[4] == "1");
     if (w.size() == 3 && w[0] == "map-check") return MapCheck(w[1], Address(w[2]));
     if (w.size() == 2 && w[0] == "attach") return Attach(Address(w[1]));
     if (w.size() == 3 && w[0] == "wait-process") {
