@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "platform/utf.h"
+
 namespace board {
 namespace {
 
@@ -55,15 +57,14 @@ public:
                 case 'u': {
                     std::uint32_t cp = 0;
                     if (!Hex4(&cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF && i_ + 1 < s_.size() && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
+                    if (plat::utf::IsHighSurrogate(cp) && i_ + 1 < s_.size() && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
                         i_ += 2;
                         std::uint32_t lo = 0;
                         if (!Hex4(&lo)) return false;
-                        cp = (lo >= 0xDC00 && lo <= 0xDFFF) ? 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00) : 0xFFFD;
-                    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-                        cp = 0xFFFD;
+                        cp = plat::utf::IsLowSurrogate(lo) ? 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00)
+                                                           : plat::utf::kReplacement;
                     }
-                    AppendUtf8(out, cp);
+                    plat::utf::AppendUtf8(out, cp);  // a lone surrogate becomes U+FFFD
                     break;
                 }
                 default: return false;
@@ -113,23 +114,6 @@ private:
         }
         *out = v;
         return true;
-    }
-    static void AppendUtf8(std::string* out, std::uint32_t c) {
-        if (c < 0x80) {
-            *out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            *out += static_cast<char>(0xC0 | (c >> 6));
-            *out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *out += static_cast<char>(0xE0 | (c >> 12));
-            *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *out += static_cast<char>(0xF0 | (c >> 18));
-            *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out += static_cast<char>(0x80 | (c & 0x3F));
-        }
     }
 
     std::string_view s_;

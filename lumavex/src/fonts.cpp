@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "internal.h"
+#include "platform/utf.h"
 
 namespace lvx {
 namespace {
@@ -120,14 +121,7 @@ bool SizeFace(FT_Face face, int cell, LONG avgWidth) {
 
 std::vector<char32_t> CodePoints(std::u16string_view s) {
     std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        }
-        out.push_back(c);
-    }
+    for (std::size_t i = 0; i < s.size();) out.push_back(plat::utf::NextFromUtf16(s, &i));
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ascii_case.h"
 #include "platform/dev_wire.h"
 #include "platform/unit.h"
 
@@ -29,7 +30,7 @@ bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' &
 
 std::string Upper(std::u16string_view s) {
     std::string out;
-    for (char16_t c : s) out += static_cast<char>(c >= u'a' && c <= u'z' ? c - 32 : c);
+    for (char16_t c : s) out += static_cast<char>(AsciiUpper(c));
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "ascii_case.h"
 #include "dev_client.h"
 #include "platform/unit.h"
 
@@ -49,7 +50,7 @@ bool ModemLine(int fd, unsigned long request, int bits) {
 
 std::string HostPathOf(std::u16string_view name) {
     std::string lower;
-    for (char16_t c : name) lower += static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    for (char16_t c : name) lower += static_cast<char>(AsciiLower(c));
     std::string digits = lower.substr(3);
     std::string env = "KVR_COM" + digits;
     if (const char* v = std::getenv(env.c_str()); v && *v) return v;

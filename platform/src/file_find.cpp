@@ -33,7 +33,7 @@ bool Match(std::u16string_view pattern, std::u16string_view name) {
         if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::u16string_view::npos) {
@@ -118,7 +118,7 @@ std::vector<FoundEntry> List(const ResolvedPath& folder, std::u16string_view pat
         std::string hostName(de->d_name);
         if (hostName == "." || hostName == "..") continue;
         std::u16string name = ToUtf16(hostName);
-        if (flashRoot && EqualsNoCase(name, kCardName)) continue;
+        if (flashRoot && AsciiEqualNoCase(name, kCardName)) continue;
         if (!MatchName(pattern, name)) continue;
         if (auto e = Describe(folder.host + "/" + hostName, std::move(name), hostName)) out.push_back(std::move(*e));
     }

@@ -71,7 +71,7 @@ std::optional<std::string> FindEntry(const std::string& dir, std::u16string_view
     while (dirent* e = readdir(d.get())) {
         std::string_view n(e->d_name);
         if (n == "." || n == "..") continue;
-        if (!EqualsNoCase(ToUtf16(n), name)) continue;
+        if (!AsciiEqualNoCase(ToUtf16(n), name)) continue;
         if (!best || n < *best) best = std::string(n);
     }
     return best;
@@ -94,7 +94,7 @@ std::optional<ResolvedPath> ResolveUnitPath(std::u16string_view unitPath) {
     }
     std::size_t first = 0;
     std::string store;
-    if (!parts.empty() && EqualsNoCase(parts[0], u"storage card")) {
+    if (!parts.empty() && AsciiEqualNoCase(parts[0], u"storage card")) {
         store = CardDir();
         if (store.empty()) return Fail(ERROR_PATH_NOT_FOUND);
         first = 1;

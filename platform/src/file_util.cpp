@@ -96,16 +96,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return out;
 }
 
-char16_t FoldCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    }
-    return true;
-}
-
 bool HasWildcard(std::u16string_view component) { return component.find_first_of(u"*?") != std::u16string_view::npos; }
 
 }  // namespace plat

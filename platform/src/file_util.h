@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ascii_case.h"
 #include "platform/win_types.h"
 
 namespace plat {
@@ -59,9 +60,6 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// ASCII case folding, enough for the unit's file and key names.
-char16_t FoldCase(char16_t c);
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 
 struct ResolvedPath {
     std::string host;      // host path (absolute)

@@ -180,7 +180,7 @@ void GlobalMemoryStatus(MEMORYSTATUS* ms) {
     if (Table* t = Get()) {
         Locked l(t);
         // Memory a process claimed to use comes back when it ends, however it ended.
-        if (t->availMemOverride && t->availMemSetter != 0 && TaskGone(t->availMemSetter, t->availMemSetter))
+        if (t->availMemOverride && t->availMemSetter != 0 && plat::ThreadGone(t->availMemSetter, t->availMemSetter))
             t->availMemOverride = 0;
         if (t->availMemOverride) avail = t->availMemOverride;
     }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "local_handles.h"
+#include "proc_liveness.h"
 #include "platform/kernel_board.h"
 #include "platform/unit.h"
 
@@ -53,20 +54,6 @@ void InitTable(void* base, std::size_t) {
     t->nextSeq = 1;
     t->nextMapAddress = kMapWindowFirst;
     t->nextMapNumber = 1;
-}
-
-bool ReadStateChar(const char* path, char* state) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[512];
-    ssize_t n = read(fd, buf, sizeof buf - 1);
-    close(fd);
-    if (n <= 0) return false;
-    buf[n] = 0;
-    const char* paren = std::strrchr(buf, ')');  // the command name may hold spaces and parens
-    if (!paren || paren[1] != ' ') return false;
-    *state = paren[2];
-    return true;
 }
 
 }  // namespace
@@ -206,26 +193,7 @@ Opened CreateOrOpen(Table* t, Type type, LPCWSTR name, Object** out) {
     return Opened::Created;
 }
 
-bool TaskGone(pid_t pid, pid_t tid) {
-    if (pid <= 0 || tid <= 0) return false;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/task/%d/stat", static_cast<int>(pid), static_cast<int>(tid));
-    char state = 0;
-    if (!ReadStateChar(path, &state)) return errno == ENOENT || errno == ESRCH || access(path, F_OK) != 0;
-    return state == 'Z' || state == 'X';
-}
-
 namespace {
-
-bool ProcessGone(pid_t pid) {
-    if (pid <= 0) return false;
-    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
-    char path[48];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    char state = 0;
-    if (!ReadStateChar(path, &state)) return access(path, F_OK) != 0;
-    return state == 'Z' || state == 'X';
-}
 
 // An externally killed process nobody collected has no exit code to report; this stands in.
 constexpr std::uint32_t kLostExitCode = 1;
@@ -282,7 +250,7 @@ bool CheckEnded(Table* t, Object* o) {
         CheckEnded(t, proc);
         return o->exited != 0;
     }
-    if (!TaskGone(o->pid, o->tid)) return false;
+    if (!ThreadGone(o->pid, o->tid)) return false;
     MarkThreadExited(t, o, o->codeKnown ? o->exitCode : kLostExitCode);
     return true;
 }

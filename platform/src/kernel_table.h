@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "proc_liveness.h"
 #include "platform/shm.h"
 #include "platform/win_kernel.h"
 
@@ -160,8 +161,6 @@ bool CheckEnded(Table* t, Object* o);
 // GetExitCodeProcess and GetExitCodeThread: the exit code of the process or thread `h` (of kind
 // `type`), STILL_ACTIVE while it runs.
 BOOL ExitCodeOf(HANDLE h, Type type, LPDWORD exitCode);
-// True when the thread `tid` of process `pid` no longer runs.
-bool TaskGone(pid_t pid, pid_t tid);
 
 // Parks the calling thread at its start gate until `thread` is resumed (suspended starts).
 void WaitAtGate(Table* t, Object* thread);

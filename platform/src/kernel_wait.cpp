@@ -70,7 +70,7 @@ DWORD TryTake(Table* t, Object* o, std::uint32_t pulseBase, DWORD index, bool lo
                 ++o->recursion;
                 return WAIT_OBJECT_0 + index;
             }
-            if (lookAtOwners && TaskGone(o->ownerPid, o->ownerTid)) {
+            if (lookAtOwners && plat::ThreadGone(o->ownerPid, o->ownerTid)) {
                 TakeMutex(o);
                 return WAIT_ABANDONED + index;
             }

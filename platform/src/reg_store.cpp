@@ -31,23 +31,13 @@
 
 #include "file_util.h"
 #include "platform/unit.h"
+#include "platform/utf.h"
 #include "platform/win_file.h"
 
 namespace plat::reg {
 namespace {
 
 constexpr char kHeader[] = "; Registry of the unit. Key lines [path], then value lines \"name\"=kind:data.\n";
-
-void PutUtf8(std::string& out, char32_t c) {
-    std::u16string one;
-    if (c >= 0x10000) {
-        one += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        one += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-        one += static_cast<char16_t>(c);
-    }
-    out += ToUtf8(one);
-}
 
 std::string Quote(std::u16string_view s) {
     std::string out = "\"";
@@ -56,15 +46,15 @@ std::string Quote(std::u16string_view s) {
         if (c == u'"' || c == u'\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            PutUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
-            ++i;
-        } else if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) {
+        } else if (utf::IsHighSurrogate(c) && i + 1 < s.size() && utf::IsLowSurrogate(s[i + 1])) {
+            utf::AppendUtf8(&out, utf::NextFromUtf16(s, &i));
+            --i;  // the loop steps past the pair's second half
+        } else if (c < 0x20 || c == 0x7F || utf::IsSurrogate(c)) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
             out += buf;
         } else {
-            PutUtf8(out, c);
+            utf::AppendUtf8(&out, c);
         }
     }
     return out + "\"";
@@ -295,13 +285,13 @@ Cache& TheCache() {
 
 std::u16string Fold(std::u16string_view s) {
     std::u16string out(s);
-    for (auto& c : out) c = FoldCase(c);
+    for (auto& c : out) c = AsciiLower(c);
     return out;
 }
 
 Value* Key::Find(std::u16string_view name) {
     for (auto& v : values) {
-        if (EqualsNoCase(v.name, name)) return &v;
+        if (AsciiEqualNoCase(v.name, name)) return &v;
     }
     return nullptr;
 }

@@ -32,7 +32,7 @@ private:
     bool read_;
 };
 
-bool OpenerLive(const MsgQueueOpener& o) { return (o.readers || o.writers) && ProcessAlive(o.pid); }
+bool OpenerLive(const MsgQueueOpener& o) { return (o.readers || o.writers) && plat::ProcessAlive(o.pid); }
 
 // Forgets openers that died; frees the queue when nobody holds it any more.
 void SweepOpeners(MsgQueue& q) {
@@ -130,7 +130,7 @@ HANDLE CreateMsgQueue(LPCWSTR name, MSGQUEUEOPTIONS* options) {
         for (int i = 0; i < kMaxMsgQueues; ++i) {
             MsgQueue& q = s->msgQueues[i];
             if (q.used) SweepOpeners(q);
-            if (q.used && name && q.named && EqualNoCase(View(q.name, kNameLen), View(name, kNameLen))) index = i;
+            if (q.used && name && q.named && plat::AsciiEqualNoCase(View(q.name, kNameLen), View(name, kNameLen))) index = i;
         }
         existed = index >= 0;
         for (int i = 0; index < 0 && i < kMaxMsgQueues; ++i) {

@@ -263,7 +263,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
             if (free < 0) free = i;
             continue;
         }
-        if (EqualNoCase(View(r.name, kRegNameLen), want)) return kFirstRegistered + static_cast<UINT>(i);
+        if (plat::AsciiEqualNoCase(View(r.name, kRegNameLen), want)) return kFirstRegistered + static_cast<UINT>(i);
     }
     if (free < 0) return static_cast<UINT>(Fail(ERROR_NOT_ENOUGH_MEMORY));
     Registered& r = s->registered[free];

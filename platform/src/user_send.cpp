@@ -133,7 +133,7 @@ LRESULT AwaitReply(Shared& s, const Pending& p, long timeoutMs) {
         if (p.myQueue >= 0) ProcessSentMessages(s, p.myQueue);
         std::uint64_t now = plat::MonotonicMs();
         bool late = now >= deadline;
-        bool gone = !late && !ThreadAlive(p.pid, p.tid);
+        bool gone = !late && !plat::ThreadAlive(p.pid, p.tid);
         if (late || gone) {
             Txn t(s);
             if (e.serial == p.serial) {

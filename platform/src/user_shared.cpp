@@ -69,36 +69,6 @@ std::uint32_t ThisTid() { return static_cast<std::uint32_t>(gettid()); }
 
 namespace {
 
-// A task that exists may still be a zombie waiting for its parent to reap it.
-bool TaskIsZombie(const std::string& statPath) {
-    int fd = open(statPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    char buf[512];
-    ssize_t n = read(fd, buf, sizeof buf - 1);
-    close(fd);
-    if (n <= 0) return true;
-    buf[n] = 0;
-    const char* paren = std::strrchr(buf, ')');
-    if (!paren || paren[1] != ' ') return false;
-    return paren[2] == 'Z' || paren[2] == 'X';
-}
-
-}  // namespace
-
-bool ThreadAlive(std::uint32_t pid, std::uint32_t tid) {
-    if (pid == 0 || tid == 0) return false;
-    if (syscall(SYS_tgkill, static_cast<pid_t>(pid), static_cast<pid_t>(tid), 0) != 0 && errno == ESRCH) return false;
-    return !TaskIsZombie("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
-}
-
-bool ProcessAlive(std::uint32_t pid) {
-    if (pid == 0) return false;
-    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-    return !TaskIsZombie("/proc/" + std::to_string(pid) + "/stat");
-}
-
-namespace {
-
 void FreeQueueLocked(Txn& t, int qi) {
     Shared& s = t.s();
     for (int i = 0; i < kMaxWindows; ++i) {
@@ -345,17 +315,6 @@ void DropWindowLocked(Txn& t, int slot) {
 }
 
 // Texts -----------------------------------------------------------------------------------------
-
-namespace {
-char16_t Fold(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-}  // namespace
-
-bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-}
 
 std::size_t BoundedLen(const char16_t* s, std::size_t max) {
     std::size_t n = 0;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii_case.h"
+#include "proc_liveness.h"
 #include "platform/shm.h"
 #include "platform/win.h"
 
@@ -170,8 +172,6 @@ int SlotOf(const Shared& s, std::uint32_t hwnd);
 // Threads and their queues.
 std::uint32_t ThisPid();
 std::uint32_t ThisTid();
-bool ThreadAlive(std::uint32_t pid, std::uint32_t tid);
-bool ProcessAlive(std::uint32_t pid);
 // The calling thread's queue, made when `create`; -1 when there is none (or the table is full).
 int MyQueue(Txn& t, bool create);
 int MyQueueNoLock(Shared& s);
@@ -201,7 +201,6 @@ bool CanActivate(const Window& w);
 void DropWindowLocked(Txn& t, int slot);
 
 // Texts.
-bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 std::u16string_view View(const char16_t* fixed, std::size_t cap);
 void CopyName(char16_t* dest, std::size_t cap, const char16_t* src);
 std::size_t BoundedLen(const char16_t* s, std::size_t max);

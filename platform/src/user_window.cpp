@@ -22,13 +22,6 @@ LocalTables& Local() {
     return *t;
 }
 
-std::u16string Upper(std::u16string_view s) {
-    std::u16string out(s);
-    for (auto& c : out)
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    return out;
-}
-
 BOOL Fail(DWORD err) {
     SetLastError(err);
     return FALSE;
@@ -73,7 +66,7 @@ ATOM RegisterClassW(const WNDCLASSW* cls) {
         return static_cast<ATOM>(Fail(ERROR_INVALID_PARAMETER));
     auto& t = Local();
     std::lock_guard<std::mutex> g(t.lock);
-    auto [it, added] = t.classes.emplace(Upper(cls->lpszClassName), cls->lpfnWndProc);
+    auto [it, added] = t.classes.emplace(plat::AsciiUppercase(cls->lpszClassName), cls->lpfnWndProc);
     if (!added) return static_cast<ATOM>(Fail(ERROR_CLASS_ALREADY_EXISTS));
     return t.nextAtom == 0xFFFF ? 0xFFFE : t.nextAtom++;
 }
@@ -83,7 +76,7 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
     auto& t = Local();
     std::lock_guard<std::mutex> g(t.lock);
     // Windows made from the class keep their procedure.
-    return t.classes.erase(Upper(View(className, kNameLen))) ? TRUE : Fail(ERROR_CLASS_DOES_NOT_EXIST);
+    return t.classes.erase(plat::AsciiUppercase(View(className, kNameLen))) ? TRUE : Fail(ERROR_CLASS_DOES_NOT_EXIST);
 }
 
 namespace {
@@ -91,7 +84,7 @@ namespace {
 WNDPROC ClassProc(LPCWSTR className) {
     auto& t = Local();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.classes.find(Upper(View(className, kNameLen)));
+    auto it = t.classes.find(plat::AsciiUppercase(View(className, kNameLen)));
     return it == t.classes.end() ? nullptr : it->second;
 }
 
@@ -276,8 +269,8 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
     ReapDead(t);
     for (std::uint32_t i = 0; i < s->zcount; ++i) {
         const Window& w = s->windows[s->z[i]];
-        if (className && !EqualNoCase(View(w.cls, kNameLen), View(className, kNameLen))) continue;
-        if (title && !EqualNoCase(View(w.title, kNameLen), View(title, kNameLen))) continue;
+        if (className && !plat::AsciiEqualNoCase(View(w.cls, kNameLen), View(className, kNameLen))) continue;
+        if (title && !plat::AsciiEqualNoCase(View(w.title, kNameLen), View(title, kNameLen))) continue;
         return ToHwnd(w.hwnd);
     }
     return nullptr;

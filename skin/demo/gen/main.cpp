@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "platform/utf.h"
 #include "pack_format.h"
 #include "scenes.h"
 
@@ -123,24 +124,10 @@ bool ReadText(const std::string& path, std::string* out) {
 std::vector<std::uint8_t> SkinTextFile(const std::string& utf8) {
     std::u16string u = u"\xFEFF";
     for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = b;
-        int more = 0;
-        if (b >= 0xF0) cp = b & 0x07, more = 3;
-        else if (b >= 0xE0) cp = b & 0x0F, more = 2;
-        else if (b >= 0xC0) cp = b & 0x1F, more = 1;
-        ++i;
-        for (int k = 0; k < more && i < utf8.size(); ++k, ++i) cp = (cp << 6) | (utf8[i] & 0x3F);
+        const char32_t cp = plat::utf::NextFromUtf8(utf8, &i);
         if (cp == U'\r') continue;
-        if (cp == U'\n') {
-            u += u"\r\n";
-        } else if (cp >= 0x10000) {
-            cp -= 0x10000;
-            u += static_cast<char16_t>(0xD800 + (cp >> 10));
-            u += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            u += static_cast<char16_t>(cp);
-        }
+        if (cp == U'\n') u += u"\r\n";
+        else plat::utf::AppendUtf16(&u, cp);
     }
     std::vector<std::uint8_t> out;
     for (char16_t c : u) {
