@@ -38,7 +38,7 @@ void QueueForMutex(Table* t, Object* mutex) {
     if (!free) {
         // Full: entries of threads that died while they waited make room.
         for (MutexWaiter& w : t->mutexWaiters) {
-            if (TaskGone(w.pid, w.tid)) {
+            if (plat::ThreadGone(w.pid, w.tid)) {
                 Clear(w);
                 if (!free) free = &w;
             }
@@ -93,7 +93,7 @@ bool HandOffMutex(Table* t, Object* mutex) {
             if (!oldest || static_cast<std::int32_t>(w.ticket - oldest->ticket) < 0) oldest = &w;
         }
         if (!oldest) return false;
-        if (TaskGone(oldest->pid, oldest->tid)) {  // killed while it waited
+        if (plat::ThreadGone(oldest->pid, oldest->tid)) {  // killed while it waited
             Clear(*oldest);
             continue;
         }
