@@ -30,6 +30,11 @@ constexpr DWORD LOW_MEMORY_LIMIT = 0x200000;
 constexpr DWORD MAX_SYS_PROC = 20;
 constexpr DWORD NAVI_WINDOW_ATTEMPTS = 1000;
 constexpr DWORD PLAYER_WAIT_MS = 300;
+// The waits on a live program: longer than any paint a program may be in when it is asked to
+// release, and than a program's start on a busy unit.
+constexpr DWORD RELEASE_ANSWER_BOUND_MS = 4000;
+constexpr DWORD INIT_ANSWER_BOUND_MS = 10000;
+constexpr DWORD NUDGE_INTERVAL_MS = 100;
 
 // ---- Program table ------------------------------------------------------------------------------
 struct ProgramSlot {

@@ -40,6 +40,31 @@ bool WaitForProgram(HANDLE event, BYTE appIndex, DWORD timeout, LPCWSTR what) {
     return r == WAIT_OBJECT_0;
 }
 
+// A program that lives but does not answer (stopped, hung, or it let a wake-up pass that carried
+// two posts) would hold the dispatcher, and through the record lock the navigation start, for
+// good. While the message in `slot` (nullptr: none) is not taken, the program's event is set
+// again every NUDGE_INTERVAL_MS; after `boundMs` the program is logged as not answering and the
+// launcher goes on, as it does for a program that has ended.
+bool WaitForAnswer(HANDLE event, BYTE appIndex, DWORD boundMs, LPCWSTR what, DWORD* slot) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= boundMs) break;
+        const DWORD step = boundMs - waited < NUDGE_INTERVAL_MS ? boundMs - waited : NUDGE_INTERVAL_MS;
+        if (WaitForProgram(event, appIndex, step, what)) return true;
+        HANDLE process = ProgramTable[appIndex].hProcess;
+        if (process != nullptr && process != INVALID_HANDLE_VALUE && WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+            return false;  // ended: logged by the wait
+        HANDLE own = ProgramTable[appIndex].hIrcomEvent;
+        if (slot != nullptr && own != nullptr) {
+            std::atomic_ref<DWORD> state(*slot);
+            if (state.load() & APPCOM_PENDING) SetEvent(own);
+        }
+    }
+    NKDbgPrintfW(u"[Kestrun] APP%d is not answering while the launcher waits for %s\r\n", appIndex, what);
+    return false;
+}
+
 // A program wakes once for however many times its event was set before it ran, and a wake-up that
 // finds a device command reads nothing else. Before the event is set again, give the program a
 // moment (at most 50 ms, less when it has ended) to take the command, so that the message that
@@ -140,7 +165,8 @@ BOOL CKestrunDlg::AppResume(BYTE appIndex, LPCWSTR title) {
         OutputDebugStringW(u"CKestrunDlg::AppResume --ResumeThread fail!!!\r\n");
         return 0;
     }
-    if (!WaitForProgram(g_hInitOK, appIndex, INFINITE, INIT_OK_EVENT_NAME)) return 0;
+    // The program opens its own event only on its way to "InitOK": there is nothing to set again.
+    if (!WaitForAnswer(g_hInitOK, appIndex, INIT_ANSWER_BOUND_MS, INIT_OK_EVENT_NAME, nullptr)) return 0;
     s.bResumed = TRUE;
     HWND wnd = FindWindowW(APP_CLASS_NAME, title);
     if (wnd == nullptr) {
@@ -205,7 +231,8 @@ void ReleaseAppDisplay(BYTE appIndex) {
     CopyRecordToSlot(&g_AppComInfo, COMM_MESSAGE_SLOT);
     g_AppComInfo.AppDataState = 0;
     SetEvent(ProgramTable[appIndex].hIrcomEvent);
-    WaitForProgram(g_hSynEvent, appIndex, INFINITE, u"its release");
+    WaitForAnswer(g_hSynEvent, appIndex, RELEASE_ANSWER_BOUND_MS, u"its release",
+                  g_pCommMap ? reinterpret_cast<DWORD*>(g_pCommMap + COMM_MESSAGE_SLOT) : nullptr);
 }
 
 namespace {

@@ -147,6 +147,60 @@ TEST(LauncherBoot, ProgramsThatEndBeforeReadyOrOnReleaseDoNotHangTheLauncher) {
     EXPECT_EQ(0, code) << u.output();
 }
 
+// A program that lives but does not answer holds the launcher for a bounded time only: one that
+// lets a wake-up pass that carried a device command and the release (it was busy when both came,
+// and a wake that finds a device command looks at nothing else) is woken again; one that is
+// stopped is given up on after the bound, and the next Mode still switches.
+TEST(LauncherBoot, ProgramsThatLiveButDoNotAnswerHoldTheLauncherForABoundedTimeOnly) {
+    struct Case {
+        const char* name;
+        const char* options;
+        std::string script;
+        std::size_t notAnswering;  // "is not answering" lines in the run
+    };
+    const Case cases[] = {
+        {"busy when the device command and the release come", "BlueTooth:busy=120",
+         "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+         "mode 50 19=07\n"
+         "expect-log \"[Standin BlueTooth] switch 0x350\"\n"
+         "mode 50 19=07\n"
+         "expect-log \"[Standin BlueTooth] status mode 0x50\"\n"
+         // Source left while the program is busy with the record before: the device command
+         // waits in its slot, and the release is posted behind it.
+         "mode 10 19=00\n"
+         "expect-log \"[Standin BlueTooth] device 0x\" within 2000\n"
+         "expect-log \"[Standin BlueTooth] release\" within 2000\n"
+         "expect-log \"[Standin Setting] switch 0x110\" within 2000\n"
+         "end\n",
+         0},
+        {"stopped when asked to release", "Setting:stop-on-release",
+         "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+         "mode 20\n"
+         "expect-log \"[Standin Setting] stops instead of releasing\" within 2000\n"
+         "expect-log \"APP1 is not answering while the launcher waits for its release\" within 5000\n"
+         "expect-log \"[Standin Tuner] switch 0x220\" within 2000\n"
+         "mode 50\n"
+         "expect-log \"[Standin BlueTooth] switch 0x350\" within 2000\n"
+         "end\n",
+         1},
+        {"stopped before it is ready", "Tuner:stop-at-start",
+         "expect-log \"[Standin Tuner] stops before ready\" within 10000\n"
+         "expect-log \"APP2 is not answering while the launcher waits for InitOK\" within 11000\n"
+         "expect-log \"[Standin Setting] switch 0x110\" within 10000\n"
+         "mode 50\n"
+         "expect-log \"[Standin BlueTooth] switch 0x350\" within 2000\n"
+         "end\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LauncherUnit u;
+        const int code = u.Run(c.script, {}, {{"KVR_STANDIN", c.options}});
+        EXPECT_EQ(0, code) << u.output();
+        EXPECT_EQ(c.notAnswering, u.Count("is not answering")) << u.output();
+    }
+}
+
 TEST(LauncherBoot, BadRecordsAndRequestsAreIgnored) {
     LauncherUnit u;
     const int code = u.Run(

@@ -8,11 +8,16 @@
 //   noinit          never report ready
 //   exit-at-start   end at once, before reporting ready
 //   exit-on-release end when asked to release the display, without answering
+//   stop-at-start   stop (SIGSTOP) before reporting ready: alive, but it never answers
+//   stop-on-release stop (SIGSTOP) when asked to release the display, without answering
+//   busy=N          after each wake-up's work, stay busy N ms (a long paint) before waiting again
 //   theme=N         after the first switch notice, save the settings with SkinColour N
 //   dynamic=N       the same with DynamicBg N
 //   request=HEX/V1/V2  after the first switch notice, send this request
-#include <cstdlib>
+#include <signal.h>
 #include <strings.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <string>
@@ -28,6 +33,9 @@ struct Options {
     bool noInit = false;
     bool exitAtStart = false;
     bool exitOnRelease = false;
+    bool stopAtStart = false;
+    bool stopOnRelease = false;
+    DWORD busyMs = 0;
     int theme = -1;
     int dynamic = -1;
     DWORD request = 0;
@@ -73,6 +81,9 @@ Options ParseOptions(const std::string& name) {
             if (opt == "noinit") o.noInit = true;
             if (opt == "exit-at-start") o.exitAtStart = true;
             if (opt == "exit-on-release") o.exitOnRelease = true;
+            if (opt == "stop-at-start") o.stopAtStart = true;
+            if (opt == "stop-on-release") o.stopOnRelease = true;
+            if (opt.rfind("busy=", 0) == 0) o.busyMs = static_cast<DWORD>(std::atoi(opt.c_str() + 5));
             if (opt.rfind("theme=", 0) == 0) o.theme = std::atoi(opt.c_str() + 6);
             if (opt.rfind("dynamic=", 0) == 0) o.dynamic = std::atoi(opt.c_str() + 8);
             if (opt.rfind("request=", 0) == 0) {
@@ -111,6 +122,15 @@ void ReleaseDisplay() {
         Log("ends instead of releasing");
         ExitProcess(3);
     }
+    if (g_Opt.stopOnRelease) {
+        // Out of the paint in progress first: a program stopped with the drawing mutex held would
+        // stop every other program's paint too, which is not what this models.
+        g_Redraw = 0;
+        WaitForSingleObject(g_hDraw, INFINITE);
+        ReleaseMutex(g_hDraw);
+        Log("stops instead of releasing");
+        raise(SIGSTOP);
+    }
     Log("release");  // before the answer, so that the log keeps the order of events
     WaitForSingleObject(g_hDraw, INFINITE);
     DD_ReleaseAllObjects();
@@ -146,35 +166,42 @@ void DeviceCommand(DWORD code) {
     if (base == AV_CMD_OSD_CLOSE || base == AV_CMD_SUBMODE || base == AV_CMD_PREVIEW_STOP) SetEvent(g_hSyn);
 }
 
+// One wake-up: a device command is all it takes (it looks at nothing else then), else the status
+// record and the message slot.
+void WakeUp() {
+    auto* map = reinterpret_cast<CommMapLayout*>(g_pCommMap);
+    DWORD code = 0;
+    if ((g_Index == APP_BLUETOOTH || g_Index == APP_VISTREL) && TakeSlotMessage(&map->Device, &code)) {
+        DeviceCommand(code);
+        return;
+    }
+    BYTE record[MCU_RECORD_MAX] = {};
+    CopyMcuStatusRecord(g_pCommMap, record);
+    if (TakeSlotMessage(&map->Message, &code)) {
+        if (code == APP_RELEASE(g_Index)) {
+            ReleaseDisplay();
+            return;
+        }
+        if (IsSwitchNoticeFor(code, g_Index)) {
+            if (DD_GetInitState() == 0) DD_Init(g_hAppWnd);
+            CopySlot(&map->Message, &g_Info);
+            Log("switch " + Hex(code) + " flags " + Hex(g_Info.SysFlags, 8) + " colour " +
+                std::to_string(g_Info.SkinColour) + " skin " + FirstImageName(ImgMapFileAddr) + " / " +
+                FirstImageName(ImgMapFileAddr + 0xC00000));
+            g_Redraw = 1;
+            if (g_SwitchCount++ == 0) AfterFirstSwitch();
+            return;
+        }
+        Log("ignored " + Hex(code));
+    }
+    Log("status mode " + Hex(record[1], 2) + " byte2 " + Hex(record[2], 2) + " byte40 " + Hex(record[0x40], 2));
+}
+
 DWORD StandinCommThread(LPVOID) {
     for (;;) {
         if (WaitForSingleObject(g_hIrcomEvent, INFINITE) != WAIT_OBJECT_0) continue;
-        auto* map = reinterpret_cast<CommMapLayout*>(g_pCommMap);
-        DWORD code = 0;
-        if ((g_Index == APP_BLUETOOTH || g_Index == APP_VISTREL) && TakeSlotMessage(&map->Device, &code)) {
-            DeviceCommand(code);
-            continue;
-        }
-        BYTE record[MCU_RECORD_MAX] = {};
-        CopyMcuStatusRecord(g_pCommMap, record);
-        if (TakeSlotMessage(&map->Message, &code)) {
-            if (code == APP_RELEASE(g_Index)) {
-                ReleaseDisplay();
-                continue;
-            }
-            if (IsSwitchNoticeFor(code, g_Index)) {
-                if (DD_GetInitState() == 0) DD_Init(g_hAppWnd);
-                CopySlot(&map->Message, &g_Info);
-                Log("switch " + Hex(code) + " flags " + Hex(g_Info.SysFlags, 8) + " colour " +
-                    std::to_string(g_Info.SkinColour) + " skin " + FirstImageName(ImgMapFileAddr) + " / " +
-                    FirstImageName(ImgMapFileAddr + 0xC00000));
-                g_Redraw = 1;
-                if (g_SwitchCount++ == 0) AfterFirstSwitch();
-                continue;
-            }
-            Log("ignored " + Hex(code));
-        }
-        Log("status mode " + Hex(record[1], 2) + " byte2 " + Hex(record[2], 2) + " byte40 " + Hex(record[0x40], 2));
+        WakeUp();
+        if (g_Opt.busyMs != 0) Sleep(g_Opt.busyMs);
     }
     return 0;
 }
@@ -184,6 +211,10 @@ int StandinPlaformInit() {
     g_hSyn = DD_CreateSynEvent();
     Log("init");
     if (g_Opt.exitAtStart) ExitProcess(2);
+    if (g_Opt.stopAtStart) {
+        Log("stops before ready");
+        raise(SIGSTOP);
+    }
     const AppFrameProfile* p = FindAppFrameProfile(g_Index);
     if (!g_Opt.noInit && p != nullptr && p->InitOkBy == INITOK_BY_PLAFORMINIT) SignalInitOK();
     return 1;
