@@ -17,7 +17,6 @@
 #include <string>
 
 #include "local_handles.h"
-#include "proc_liveness.h"
 #include "platform/kernel_board.h"
 #include "platform/unit.h"
 
@@ -191,85 +190,6 @@ Opened CreateOrOpen(Table* t, Type type, LPCWSTR name, Object** out) {
     *out = o;
     SetLastError(ERROR_SUCCESS);
     return Opened::Created;
-}
-
-namespace {
-
-// An externally killed process nobody collected has no exit code to report; this stands in.
-constexpr std::uint32_t kLostExitCode = 1;
-
-}  // namespace
-
-void MarkThreadExited(Table* t, Object* th, std::uint32_t code) {
-    if (th->exited) return;
-    th->exited = 1;
-    if (!th->codeKnown) {
-        th->exitCode = code;
-        th->codeKnown = 1;
-    }
-    Changed(th);
-    Wake(th);
-    if (th->selfRef) {
-        th->selfRef = 0;
-        Release(t, th);
-    }
-}
-
-void MarkProcessExited(Table* t, Object* proc, std::uint32_t code) {
-    if (proc->exited) return;
-    proc->exited = 1;
-    if (!proc->codeKnown) {
-        proc->exitCode = code;
-        proc->codeKnown = 1;
-    }
-    const DWORD word = WordOf(t, proc);
-    for (auto& o : t->objects) {
-        if (o.type == Type::Thread && o.process == word) MarkThreadExited(t, &o, proc->exitCode);
-    }
-    Changed(proc);
-    Wake(proc);
-    if (proc->selfRef) {
-        proc->selfRef = 0;
-        Release(t, proc);
-    }
-}
-
-bool CheckEnded(Table* t, Object* o) {
-    if (o->exited) return true;
-    if (o->type == Type::Process) {
-        if (o->pid == 0) return false;
-        // A live creator's reaper collects the exit code; marking it here first would lose it.
-        if (o->creatorPid != 0 && !ProcessGone(o->creatorPid)) return false;
-        if (!ProcessGone(o->pid)) return false;
-        MarkProcessExited(t, o, o->codeKnown ? o->exitCode : kLostExitCode);
-        return true;
-    }
-    if (o->type != Type::Thread || o->tid == 0) return false;
-    Object* proc = Find(t, HandleFromWord(o->process), Type::Process);
-    if (proc && (proc->mainThread == WordOf(t, o) || ProcessGone(o->pid))) {
-        CheckEnded(t, proc);
-        return o->exited != 0;
-    }
-    if (!ThreadGone(o->pid, o->tid)) return false;
-    MarkThreadExited(t, o, o->codeKnown ? o->exitCode : kLostExitCode);
-    return true;
-}
-
-BOOL ExitCodeOf(HANDLE h, Type type, LPDWORD exitCode) {
-    if (!exitCode) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    Table* t = Get();
-    if (!t) return FALSE;
-    Locked l(t);
-    Object* o = Find(t, h, type);
-    if (!o) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    *exitCode = CheckEnded(t, o) ? o->exitCode : STILL_ACTIVE;
-    return TRUE;
 }
 
 void WaitAtGate(Table* t, Object* th) {

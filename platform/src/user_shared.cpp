@@ -171,11 +171,10 @@ int QueueOfThread(Txn& t, std::uint32_t tid) {
 }
 
 int SlotOf(const Shared& s, std::uint32_t hwnd) {
-    if (hwnd < kHwndBase || (hwnd & 1)) return -1;
-    std::uint32_t slot = (hwnd >> 1) & 0xFF;
-    std::uint32_t gen = (hwnd - kHwndBase) >> 9;
-    const Window& w = s.windows[slot];
-    return w.used && w.gen == gen && w.hwnd == hwnd ? static_cast<int>(slot) : -1;
+    const HwndParts h = DecodeHwnd(hwnd);
+    if (h.slot < 0) return -1;
+    const Window& w = s.windows[h.slot];
+    return w.used && w.gen == h.gen && w.hwnd == hwnd ? h.slot : -1;
 }
 
 int FindWindowSlot(Txn& t, std::uint32_t hwnd) {
@@ -211,84 +210,6 @@ bool PostLocked(Txn& t, int qi, const Posted& p) {
     ++q.count;
     WakeQueue(q);
     return true;
-}
-
-// Z-order ---------------------------------------------------------------------------------------
-
-int ZIndex(const Shared& s, int slot) {
-    for (std::uint32_t i = 0; i < s.zcount; ++i)
-        if (s.z[i] == slot) return static_cast<int>(i);
-    return -1;
-}
-
-void ZRemove(Shared& s, int slot) {
-    int at = ZIndex(s, slot);
-    if (at < 0) return;
-    std::memmove(&s.z[at], &s.z[at + 1], (s.zcount - static_cast<std::uint32_t>(at) - 1) * sizeof s.z[0]);
-    --s.zcount;
-}
-
-namespace {
-
-void ZInsertAt(Shared& s, int slot, std::uint32_t at) {
-    if (s.zcount >= static_cast<std::uint32_t>(kMaxWindows)) return;
-    std::memmove(&s.z[at + 1], &s.z[at], (s.zcount - at) * sizeof s.z[0]);
-    s.z[at] = static_cast<std::uint16_t>(slot);
-    ++s.zcount;
-}
-
-std::uint32_t TopmostCount(const Shared& s) {
-    std::uint32_t n = 0;
-    while (n < s.zcount && s.windows[s.z[n]].topmost) ++n;
-    return n;
-}
-
-}  // namespace
-
-void ZPlaceTop(Shared& s, int slot) {
-    ZRemove(s, slot);
-    ZInsertAt(s, slot, s.windows[slot].topmost ? 0 : TopmostCount(s));
-}
-
-void ZPlaceBottom(Shared& s, int slot) {
-    ZRemove(s, slot);
-    ZInsertAt(s, slot, s.windows[slot].topmost ? TopmostCount(s) : s.zcount);
-}
-
-// Activation ------------------------------------------------------------------------------------
-
-bool CanActivate(const Window& w) { return w.used && !w.child && w.visible && w.enabled && !(w.exStyle & WS_EX_NOACTIVATE); }
-
-void SetForegroundLocked(Txn& t, std::uint32_t hwnd, WPARAM how) {
-    Shared& s = t.s();
-    std::uint32_t old = s.foreground;
-    if (old == hwnd) return;
-    int oldSlot = SlotOf(s, old);
-    int newSlot = SlotOf(s, hwnd);
-    s.foreground = newSlot >= 0 ? hwnd : 0;
-    if (oldSlot >= 0)
-        PostLocked(t, s.windows[oldSlot].queue, MakePosted(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(s.foreground)));
-    if (newSlot >= 0) {
-        const Window& w = s.windows[newSlot];
-        PostLocked(t, w.queue, MakePosted(hwnd, WM_ACTIVATE, how, static_cast<LPARAM>(old)));
-        t.Log("foreground", "\"title\":" + JsonString(ToUtf8(View(w.title, kNameLen))) +
-                                ",\"owner\":" + std::to_string(w.pid) + ",\"hwnd\":" + std::to_string(hwnd));
-    } else {
-        t.Log("foreground", "\"title\":\"\",\"owner\":0,\"hwnd\":0");
-    }
-}
-
-void PassForegroundOn(Txn& t, int slot) {
-    Shared& s = t.s();
-    if (s.foreground != s.windows[slot].hwnd) return;
-    for (std::uint32_t i = 0; i < s.zcount; ++i) {
-        int c = s.z[i];
-        if (c != slot && CanActivate(s.windows[c])) {
-            SetForegroundLocked(t, s.windows[c].hwnd);
-            return;
-        }
-    }
-    SetForegroundLocked(t, 0);
 }
 
 void DropWindowLocked(Txn& t, int slot) {

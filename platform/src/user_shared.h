@@ -37,9 +37,29 @@ constexpr int kMsgQueueItem = 256;
 constexpr int kMsgQueueOpeners = 16;
 
 // Window handles: even values below 2^31 that carry a slot index and the slot's generation, so a
-// handle of a destroyed window never names the window that took its slot later.
+// handle of a destroyed window never names the window that took its slot later. Bit 0 is clear,
+// bits 1-8 the slot, the generation above them, all on top of kHwndBase.
 constexpr std::uint32_t kHwndBase = 0x10000000;
 constexpr std::uint32_t kGenMask = 0x3FFFF;
+constexpr unsigned kHwndSlotBits = 8;
+static_assert(kMaxWindows <= (1 << kHwndSlotBits), "every slot has its own handle bits");
+static_assert(kHwndBase + (kGenMask << (kHwndSlotBits + 1)) + ((kMaxWindows - 1u) << 1) < 0x80000000u,
+              "every handle stays below 2^31");
+
+constexpr std::uint32_t EncodeHwnd(int slot, std::uint32_t gen) {
+    return kHwndBase + ((gen & kGenMask) << (kHwndSlotBits + 1)) + (static_cast<std::uint32_t>(slot) << 1);
+}
+struct HwndParts {
+    int slot;
+    std::uint32_t gen;
+};
+// The slot and generation a handle names; slot -1 for a value that is no window handle.
+constexpr HwndParts DecodeHwnd(std::uint32_t hwnd) {
+    if (hwnd < kHwndBase || (hwnd & 1)) return {-1, 0};
+    const std::uint32_t slot = (hwnd >> 1) & ((1u << kHwndSlotBits) - 1);
+    if (slot >= static_cast<std::uint32_t>(kMaxWindows)) return {-1, 0};
+    return {static_cast<int>(slot), (hwnd - kHwndBase) >> (kHwndSlotBits + 1)};
+}
 
 struct Posted {
     std::uint32_t hwnd;

@@ -124,7 +124,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         std::uint32_t gen = (w.gen + 1) & kGenMask;
         w = Window{};
         w.gen = gen ? gen : 1;
-        w.hwnd = kHwndBase + (w.gen << 9) + (static_cast<std::uint32_t>(slot) << 1);
+        w.hwnd = EncodeHwnd(slot, w.gen);
         w.used = 1;
         w.queue = qi;
         w.pid = ThisPid();
