@@ -112,65 +112,90 @@ void AudioDriverMessage(UINT device, UINT message, DWORD p1, DWORD p2) {
     waveOutMessage(reinterpret_cast<HWAVEOUT>(static_cast<std::uintptr_t>(device)), message, p1, p2);
 }
 
-BOOL CKestrunDlg::OnInitDialog() {
-    ResetLauncherState();  // 1
+namespace {
 
-    LoadBgLayout();  // 2
+// The start-up's steps, in the order OnInitDialog takes them. A step that returns false has shown
+// or logged why, and the start-up ends there.
+
+void LoadBackground() {
+    LoadBgLayout();
     g_hBackground = Bg_ImageCreateBuffer();
     Bg_ImageResLoad("\\VirodeDuzo\\KVR\\SKIN\\bg.pak");
+}
 
-    g_hDrawMutex = G2D_CreateMutex();  // 3
+void CreateDrawObjects() {
+    g_hDrawMutex = G2D_CreateMutex();
     g_hSynEvent = DD_CreateSynEvent();
     ClearZipSlots();
+}
 
-    g_hCommMap = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE, COMM_MAP_NAME);  // 4
+bool MapCommFile() {
+    g_hCommMap = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE, COMM_MAP_NAME);
     if (g_hCommMap == nullptr) {
         MessageBoxW(nullptr, u"CreateFileMapping Failed!", KESTRUN_TITLE, MB_OK);
-        return 0;
+        return false;
     }
     g_pCommMap = static_cast<BYTE*>(MapViewOfFile(g_hCommMap, FILE_MAP_ALL_ACCESS, 0, 0, COMM_MAP_SIZE));
     if (g_pCommMap == nullptr) {
         CloseHandle(g_hCommMap);
         g_hCommMap = nullptr;
         MessageBoxW(nullptr, u"MapViewOfFile failed!", KESTRUN_TITLE, MB_OK);
-        return 0;
+        return false;
     }
+    return true;
+}
 
-    std::memcpy(&g_AppComInfo, g_pCommMap + COMM_MESSAGE_SLOT, sizeof(g_AppComInfo));  // 5
+void TakeRecordFromMessageSlot() {
+    std::memcpy(&g_AppComInfo, g_pCommMap + COMM_MESSAGE_SLOT, sizeof(g_AppComInfo));
     std::memset(g_AppComInfo.ArmVersion, 0, sizeof(g_AppComInfo.ArmVersion));
     wcsncpy(g_AppComInfo.ArmVersion, ARM_VERSION_TEXT, 31);
+}
 
-    ZipMapFileAddr = CreateImageMapping(ZIP_MAP_NAME, ZIP_MAP_SIZE, &g_hZipMap,  // 6
+bool MapSkinArchives() {
+    ZipMapFileAddr = CreateImageMapping(ZIP_MAP_NAME, ZIP_MAP_SIZE, &g_hZipMap,
                                         u"Kestrun ::CreateFileMapping hZipMapFile Failed!",
                                         u"Kestrun :: MapViewOfFile ZipMapFileAddr failed!");
-    if (ZipMapFileAddr == nullptr) return 0;
-    BYTE* imgView = CreateImageMapping(IMG_MAP_NAME, IMG_MAP_SIZE, &g_hImgMap,  // 7
+    return ZipMapFileAddr != nullptr;
+}
+
+bool MapImageArea() {
+    BYTE* imgView = CreateImageMapping(IMG_MAP_NAME, IMG_MAP_SIZE, &g_hImgMap,
                                        u"Kestrun ::CreateFileMapping hImgMapFile Failed!",
                                        u"Kestrun :: MapViewOfFile ImgMapFileAddr failed!");
-    if (imgView == nullptr) return 0;
+    if (imgView == nullptr) return false;
     ImgMapFileAddr = reinterpret_cast<std::uintptr_t>(imgView);
+    return true;
+}
 
-    NKDbgPrintfW(u"[Kestrun] SYSCFG=%s\r\n", g_AppComInfo.ArmVersion);  // 8
+void LogSysConfig() {
+    NKDbgPrintfW(u"[Kestrun] SYSCFG=%s\r\n", g_AppComInfo.ArmVersion);
     g_AppComInfo.ArmVersion[31] = 0;
+}
 
-    LoadSysData(&g_AppComInfo, g_pCommMap);  // 9
+void LoadSettings() {
+    LoadSysData(&g_AppComInfo, g_pCommMap);
     g_AppComInfo.ArmVersion[31] = 0;  // a stored text need not end inside its field
-    LoadAllZipSkins();                // 10
-    LoadBgImage(g_AppComInfo.BgIndex);  // 11
+}
 
-    void* area = VirtualAlloc(nullptr, BSP_ARGS_SIZE, MEM_RESERVE, PAGE_NOACCESS);  // 12
+bool MapBspArea() {
+    void* area = VirtualAlloc(nullptr, BSP_ARGS_SIZE, MEM_RESERVE, PAGE_NOACCESS);
     if (area == nullptr) {
         OutputDebugStringW(u"[CKestrunDlg]:common Argument Area  VirtualAlloc failed!\r\n");
-        return 0;
+        return false;
     }
     if (!VirtualCopy(area, reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(BSP_ARGS_PHYS >> 8)), BSP_ARGS_SIZE,
                      PAGE_READWRITE | PAGE_NOCACHE | 0x400)) {
         OutputDebugStringW(u"[CKestrunDlg]::BSP Common Argument Are VirtualCopy failed!\r\n");
-        return 0;
+        return false;
     }
     g_pBspArgs = static_cast<volatile BYTE*>(area);
+    return true;
+}
 
-    g_hInitOK = CreateEventW(nullptr, FALSE, FALSE, INIT_OK_EVENT_NAME);  // 13
+// The dispatcher waits on the MCU status event (its handle lies in the BSP area), the save event
+// and the card removal.
+void CreateDispatchEvents() {
+    g_hInitOK = CreateEventW(nullptr, FALSE, FALSE, INIT_OK_EVENT_NAME);
     g_hSdcardRemoved = CreateEventW(nullptr, FALSE, FALSE, SDCARD_REMOVED_EVENT_NAME);
     g_hSysSaveEvent = SysSave_CreateEvent();
     DWORD mcuEvent = 0;
@@ -178,67 +203,119 @@ BOOL CKestrunDlg::OnInitDialog() {
     g_hDispatchWait[0] = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(mcuEvent));
     g_hDispatchWait[1] = g_hSysSaveEvent;
     g_hDispatchWait[2] = g_hSdcardRemoved;
+}
 
-    g_hNaviFgEvent = CreateEventW(nullptr, FALSE, FALSE, NAVI_FG_EVENT);  // 14
+void CreateNaviEvents() {
+    g_hNaviFgEvent = CreateEventW(nullptr, FALSE, FALSE, NAVI_FG_EVENT);
     g_hNaviBgEvent = CreateEventW(nullptr, FALSE, FALSE, NAVI_BG_EVENT);
+}
 
-    std::memset(ProgramTable, 0, sizeof(ProgramTable));  // 15
+void ClearProgramTable() {
+    std::memset(ProgramTable, 0, sizeof(ProgramTable));
     g_State.NaviProcessId = 0;
     g_State.NaviWindow = nullptr;
+}
 
-    g_hIrcom = OpenDevice(IRCOM_DEVICE_NAME);  // 16
+void OpenDevices() {
+    g_hIrcom = OpenDevice(IRCOM_DEVICE_NAME);
     g_hSpi = OpenDevice(u"HSP1:");
+}
 
+void StartSpiLink() {
     if (!DeviceIoControl(g_hSpi, SPI_IOCTL_START, const_cast<DWORD*>(kSpiStartBlock), sizeof(kSpiStartBlock), nullptr, 0,
-                         nullptr, nullptr))  // 17
+                         nullptr, nullptr))
         OutputDebugStringW(u"[CKestrunDlg]OnInitDialog --SPI SPI_IOCTL_START Failed!!!\r\n");
     if (!DeviceIoControl(g_hSpi, SPI_IOCTL_START_STAGE2, nullptr, 0, nullptr, 0, nullptr, nullptr))
         OutputDebugStringW(u"[CKestrunDlg]OnInitDialog --SPI SPI_IOCTL_START Failed!!!\r\n");
+}
 
-    const std::uintptr_t imgAddr = ImgMapFileAddr;  // 18
+void StartScreenPrograms() {
+    const std::uintptr_t imgAddr = ImgMapFileAddr;
     for (int i = 0; i < 4; ++i) {
         const ProgramFile& f = g_ProgramFiles[i];
-        AppLoading(f.Path, f.AppIndex, imgAddr);
-        AppResume(f.AppIndex, f.Title);
+        CKestrunDlg::AppLoading(f.Path, f.AppIndex, imgAddr);
+        CKestrunDlg::AppResume(f.AppIndex, f.Title);
     }
+}
 
-    AddFontResourceW(u"\\VirodeDuzo\\KVR\\FONT\\SM.ttf");  // 19
+void AddFonts() {
+    AddFontResourceW(u"\\VirodeDuzo\\KVR\\FONT\\SM.ttf");
     AddFontResourceW(u"\\windows\\tahoma.ttf");
     SendMessageW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+}
 
-    HANDLE thread = CreateThread(nullptr, 0, LauncherDispatchThread, nullptr, 0, nullptr);  // 20
+void StartDispatcher() {
+    HANDLE thread = CreateThread(nullptr, 0, LauncherDispatchThread, nullptr, 0, nullptr);
     if (thread != nullptr) {
         SetThreadPriority(thread, THREAD_PRIORITY_NORMAL);
         CloseHandle(thread);
     }
+}
 
-    SetDisplayEscape(DISPLAY_ESC_INIT_BEGIN, 0);  // 21
-    StartSpiReceive();                            // 22
-    CalibrateTouchOnce();                         // 23
+void CalibrateTouchAndCheckMcuUpdate() {
+    CalibrateTouchOnce();
     g_State.UpgradeLock = static_cast<BYTE>(CheckMcuUpdateFile());
+}
 
-    if (!DeviceIoControl(g_hIrcom, IRCOM_IOCTL_RESUME_RX, nullptr, 0, nullptr, 0, nullptr, nullptr))  // 24
+void ResumeMcuReceive() {
+    if (!DeviceIoControl(g_hIrcom, IRCOM_IOCTL_RESUME_RX, nullptr, 0, nullptr, 0, nullptr, nullptr))
         OutputDebugStringW(u"CKestrunDlg::OnInitDialog --resume IRCOM RXthread Failed!!!\r\n");
+}
 
-    {
-        std::lock_guard<std::mutex> lock(g_ProcLock);  // 25
-        g_State.ProcessBaseline = EnumerateProc(g_State.ProcessIdList);
-    }
-    SetDisplayEscape(DISPLAY_ESC_INIT_END, 0);              // 26
-    AudioDriverMessage(0, AUDIO_MSG_START, 0, 0);           // 27
+void TakeProcessBaseline() {
+    std::lock_guard<std::mutex> lock(g_ProcLock);
+    g_State.ProcessBaseline = EnumerateProc(g_State.ProcessIdList);
+}
+
+void AskForBtUpgradeWhenSet() {
     bool btUpgrade = false;
     {
         std::lock_guard<std::recursive_mutex> lock(g_RecordLock);
         btUpgrade = (g_AppComInfo.SysFlags & SYSF_BT_UPGRADE) != 0;
     }
-    if (btUpgrade && g_State.UpgradeLock) {  // 28
+    if (btUpgrade && g_State.UpgradeLock) {
         WriteMcuCommand(MCU_CMD_BT_UPGRADE, 2);
         Sleep(10);
     }
-    WriteMcuCommand(MCU_CMD_START_DONE, 2);  // 29
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_RecordLock);
-        NKDbgPrintfW(u"[Kestrun] SYSCFG00=%s\r\n", g_AppComInfo.ArmVersion);  // 30
-    }
+}
+
+void LogSysConfigAtEnd() {
+    std::lock_guard<std::recursive_mutex> lock(g_RecordLock);
+    NKDbgPrintfW(u"[Kestrun] SYSCFG00=%s\r\n", g_AppComInfo.ArmVersion);
+}
+
+}  // namespace
+
+BOOL CKestrunDlg::OnInitDialog() {
+    ResetLauncherState();
+    LoadBackground();
+    CreateDrawObjects();
+    if (!MapCommFile()) return 0;
+    TakeRecordFromMessageSlot();
+    if (!MapSkinArchives()) return 0;
+    if (!MapImageArea()) return 0;
+    LogSysConfig();
+    LoadSettings();
+    LoadAllZipSkins();
+    LoadBgImage(g_AppComInfo.BgIndex);
+    if (!MapBspArea()) return 0;
+    CreateDispatchEvents();
+    CreateNaviEvents();
+    ClearProgramTable();
+    OpenDevices();
+    StartSpiLink();
+    StartScreenPrograms();
+    AddFonts();
+    StartDispatcher();
+    SetDisplayEscape(DISPLAY_ESC_INIT_BEGIN, 0);
+    StartSpiReceive();
+    CalibrateTouchAndCheckMcuUpdate();
+    ResumeMcuReceive();
+    TakeProcessBaseline();
+    SetDisplayEscape(DISPLAY_ESC_INIT_END, 0);
+    AudioDriverMessage(0, AUDIO_MSG_START, 0, 0);
+    AskForBtUpgradeWhenSet();
+    WriteMcuCommand(MCU_CMD_START_DONE, 2);
+    LogSysConfigAtEnd();
     return 1;
 }
