@@ -55,6 +55,7 @@ bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t
         f.mute = (last[9] & 0x80) != 0;
     }
     if (last.size() > 0x23) f.optionBits = last[0x23];  // the unit's options, as last reported
+    model_->FillModeFields(&f);
     std::vector<std::uint8_t> record = BuildStatusRecord(f);
     bool lengthPatched = false;
     for (const auto& [offset, value] : patches) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "mcu_radio.h"
+
 namespace board {
 
 struct DeviceHooks {  // called on the server's threads
@@ -80,9 +82,12 @@ public:
     // A full record for that Mode; `mediaSource` (1 disc, 2 USB, 3 SD, 4 iPod) goes to byte 0x40.
     bool SendMode(std::uint8_t mode, std::uint8_t mediaSource = 0);
     void SetVolume(std::uint8_t level);
+    // The bytes of a record that belong to its Mode (the radio's for 0x20).
+    void FillModeFields(StatusFields* f) const;
 
 private:
     McuLink& link_;
+    RadioModel radio_;
     std::atomic<std::uint8_t> startMode_{0x10};
     std::atomic<std::uint8_t> mode_{0};
     std::atomic<std::uint8_t> volume_{12};

@@ -58,6 +58,7 @@ constexpr Word kWords[] = {
 constexpr char kMcuVersion[] = "MCU-KVR-3.2.07";
 constexpr char kDvdVersion[] = "DVD-LX-1.18";
 constexpr std::uint8_t kVersionMode = 0x16;
+constexpr std::uint8_t kRadioMode = 0x20;
 // Home records say: nine home icons.
 constexpr std::uint8_t kModelOptions = 0x01;
 
@@ -95,12 +96,23 @@ bool McuModel::SendMode(std::uint8_t mode, std::uint8_t mediaSource) {
         std::memcpy(f.payload.data() + 0x14, kDvdVersion, sizeof(kDvdVersion) - 1);
     }
     if (mediaSource != 0) f.payload.assign(1, mediaSource);
+    FillModeFields(&f);
     if (!link_.SendStatus(BuildStatusRecord(f))) return false;
     mode_ = mode;
     return true;
 }
 
+void McuModel::FillModeFields(StatusFields* f) const {
+    if (f->mode == kRadioMode) radio_.Fill(f);
+}
+
 void McuModel::OnCommand(std::span<const std::uint8_t> record) {
+    if (radio_.OnWord(record)) {
+        plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"radio\",\"known\":true");
+        // The radio answers while it is up; otherwise the word only changes what it will show.
+        if (Mode() == kRadioMode) SendMode(kRadioMode);
+        return;
+    }
     const Word* w = FindWord(record);
     std::string bytes = HexBytes(record.first(std::min<std::size_t>(record.size(), 2)));
     if (!w) {

@@ -23,6 +23,9 @@ std::vector<std::uint8_t> BuildStatusRecord(const StatusFields& f) {
     r.OptionBits = f.optionBits;
     const std::size_t room = static_cast<std::size_t>(kModelRecordLength) + 1 - 0x40;
     if (!f.payload.empty()) std::memcpy(r.ModePayload, f.payload.data(), std::min(f.payload.size(), room));
+    auto* bytes0 = reinterpret_cast<std::uint8_t*>(&r);
+    for (const auto& [offset, value] : f.common)
+        if (offset < offsetof(McuStatusRecord, ModePayload)) bytes0[offset] = value;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(r.Length) + 1);
     std::memcpy(bytes.data(), &r, bytes.size());
     return bytes;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "framework/unit_contract.h"
@@ -66,6 +67,7 @@ struct StatusFields {
     std::uint8_t displayLevel = kModelDisplayLevel;
     std::uint8_t optionBits = 0;       // 0x23: bit 0 nine home icons
     std::vector<std::uint8_t> payload;  // from 0x40, at most the record's 64 payload bytes
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> common;  // further common bytes (offset < 0x40, value)
 };
 
 // The Length+1 bytes of a record with these fields.

@@ -1,5 +1,6 @@
 // What the program builds once at start-up: the seven sections of "Setting_home.inf", the touch
 // rectangles over their buttons, the language table, and the one page switch.
+#include "framework/touch_rects.h"
 #include "lumavex/lumavex.h"
 #include "setting_state.h"
 
@@ -91,30 +92,6 @@ const LPCWSTR kLanguageFiles[] = {
     u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtDutch.inf",  u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtFrench.inf",
 };
 
-// One touch rectangle per BUTTON1 record: the record takes its image's size. Counts the named
-// records whose image the pack does not hold (yet).
-DWORD RectsFromButtons(SkinIcon* buttons, DWORD first, RECT* rects, DWORD count) {
-    DWORD missing = 0;
-    for (DWORD i = 0; i < count; ++i) {
-        SkinIcon& b = buttons[first + i];
-        int w = 0, h = 0;
-        if (b.Name[0] != 0 && !Mem_GetUiObjectInfo(b.Name, &w, &h, 0)) ++missing;
-        b.width = w;
-        b.height = h;
-        rects[i] = {b.x, b.y, b.x + w, b.y + h};
-    }
-    return missing;
-}
-
-// The title bar's three buttons are 80-pixel squares along the top edge, spaced as in the layout.
-void TitleBarRects(const SkinIcon* buttons, RECT* rects) {
-    const int x0 = buttons[0].x;
-    for (DWORD i = 0; i < 3; ++i) {
-        const int left = buttons[i].x - x0;
-        rects[i] = {left, 0, left + 80, 80};
-    }
-}
-
 }  // namespace
 
 const LanguageTextTable g_SettingTexts = {kLanguageFiles, static_cast<DWORD>(sizeof(kLanguageFiles) / sizeof(kLanguageFiles[0])),
@@ -141,17 +118,17 @@ int LoadSkinLayout(int mode) {
 bool g_bTouchRectsFromImages;
 
 void BuildTouchRects() {
-    DWORD missing = RectsFromButtons(g_S1Button1, 0, g_RectS1a, RECTS_S1A);
-    missing += RectsFromButtons(g_S1Button1, RECTS_S1A, g_RectS1b, RECTS_S1B);
-    missing += RectsFromButtons(g_S2Button1, 0, g_RectS2, RECTS_S2);
-    TitleBarRects(g_S2Button1, g_RectS2);
-    missing += RectsFromButtons(g_S3Button1, 0, g_RectS3, RECTS_S3);
-    TitleBarRects(g_S3Button1, g_RectS3);
-    missing += RectsFromButtons(g_S4Button1, 0, g_RectS4, RECTS_S4);
-    TitleBarRects(g_S4Button1, g_RectS4);
-    missing += RectsFromButtons(g_S5Button1, 0, g_RectS5, RECTS_S5);
-    missing += RectsFromButtons(g_S6Button1, 0, g_RectS6, RECTS_S6);
-    missing += RectsFromButtons(g_S7Button1, 0, g_RectS7, RECTS_S7);
+    DWORD missing = TouchRectsFromButtons(g_S1Button1, g_RectS1a, RECTS_S1A);
+    missing += TouchRectsFromButtons(g_S1Button1 + RECTS_S1A, g_RectS1b, RECTS_S1B);
+    missing += TouchRectsFromButtons(g_S2Button1, g_RectS2, RECTS_S2);
+    TopEdgeTouchRects(g_S2Button1, g_RectS2, 3);
+    missing += TouchRectsFromButtons(g_S3Button1, g_RectS3, RECTS_S3);
+    TopEdgeTouchRects(g_S3Button1, g_RectS3, 3);
+    missing += TouchRectsFromButtons(g_S4Button1, g_RectS4, RECTS_S4);
+    TopEdgeTouchRects(g_S4Button1, g_RectS4, 3);
+    missing += TouchRectsFromButtons(g_S5Button1, g_RectS5, RECTS_S5);
+    missing += TouchRectsFromButtons(g_S6Button1, g_RectS6, RECTS_S6);
+    missing += TouchRectsFromButtons(g_S7Button1, g_RectS7, RECTS_S7);
     g_bTouchRectsFromImages = missing == 0;
 }
 

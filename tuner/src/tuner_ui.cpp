@@ -1,0 +1,43 @@
+// The UI thread's paint step: one painter per screen, called only on request, under the drawing
+// mutex and only while the display library has the Tuner's own appid registered.
+#include "lumavex/lumavex.h"
+#include "tuner_state.h"
+
+namespace {
+
+using Painter = void (*)(HDC);
+struct ScreenPainter {
+    DWORD Mode;
+    Painter Paint;
+};
+// Screens whose painters are not here yet keep their status and paint nothing.
+const ScreenPainter kPainters[] = {
+    {UI_MODE_RADIO, DrawRadioScreen},
+};
+
+Painter FindPainter(DWORD mode) {
+    for (const auto& p : kPainters)
+        if (p.Mode == mode) return p.Paint;
+    return nullptr;
+}
+
+}  // namespace
+
+void DrawImage(WORD* buffer, const WCHAR* name, int x, int y, int mode) {
+    if (name != nullptr && name[0] != 0) DD_DrawUiObject(buffer, 0, name, x, y, mode);
+}
+
+void UiMain() {
+    if (RedrawRequest.load() == 0 && AnimationRunning.load() == 0) return;
+    RedrawRequest = 0;
+    WaitForSingleObject(g_hDrawMutex, INFINITE);
+    const DWORD own = MakeAppId(APP_TUNER, CurrentMode.load());
+    if (DD_GetRegisterAppId() == own && DD_GetInitState() != 0) {
+        // Under the drawing mutex the images stay put; touches run on this thread, between paints.
+        if (!g_bTouchRectsFromImages) BuildTouchRects();
+        HDC dc = GetDC(g_hAppWnd);
+        if (Painter paint = FindPainter(UiMode.load())) paint(dc);
+        ReleaseDC(g_hAppWnd, dc);
+    }
+    ReleaseMutex(g_hDrawMutex);
+}

@@ -1,0 +1,45 @@
+// A whole unit booted with the real launcher for the Tuner program's scenarios: the touch panel
+// is calibrated and the settings record written before the boot; the MCU model shows the home
+// page after the start-done word, and its radio icon brings the Tuner forward.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "unit_fixture.h"
+
+namespace tunersys {
+
+// A 420-byte settings record: English, the red theme, the system flags of a first boot plus `flags`.
+inline std::string SettingsRecord(std::uint32_t flags = 0) {
+    std::string rec(420, '\0');
+    const std::uint32_t sys = 0x04000000 | flags;
+    std::memcpy(&rec[0x10C], &sys, 4);
+    const std::uint32_t level = 3;
+    std::memcpy(&rec[0x19C], &level, 4);
+    return rec;
+}
+
+class TunerUnit : public systest::UnitRun {
+public:
+    bool Prepare(std::uint32_t flags = 0) {
+        if (Make() != 0) return false;
+        std::ofstream(flash() / "VirodeDuzo" / "desktop.ini") << "[calibrated]\n";
+        std::ofstream(flash() / "VirodeDuzo" / "SysData.dat", std::ios::binary) << SettingsRecord(flags);
+        return true;
+    }
+    // Boots, waits for the home page and taps its radio icon (closed row, slot 0), then runs `body`.
+    int RunFromRadio(const std::string& body) {
+        return Run("expect-foreground \"Setting\" within 20000\n"
+                   "probe 175 399 #E53935 within 5000\n"
+                   "tap 61 427\n"
+                   "expect-cmd 34 01 within 3000\n"
+                   "expect-foreground \"Tuner\" within 10000\n" +
+                       body + "end\n",
+                   {"--headless", "--timeout", "60"});
+    }
+};
+
+}  // namespace tunersys
