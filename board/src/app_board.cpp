@@ -280,9 +280,7 @@ void Board::ClockWorker() {
         const auto now = std::chrono::system_clock::now();
         const auto next = std::chrono::ceil<std::chrono::seconds>(now + std::chrono::milliseconds(1));
         if (workerCv_.wait_until(lock, next, [&] { return workerQuit_; })) return;
-        const std::time_t t = std::chrono::system_clock::to_time_t(next);
-        std::tm clock{};
-        localtime_r(&t, &clock);
+        const std::tm clock = model_ ? model_->Now() : std::tm{};
         lock.unlock();
         if (link_) link_->RefreshClock(kHomeMode, clock);
         lock.lock();

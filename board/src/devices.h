@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mcu_radio.h"
+#include "mcu_settings.h"
 
 namespace board {
 
@@ -84,10 +85,12 @@ public:
     void SetVolume(std::uint8_t level);
     // The bytes of a record that belong to its Mode (the radio's for 0x20).
     void FillModeFields(StatusFields* f) const;
+    std::tm Now() const { return settings_.Now(); }  // the model's clock
 
 private:
     McuLink& link_;
     RadioModel radio_;
+    McuSettings settings_;
     std::atomic<std::uint8_t> startMode_{0x10};
     std::atomic<std::uint8_t> mode_{0};
     std::atomic<std::uint8_t> volume_{12};

@@ -50,7 +50,7 @@ constexpr Word kWords[] = {
     {0x34, 0x13, "home: settings", Action::kMode, 0x60},
     {0x34, 0x03, "home: TV", Action::kMode, 0xE3},
     {0x34, 0x14, "home: camera", Action::kMode, 0xE3},
-    {0x34, 0x0D, "home: apps", Action::kLog},
+    {0x34, 0x0D, "home: apps", Action::kMode, 0x63},
     {0x34, 0x0C, "home: information", Action::kMode, 0x16},
 };
 
@@ -86,8 +86,7 @@ std::uint8_t McuModel::Mode() const {
 bool McuModel::SendMode(std::uint8_t mode, std::uint8_t mediaSource) {
     StatusFields f;
     f.mode = mode;
-    std::time_t now = std::time(nullptr);
-    localtime_r(&now, &f.clock);
+    settings_.Fill(f);
     f.volume = volume_;
     f.optionBits = kModelOptions;
     if (mode == kVersionMode) {
@@ -116,6 +115,12 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
     const Word* w = FindWord(record);
     std::string bytes = HexBytes(record.first(std::min<std::size_t>(record.size(), 2)));
     if (!w) {
+        const McuSettings::Answer a = settings_.OnCommand(record, Mode());
+        if (a.known) {
+            plat::LogEvent("mcu-word", "\"word\":\"" + bytes + "\",\"known\":true");
+            if (a.mode != 0) SendMode(a.mode);
+            return;
+        }
         plat::LogEvent("mcu-word", "\"word\":\"" + bytes + "\",\"known\":false");
         return;
     }

@@ -66,7 +66,9 @@ struct StatusFields {
     bool mute = false;
     std::uint8_t displayLevel = kModelDisplayLevel;
     std::uint8_t optionBits = 0;       // 0x23: bit 0 nine home icons
-    std::vector<std::uint8_t> payload;  // from 0x40, at most the record's 64 payload bytes
+    bool hour24 = true;                // else 1..12 with bit 5 after noon
+    // From 0x40; a record is longer than the model's usual length when its payload needs it.
+    std::vector<std::uint8_t> payload;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> common;  // further common bytes (offset < 0x40, value)
 };
 

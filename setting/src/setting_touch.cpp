@@ -2,6 +2,7 @@
 // the same-button rule, and the idle word while the unit is muted.
 #include "home_state.h"
 #include "list_scroller.h"
+#include "settings_page.h"
 
 POINT TouchDownPoint;
 POINT TouchDelta;
@@ -28,7 +29,7 @@ struct PageRects {
     DWORD Count;
 };
 const PageRects kPageRects[] = {
-    {UI_MODE_SETTINGS, g_RectS2, RECTS_S2},     {UI_MODE_TONE, g_RectS3, RECTS_S3},
+    {UI_MODE_TONE, g_RectS3, RECTS_S3},
     {UI_MODE_VERSION, g_RectS2, RECTS_S2},      {UI_MODE_EXE_LIST, g_RectS2, RECTS_S2},
     {UI_MODE_SOUND_FIELD, g_RectS4, RECTS_S4},  {UI_MODE_SUBWOOFER, g_RectS4, RECTS_S4},
     {UI_MODE_LANGUAGE, g_RectS2, RECTS_S2},     {UI_MODE_SOUND_OPTION, g_RectS4, RECTS_S4},
@@ -75,6 +76,9 @@ void PageTouchDown() {
     if (mode < UI_MODE_HOME || mode > UI_MODE_FACTORY) return;
     if (mode == UI_MODE_HOME) {
         HomeTouchDown();
+    } else if (mode == UI_MODE_SETTINGS) {
+        SettingsTouchDown();
+        if (LanguageDialog == 1) return;
     } else {
         const DWORD id = ReleaseId(mode);
         if (id != 0) {
@@ -87,6 +91,10 @@ void PageTouchDown() {
 
 void PageTouchUp() {
     const DWORD mode = UiMode.load();
+    if (mode == UI_MODE_SETTINGS) {
+        SettingsTouchUp();
+        return;
+    }
     const DWORD id = (mode >= UI_MODE_HOME && mode <= UI_MODE_FACTORY) ? ReleaseId(mode) : 0;
     if (id != PressedButton) {
         PressedButton = 0;

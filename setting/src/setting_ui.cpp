@@ -4,6 +4,7 @@
 #include "framework/app_frame.h"
 #include "setting_state.h"
 #include "setting_ui.h"
+#include "settings_page.h"
 
 std::atomic<DWORD> UiMode;
 std::atomic<BOOL> g_bRedraw;
@@ -22,6 +23,7 @@ struct PagePainter {
 // Pages whose painters are not here yet decode their status and paint nothing new.
 const PagePainter kPainters[] = {
     {UI_MODE_HOME, DrawHomePage},
+    {UI_MODE_SETTINGS, DrawSettingPage},
     {UI_MODE_VERSION, DrawVersionPage},
 };
 

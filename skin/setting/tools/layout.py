@@ -135,6 +135,47 @@ svg("set_btn_back", 80, 80, f'<path d="M48 22 L28 40 L48 58" fill="none" stroke=
 svg("set_btn_none", 80, 80, '<rect width="80" height="80" fill="#000000" fill-opacity="0"/>')
 svg("set_verbox", 440, 300, f'<rect x="1" y="1" width="438" height="298" rx="14" fill="{MID}" stroke="{ACCENT}" stroke-width="2"/>')
 
+# ---- General settings page, its panels, rollers and dialogs, the card's programs ----------------------
+svg("set_title2", 560, 80, f'<rect width="560" height="80" fill="{DARK}"/><rect y="77" width="560" height="3" fill="{ACCENT}"/>')
+svg("set_divider", 590, 2, '<rect width="590" height="2" fill="#4A545E"/>')
+svg("set_row_sel", 590, 80, f'<rect x="2" y="4" width="586" height="72" rx="10" fill="{ACCENT}" fill-opacity="0.30" '
+    f'stroke="{ACCENT}" stroke-width="2"/>')
+svg("set_group", 160, 98, f'<rect x="6" y="6" width="148" height="86" rx="14" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+svg("set_group_sel", 160, 98, f'<rect x="6" y="6" width="148" height="86" rx="14" fill="{ACCENT}" fill-opacity="0.55" '
+    f'stroke="{ACCENT}" stroke-width="3"/>')
+svg("set_btn_dn", 80, 80, f'<rect x="6" y="6" width="68" height="68" rx="12" fill="{ACCENT}" fill-opacity="0.5"/>')
+CAPTION = f'fill="none" stroke="{LIGHT}" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"'
+CAPTIONS = {
+    "general": '<circle cx="80" cy="39" r="10"/>' + "".join(
+        f'<line x1="{80 + 15 * math.cos(a):.1f}" y1="{39 + 15 * math.sin(a):.1f}" x2="{80 + 23 * math.cos(a):.1f}" '
+        f'y2="{39 + 23 * math.sin(a):.1f}"/>' for a in [i * math.pi / 4 for i in range(8)]),
+    "info": '<circle cx="80" cy="39" r="24"/><line x1="80" y1="35" x2="80" y2="52"/><line x1="80" y1="26" x2="80" y2="26.5"/>',
+    "sound": '<path d="M58 32 H66 L78 22 V56 L66 46 H58 Z"/><path d="M86 30 A12 12 0 0 1 86 48"/><path d="M92 24 A20 20 0 0 1 92 54"/>',
+    "bt": '<path d="M68 26 L92 50 L80 62 V16 L92 28 L68 52"/>',
+}
+for key, body in CAPTIONS.items():
+    svg("set_cap_" + key, 160, 78, f'<g {CAPTION}>{body}</g>')
+svg("set_scroll", 12, 380, '<rect x="3" width="6" height="380" rx="3" fill="#4A545E"/>')
+svg("set_thumb", 12, 80, f'<rect width="12" height="80" rx="6" fill="{ACCENT}"/>')
+svg("set_pn_top", 230, 51, f'<rect width="230" height="51" rx="10" fill="{MID}"/><rect y="45" width="230" height="6" fill="{ACCENT}"/>')
+svg("set_pn_bottom", 230, 6, f'<rect width="230" height="6" fill="{ACCENT}"/>')
+svg("set_pn_sep", 226, 2, '<rect width="226" height="2" fill="#4A545E"/>')
+svg("set_pn_dn", 226, 66, f'<rect width="226" height="66" fill="{ACCENT}" fill-opacity="0.45"/>')
+svg("set_pn_row", 230, 66, '<rect width="230" height="66" fill="#000000" fill-opacity="0"/>')
+svg("set_pn_band", 230, 80, '<rect width="230" height="80" fill="#000000" fill-opacity="0"/>')
+svg("set_tick0", 40, 40, f'<rect x="4" y="4" width="32" height="32" rx="6" fill="none" stroke="{LIGHT}" stroke-width="3"/>')
+svg("set_tick1", 40, 40, f'<rect x="4" y="4" width="32" height="32" rx="6" fill="{ACCENT}"/>'
+    f'<path d="M11 20 L18 27 L30 13" fill="none" stroke="{DARK}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>')
+svg("set_up", 32, 24, f'<path d="M4 20 L16 6 L28 20 Z" fill="{LIGHT}"/>')
+svg("set_up_dn", 32, 24, f'<path d="M4 20 L16 6 L28 20 Z" fill="{ACCENT}"/>')
+svg("set_down", 32, 24, f'<path d="M4 4 L16 18 L28 4 Z" fill="{LIGHT}"/>')
+svg("set_down_dn", 32, 24, f'<path d="M4 4 L16 18 L28 4 Z" fill="{ACCENT}"/>')
+svg("set_dlg", 386, 290, f'<rect x="1" y="1" width="384" height="288" rx="16" fill="{MID}" stroke="{ACCENT}" stroke-width="3"/>')
+svg("set_dlg_btn", 180, 58, f'<rect x="1" y="1" width="178" height="56" rx="12" fill="{DARK}" stroke="{ACCENT}" stroke-width="2"/>')
+svg("set_dlg_btn_dn", 180, 58, f'<rect x="1" y="1" width="178" height="56" rx="12" fill="{ACCENT}"/>')
+svg("set_dlg_field", 364, 60, f'<rect x="1" y="1" width="362" height="58" rx="8" fill="{DARK}" stroke="#4A545E" stroke-width="2"/>')
+svg("set_card", 80, 80, f'<path d="M24 14 H50 L60 24 V66 H24 Z" fill="none" stroke="{ACCENT}" stroke-width="5" stroke-linejoin="round"/>')
+
 with open(os.path.join(svgdir, "manifest.txt"), "w") as f:
     f.write("# The images of \"Setting_<colour>.dat\", the same in all six colour themes but for their colours.\n"
             "# One image per line, as the packer reads it:  image NAME FILE.svg   (or FILE.png)\n"
@@ -184,17 +225,69 @@ L.append("<Type=FLASH Name0=set_hand_h Name1=set_hand_m Name2=set_hand_s Name3=s
          "Name5=set_hand_s Location=620,140/>")
 L.append("<END/>")
 
-L.append("; Section 2: title bar and the version page")
+L.append("; Section 2: title bar, the general settings page, the card's programs and the version page")
 L.append("<START/>")
-L.append(text("TITLE_VALUE", 0, 0, GREY, W, 15, 400))
-L.append(text("TITLE_LABEL", 100, 20, GREY, W, 16, 700))
-L.append("<Type=ICON Name=set_title Location=0,0/>")
+# TEXT 0..61. Rows are 80 pixels high from y 80; the labels of the five visible rows are TEXT 7..11.
+s2_text = [("TITLE_VALUE", 580, 26, 22, 700),                                          # 0 title clock
+           ("SET_GENERAL", 100, 26, 22, 700), ("GEN_INFO", 100, 26, 22, 700),         # 1, 2 group titles
+           ("GEN_AUDIO", 100, 26, 22, 700), ("HOME_BT", 100, 26, 22, 700),            # 3, 4
+           ("TITLE_VALUE", 0, 0, 18, 400), ("TITLE_VALUE", 0, 0, 18, 400)]            # 5, 6
+s2_text += [(tid, 190, 80 + 80 * min(i, 4) + 26, 22, 400) for i, tid in enumerate(
+    ["LANG_RDS", "SET_BEEP", "SET_LANGUAGE", "SET_CALIB", "SET_24H", "SET_DATE", "SET_TIME", "SET_BRAKE"])]  # 7..14
+s2_text += [("TITLE_VALUE", 0, 0, 18, 400)]                                           # 15
+s2_text += [(tid, 0, 0, 22, 400) for tid in ["GEN_SYSTEM", "FAC_ITEM3", "SET_MCU", "FAC_ITEM4", "C5_LEVEL",
+                                              "TITLE_VALUE", "SET_RESET"]]                # 16..22
+s2_text += [(tid, 0, 0, 22, 400) for tid in ["OPT_TITLE", "TEST_TITLE", "C5_TITLE"]]    # 23..25
+s2_text += [(tid, 0, 0, 22, 400) for tid in ["SET_BT_SEARCH", "SET_BT_AUTO", "C6_KEY7", "SET_PAIR_CODE",
+                                              "HOME_BTMUSIC"]]                           # 26..30
+s2_text += [("TITLE_VALUE", 0, 0, 18, 400)] * 9                                       # 31..39
+s2_text += [(tid, 0, 0, 20, 400) for tid in ["LIST2_3", "LIST2_1", "LIST2_4", "LIST2_2"]]  # 40..43
+s2_text += [("TITLE_VALUE", 0, 0, 26, 700), ("TITLE_VALUE", 0, 0, 18, 400)]             # 44 roller, 45
+s2_text += [("SET_OFF", 0, 0, 20, 400), ("SET_ON", 0, 0, 20, 400)]                      # 46, 47
+s2_text += [("SET_ON", 0, 0, 20, 400), ("SET_OFF", 0, 0, 20, 400)]                      # 48, 49
+s2_text += [("EXE_TITLE", 100, 26, 22, 700), ("TITLE_VALUE", 20, 0, 22, 400)]           # 50, 51 dialogs, rows
+s2_text += [("TITLE_VALUE", 0, 0, 18, 400)] * 4                                       # 52..55
+s2_text += [("GEN_MORE", 0, 0, 20, 400), ("TITLE_VALUE", 0, 0, 18, 400)]                # 56, 57
+s2_text += [("SET_RESET", 0, 0, 24, 700), ("TITLE_VALUE", 0, 0, 20, 400)]               # 58, 59
+s2_text += [("TITLE_VALUE", 0, 0, 18, 400), ("TITLE_VALUE", 0, 0, 22, 700)]             # 60, 61
+assert len(s2_text) == 62
+for tid, x, y, size, weight in s2_text:
+    L.append(text(tid, x, y, GREY, W, size, weight))
+# ICON 0..17.
+s2_icons = [("set_title", 0, 0), ("set_divider", 170, 158), ("set_title2", 240, 0), ("set_pn_top", 516, 240),
+            ("set_pn_bottom", 516, 320), ("set_title", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0),
+            ("set_card", 160, 0), ("set_scroll", 776, 90), ("set_thumb", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0),
+            ("set_title", 0, 0), ("set_pn_sep", 0, 0), ("set_title", 0, 0), ("set_pn_dn", 0, 0)]
+for n, x, y in s2_icons:
+    L.append(f"<Type=ICON Name={n} Location={x},{y}/>")
+# FLAG 0..3: roller arrows, tick box, pressed dialog button.
+L.append("<Type=FLAG Name0=set_up Name1=set_up_dn Location=0,0/>")
+L.append("<Type=FLAG Name0=set_down Name1=set_down_dn Location=0,0/>")
+L.append("<Type=FLAG Name0=set_tick0 Name1=set_tick1 Location=0,0/>")
+L.append("<Type=FLAG Name0=set_dlg_btn Name1=set_dlg_btn_dn Location=0,0/>")
+# BUTTON1 0..18: title 0..2, groups 3..6 (7, 8 never drawn), rows 9..13, the panel column 14..18.
 L.append("<Type=BUTTON1 Name=set_btn_home Location=0,0/>")
 L.append("<Type=BUTTON1 Name=set_btn_back Location=720,0/>")
 L.append("<Type=BUTTON1 Name=set_btn_none Location=640,0/>")
+for k in range(4):
+    L.append(f"<Type=BUTTON1 Name=set_group Location=4,{86 + 98 * k}/>")
+L.append("<Type=BUTTON1 Name=set_btn_none Location=0,0/>")
+L.append("<Type=BUTTON1 Name=set_btn_none Location=0,0/>")
+for r in range(5):
+    L.append(f"<Type=BUTTON1 Name=set_row_sel Location=170,{80 + 80 * r}/>")
+L.append("<Type=BUTTON1 Name=set_pn_row Location=516,81/>")
+for y in (157, 240, 320):
+    L.append(f"<Type=BUTTON1 Name=set_pn_band Location=516,{y}/>")
+L.append("<Type=BUTTON1 Name=set_pn_band Location=516,400/>")
 # Attributes go by position: a FLASH names all six images before its Location.
-for _ in range(3):
-    L.append("<Type=FLASH " + " ".join(f"Name{i}=set_verbox" for i in range(6)) + " Location=180,110/>")
+L.append("<Type=FLASH Name0=set_btn_dn Name1=set_btn_dn Name2=set_btn_dn Name3=set_group_sel Name4=set_group_sel "
+         "Name5=set_group_sel Location=0,0/>")
+L.append("<Type=FLASH " + " ".join(f"Name{i}=set_group_sel" for i in range(6)) + " Location=0,0/>")
+L.append("<Type=FLASH Name0=set_dlg Name1=set_dlg_btn Name2=set_dlg_field Name3=set_dlg Name4=set_dlg Name5=set_dlg "
+         "Location=207,110/>")
+caps = ["set_cap_general", "set_cap_info", "set_cap_sound", "set_cap_bt", "set_cap_bt", "set_cap_bt"]
+for _ in range(3, 17):                                        # FLASH 3..16: captions, one record per language
+    L.append("<Type=FLASH " + " ".join(f"Name{i}={caps[i]}" for i in range(6)) + " Location=0,10/>")
 L.append("<END/>")
 for n in range(3, 7):
     L.append(f"; Section {n}: pages still to come")
