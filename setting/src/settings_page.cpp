@@ -75,14 +75,6 @@ void MakeText(int record, const WCHAR* text, int slot) {
     if (record >= 0 && static_cast<DWORD>(record) < S2_TEXT) CreateTextTexture(&g_S2Text[record], text, TEXT_COLOUR1, slot);
 }
 
-void MakeEntry(int styleRecord, DWORD entry, bool blanks, int slot) {
-    WCHAR text[SKIN_TEXT_MAX];
-    EntryText(entry, blanks, text);
-    MakeText(styleRecord, text, slot);
-}
-
-void MakeSwitch(bool on, int slot) { MakeText(on ? 47 : 46, nullptr, slot); }
-
 // A UTF-16 field that need not be terminated; six blanks when empty.
 void WideField(const WCHAR* field, DWORD units, WCHAR* out) {
     DWORD n = 0;
@@ -102,11 +94,31 @@ void StatusText(DWORD slot, WCHAR* out) {
     else MByteToWChar(cut, out, static_cast<int>(STATUS_TEXT_BYTES - 1));
 }
 
+ItemValue Own(int record, const WCHAR* text) {
+    ItemValue v{record, true, {}};
+    DWORD i = 0;
+    for (; text[i] != 0 && i + 1 < ITEM_VALUE_UNITS; ++i) v.Text[i] = text[i];
+    v.Text[i] = 0;
+    return v;
+}
+ItemValue OfRecord(int record) { return ItemValue{record, false, {}}; }
+ItemValue Switch(bool on) { return OfRecord(on ? 47 : 46); }
+ItemValue Entry(int record, DWORD entry) {
+    WCHAR text[SKIN_TEXT_MAX];
+    EntryText(entry, true, text);
+    return Own(record, text);
+}
+
+void MakeValue(const ItemValue& v, int slot) {
+    DD_ReleaseTexture(slot);
+    if (v.Record >= 0 && static_cast<DWORD>(v.Record) < S2_TEXT)
+        CreateTextTexture(&g_S2Text[v.Record], v.OwnText ? v.Text : nullptr, TEXT_COLOUR1, slot);
+}
+
+void MakeItem(BYTE group, DWORD item) { MakeValue(GroupItemValue(group, item), SLOT_VALUE + static_cast<int>(item) - 1); }
+
 void BuildDateValue() {
-    WCHAR text[32];
-    const int year = Status(0) * 256 + Status(1);
-    wsprintfW(text, u"%04d / %02d / %02d ", year, static_cast<int>(Status(2)), static_cast<int>(Status(3)));
-    MakeText(49, text, SLOT_VALUE + 5);
+    MakeItem(1, 6);
     ShownDateTime.YearHigh = Status(0);
     ShownDateTime.YearLow = Status(1);
     ShownDateTime.Month = Status(2);
@@ -114,44 +126,19 @@ void BuildDateValue() {
 }
 
 void BuildTimeValue() {
-    WCHAR text[16];
-    wsprintfW(text, u"%02d:%02d", static_cast<int>(Status(5) & 0x1F), static_cast<int>(Status(6)));
-    MakeText(49, text, SLOT_VALUE + 6);
+    MakeItem(1, 7);
     ShownDateTime.Hour = Status(5) & 0x1F;
     ShownDateTime.Minute = Status(6);
 }
 
 void BuildHourModeValue() {
-    const bool h24 = (Status(5) & 0x40) != 0;
-    MakeText(h24 ? 48 : 49, nullptr, SLOT_VALUE + 4);
-    ShownDateTime.Hour24 = static_cast<BYTE>(h24);
-}
-
-void BuildChoiceValue() {
-    const int slot = SLOT_VALUE;
-    switch (Status(12)) {
-        case 1: MakeText(41, nullptr, slot); break;
-        case 2: MakeText(43, nullptr, slot); break;
-        case 3: MakeText(40, nullptr, slot); break;
-        case 4: MakeText(42, nullptr, slot); break;
-        case 5: MakeEntry(42, 179, true, slot); break;
-        case 7: MakeEntry(42, 197, true, slot); break;
-        default: DD_ReleaseTexture(slot); break;
-    }
-}
-
-void BuildLanguageValue() {
-    const DWORD id = m_AppComInfo.LanguageId;
-    MakeText(id == 0 ? 49 : 59, LanguageName(id), SLOT_VALUE + 2);
+    MakeItem(1, 5);
+    ShownDateTime.Hour24 = (Status(5) & 0x40) ? 1 : 0;
 }
 
 // Items 1, 2, 3, 4 and 8 of group 1.
 void BuildGroupOneSettings() {
-    BuildChoiceValue();
-    MakeSwitch((SettingsStatus[0] & 0x01) != 0, SLOT_VALUE + 1);
-    BuildLanguageValue();
-    MakeText(56, nullptr, SLOT_VALUE + 3);
-    MakeSwitch((SettingsStatus[0] & 0x02) != 0, SLOT_VALUE + 7);
+    for (DWORD item : {1u, 2u, 3u, 4u, 8u}) MakeItem(1, item);
 }
 
 // Only a notice for this program is taken from the shared slot: another program's message that
@@ -169,36 +156,12 @@ void TakeOwnNoticeFromSlot() {
 
 void BuildGroupTwoValues() {
     TakeOwnNoticeFromSlot();
-    WCHAR arm[33], bt[33], dvd[STATUS_TEXT_BYTES], mcu[STATUS_TEXT_BYTES];
-    {
-        std::lock_guard<std::mutex> lock(g_StoreLock);
-        WideField(m_AppComInfo.ArmVersion, 32, arm);
-        WCHAR btUnits[32];
-        std::memcpy(btUnits, m_AppComInfo.BtVersion, sizeof(btUnits));
-        WideField(btUnits, 32, bt);
-        StatusText(1, dvd);
-        StatusText(0, mcu);
-    }
-    DWORD item = 0;
-    MakeText(0, arm, SLOT_VALUE + item++);
-    MakeText(0, dvd, SLOT_VALUE + item++);
-    MakeText(0, mcu, SLOT_VALUE + item++);
-    if (LongGroupTwo()) MakeText(0, bt, SLOT_VALUE + item++);
-    MakeText(0, u"    ", SLOT_VALUE + item);
-    WCHAR number[16];
-    wsprintfW(number, u"%d", static_cast<int>(SettingsStatus[1]));
-    MakeText(0, number, SLOT_NUMBER);
-    ++item;
-    MakeEntry(0, 96, true, SLOT_VALUE + item);
+    for (DWORD item = 1; item <= GroupItemCount(2); ++item) MakeItem(2, item);
+    MakeValue(GroupTwoNumber(), SLOT_NUMBER);
 }
 
 void BuildGroupFourValues() {
-    const DWORD flags = m_AppComInfo.SysFlags;
-    MakeText(56, nullptr, SLOT_VALUE);
-    MakeSwitch((flags & SYSF_BT_OPTION_A) != 0, SLOT_VALUE + 1);
-    MakeSwitch((flags & SYSF_BT_OPTION_B) != 0, SLOT_VALUE + 2);
-    MakeText(46, u"6194", SLOT_VALUE + 3);
-    MakeSwitch((flags & SYSF_BIT24) != 0, SLOT_VALUE + 4);
+    for (DWORD item = 1; item <= 5; ++item) MakeItem(4, item);
 }
 
 void BuildLabels(BYTE group, int firstSlot, DWORD count) {
@@ -249,8 +212,8 @@ void BuildGroupValues(BYTE group) {
             break;
         case 2: BuildGroupTwoValues(); break;
         case 3:
-            MakeText(56, nullptr, SLOT_VALUE);
-            MakeText(56, nullptr, SLOT_VALUE + 1);
+            MakeItem(3, 1);
+            MakeItem(3, 2);
             break;
         case 4: BuildGroupFourValues(); break;
         default: break;
@@ -429,6 +392,80 @@ void DrawTitle(WORD* buffer) {
 }
 
 }  // namespace
+
+ItemValue GroupItemValue(BYTE group, DWORD item) {
+    WCHAR text[ITEM_VALUE_UNITS];
+    if (group == 1) {
+        switch (item) {
+            case 1:
+                switch (Status(12)) {
+                    case 1: return OfRecord(41);
+                    case 2: return OfRecord(43);
+                    case 3: return OfRecord(40);
+                    case 4: return OfRecord(42);
+                    case 5: return Entry(42, 179);
+                    case 7: return Entry(42, 197);
+                    default: return OfRecord(-1);
+                }
+            case 2: return Switch((SettingsStatus[0] & 0x01) != 0);
+            case 3: {
+                const DWORD id = m_AppComInfo.LanguageId;
+                return Own(id == 0 ? 49 : 59, LanguageName(id));
+            }
+            case 4: return OfRecord(56);
+            case 5: return OfRecord((Status(5) & 0x40) ? 48 : 49);
+            case 6:
+                wsprintfW(text, u"%04d / %02d / %02d ", Status(0) * 256 + Status(1), static_cast<int>(Status(2)),
+                          static_cast<int>(Status(3)));
+                return Own(49, text);
+            case 7:
+                wsprintfW(text, u"%02d:%02d", static_cast<int>(Status(5) & 0x1F), static_cast<int>(Status(6)));
+                return Own(49, text);
+            case 8: return Switch((SettingsStatus[0] & 0x02) != 0);
+            default: return OfRecord(-1);
+        }
+    }
+    if (group == 2) {
+        std::lock_guard<std::mutex> lock(g_StoreLock);
+        const bool bt = LongGroupTwo();
+        const DWORD last = bt ? 6 : 5;
+        if (item == 1) {
+            WideField(m_AppComInfo.ArmVersion, 32, text);
+        } else if (item == 2 || item == 3) {
+            StatusText(item == 2 ? 1 : 0, text);
+        } else if (item == 4 && bt) {
+            WCHAR units[32];
+            std::memcpy(units, m_AppComInfo.BtVersion, sizeof(units));
+            WideField(units, 32, text);
+        } else if (item == last - 1) {
+            return Own(0, u"    ");
+        } else if (item == last) {
+            EntryText(96, true, text);
+        } else {
+            return OfRecord(-1);
+        }
+        return Own(0, text);
+    }
+    if (group == 3) return item <= 2 ? OfRecord(56) : OfRecord(-1);
+    if (group == 4) {
+        const DWORD flags = m_AppComInfo.SysFlags;
+        switch (item) {
+            case 1: return OfRecord(56);
+            case 2: return Switch((flags & SYSF_BT_OPTION_A) != 0);
+            case 3: return Switch((flags & SYSF_BT_OPTION_B) != 0);
+            case 4: return Own(46, u"6194");
+            case 5: return Switch((flags & SYSF_BIT24) != 0);
+            default: return OfRecord(-1);
+        }
+    }
+    return OfRecord(-1);
+}
+
+ItemValue GroupTwoNumber() {
+    WCHAR text[16];
+    wsprintfW(text, u"%d", static_cast<int>(SettingsStatus[1]));
+    return Own(0, text);
+}
 
 DWORD GroupItemCount(BYTE group) {
     switch (group) {

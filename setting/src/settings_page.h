@@ -118,8 +118,16 @@ RECT ChoiceCellRect(int k);
 void DrawSettingPage(HDC dc);
 // The group title, labels and values of the current group, in the loaded language.
 void RebuildGroupTexts();
-// The page's items: count and whether an item exists in the current group.
+// The page's items: their count in a group and the value each shows.
 DWORD GroupItemCount(BYTE group);
+constexpr DWORD ITEM_VALUE_UNITS = 64;
+struct ItemValue {
+    int Record;    // TEXT record of the style, -1 for no value
+    bool OwnText;  // Text is shown, else the language entry the record's TextId names
+    WCHAR Text[ITEM_VALUE_UNITS];
+};
+ItemValue GroupItemValue(BYTE group, DWORD item);
+ItemValue GroupTwoNumber();  // drawn over group 2's number row
 // Texture slots of the page.
 constexpr int SLOT_CLOCK = 0, SLOT_TITLE = 1, SLOT_LABEL = 2, SLOT_VALUE = 12, SLOT_NUMBER = 22, SLOT_LEAVING = 23,
               SLOT_PANEL = 30, SLOT_PICKER = 44, SLOT_DIALOG = 53;

@@ -1,9 +1,7 @@
-// The general settings page on a whole unit: opened from the home panel, its list flung, the date
-// set with the rollers and seen on the home clock, the language changed, a calibration run from the
-// page, and the factory reset.
+// The general settings page on a whole unit: opened from the home panel, its list dragged and
+// flung to its end, the date set with the rollers and the home records carrying it, the language
+// changed to Russian, a calibration run from the page, and the factory reset.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "setting_unit_run.h"
 
@@ -11,18 +9,138 @@ namespace settingsys {
 namespace {
 
 constexpr const char* kDefaultRow = "probe 175 399 #E53935 within 5000\nprobe 403 427 #E53935\n";
-// From the home page through the panel's settings icon to the page.
+// From the home page through the panel's settings icon to the page; the scroll thumb at the top of
+// its track shows the page stands.
 constexpr const char* kOpenPage =
     "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\ntap 289 182\nexpect-cmd 34 13 within 3000\n"
-    "expect-log ++UI UI_MODE_RADIO within 5000\n";
+    "probe 782 130 #E53935 within 5000\nwait 400\n";
+// The list flung up to its last top row: the thumb at the bottom of the track.
+constexpr const char* kFlingUp = "drag 400 440 400 300 120\nprobe 782 440 #E53935 within 3000\nwait 400\n";
 
-TEST(SettingsPageRun, OpensFromTheHomePanel) {
+// The status records the model sent (as "10 60 07 EA ..." without the Length byte's meaning).
+std::vector<std::vector<int>> StatusRecords(const std::string& log) {
+    std::vector<std::vector<int>> out;
+    std::size_t at = 0;
+    while ((at = log.find("\"kind\":\"status\"", at)) != std::string::npos) {
+        const std::size_t b = log.find("\"bytes\":\"", at);
+        if (b == std::string::npos) break;
+        const std::size_t start = b + 9, end = log.find('"', start);
+        std::vector<int> bytes;
+        for (std::size_t i = start; i + 1 < end; i += 3) bytes.push_back(std::stoi(log.substr(i, 2), nullptr, 16));
+        out.push_back(bytes);
+        at = end;
+    }
+    return out;
+}
+
+int RightmostBright(const Picture& p, int left, int top, int right, int bottom) {
+    for (int x = right - 1; x >= left; --x)
+        for (int y = top; y < bottom; ++y)
+            if (p.Bright(x, y)) return x;
+    return -1;
+}
+
+TEST(SettingsPageRun, OpensFromTheHomePanelAndGoesBackHome) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const char* shot = std::getenv("I19_SHOT");
-    const std::string save = shot ? std::string("wait 900\nscreenshot ") + shot + "\n" : "";
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage + save);
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage +
+                                 "probe 400 78 #E53935\n"          // the title bar's edge
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\n" + kDefaultRow);
     ASSERT_EQ(0, code) << u.Output();
+}
+
+TEST(SettingsPageRun, AFlingScrollsTheListToItsEndAndATouchStopsIt) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage + kFlingUp +
+                                 // Pulled back down row by row to the first item.
+                                 "drag 400 160 400 420 200\nprobe 782 130 #E53935 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    // Neither drag was a press: no item's word went out.
+    for (const std::string& w : SettingCommands(u.Events())) EXPECT_NE(w.substr(0, 5), "C0 12") << w;
+}
+
+TEST(SettingsPageRun, DateRollerSetsTheClockThatTheHomePageShows) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage + kFlingUp +
+                                 // Rows show items 3..7: the date is the fourth row.
+                                 "tap 400 360\nexpect-cmd C0 16 within 3000\n"
+                                 "probe 554 193 #ECEFF1 within 3000\nwait 300\n"  // the year's up arrow
+                                 // Two steps of the year column downward: two years back.
+                                 "drag 550 280 550 362 200\nwait 600\n"
+                                 "tap 40 40\nexpect-cmd 08 02 within 3000\n" + kDefaultRow);
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<std::string> cmds = SettingCommands(u.Events());
+    const auto sent = std::find_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("C1 ", 0) == 0; });
+    ASSERT_NE(sent, cmds.end()) << "no date and time record";
+    const int setYear = std::stoi(sent->substr(3, 2), nullptr, 16) * 256 + std::stoi(sent->substr(6, 2), nullptr, 16);
+    const std::vector<std::vector<int>> records = StatusRecords(u.Events());
+    ASSERT_FALSE(records.empty());
+    const std::vector<int>& first = records.front();
+    const std::vector<int>& last = records.back();
+    ASSERT_EQ(last[1], 0x10) << "the last record is the home page's";
+    EXPECT_EQ(setYear, first[2] * 256 + first[3] - 2);
+    EXPECT_EQ(last[2] * 256 + last[3], setYear) << "the home page shows the year the rollers set";
+    EXPECT_EQ(last[4], first[4]);
+}
+
+TEST(SettingsPageRun, LanguageChangeShowsThePageInRussian) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const path english = u.base() / "english.png";
+    const path russian = u.base() / "russian.png";
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage + "screenshot " + english.string() + "\n" +
+                                 "tap 400 280\nexpect-cmd C0 04 within 3000\nwait 800\n"  // the language panel
+                                 "tap 631 179\nexpect-cmd 08 FF within 3000\nwait 300\n"  // the local language
+                                 "tap 308 359\nexpect-cmd C4 05 within 3000\nwait 800\n"  // Yes
+                                 "screenshot " + russian.string() + "\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::optional<Picture> before = ReadPng(english);
+    const std::optional<Picture> after = ReadPng(russian);
+    ASSERT_TRUE(before && after);
+    // The group title: "General" in English, a longer text in Russian.
+    const int wideBefore = RightmostBright(*before, 100, 14, 460, 66);
+    const int wideAfter = RightmostBright(*after, 100, 14, 460, 66);
+    EXPECT_GT(wideBefore, 100);
+    EXPECT_GT(wideAfter, wideBefore + 40);
+    const std::string sys = systest::ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
+    ASSERT_GE(sys.size(), 12u);
+    EXPECT_EQ(static_cast<unsigned char>(sys[8]), 5) << "the launcher keeps the new language";
+}
+
+TEST(SettingsPageRun, CalibrationFromThePageWritesTheMarkerFile) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage +
+                                 "tap 400 360\nexpect-cmd C0 14 within 3000\n"
+                                 "calibrate 81,49 719,47 721,433 79,431 400,241 within 5000\n"
+                                 // The page answers again only once the calibration has returned.
+                                 "wait 300\ntap 84 233\nexpect-cmd C0 02 within 5000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::string mark = systest::ReadAll(u.flash() / "VirodeDuzo" / "desktop.ini");
+    const std::string text = "81,49 719,47 721,433 79,431 400,241";
+    std::string wide;
+    for (char c : text) wide += std::string{c, '\0'};
+    EXPECT_EQ(mark, wide);
+}
+
+TEST(SettingsPageRun, FactoryResetRestoresTheDefaults) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare(5)) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage +
+                                 "tap 84 233\nexpect-cmd C0 02 within 3000\nwait 600\n" +  // group 2
+                                 "drag 400 440 400 300 120\nwait 700\n"                  // its sixth item up
+                                 "tap 400 440\nexpect-cmd 08 FF within 3000\nwait 400\n"
+                                 "tap 308 359\nexpect-cmd C0 19 within 6000\n" + kDefaultRow);
+    ASSERT_EQ(0, code) << u.Output();
+    const std::string sys = systest::ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
+    ASSERT_GE(sys.size(), 0x110u);
+    EXPECT_EQ(static_cast<unsigned char>(sys[8]), 0) << "English again";
+    std::uint32_t flags = 0;
+    std::memcpy(&flags, sys.data() + 0x10C, 4);
+    EXPECT_EQ(flags & 0xFFFF0000u, 0x44000000u);
+    EXPECT_FALSE(systest::fs::exists(u.flash() / "VirodeDuzo" / "desktop.ini"));
 }
 
 }  // namespace

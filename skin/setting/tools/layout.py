@@ -157,7 +157,8 @@ for key, body in CAPTIONS.items():
     svg("set_cap_" + key, 160, 78, f'<g {CAPTION}>{body}</g>')
 svg("set_scroll", 12, 380, '<rect x="3" width="6" height="380" rx="3" fill="#4A545E"/>')
 svg("set_thumb", 12, 80, f'<rect width="12" height="80" rx="6" fill="{ACCENT}"/>')
-svg("set_pn_top", 230, 51, f'<rect width="230" height="51" rx="10" fill="{MID}"/><rect y="45" width="230" height="6" fill="{ACCENT}"/>')
+svg("set_pn_top", 230, 51, '<rect width="230" height="51" fill="#000000"/><rect width="2" height="51" fill="#FFFFFF"/>'
+    f'<rect x="228" width="2" height="51" fill="#FFFFFF"/><rect width="230" height="4" fill="{ACCENT}"/>')
 svg("set_pn_bottom", 230, 6, f'<rect width="230" height="6" fill="{ACCENT}"/>')
 svg("set_pn_sep", 226, 2, '<rect width="226" height="2" fill="#4A545E"/>')
 svg("set_pn_dn", 226, 66, f'<rect width="226" height="66" fill="{ACCENT}" fill-opacity="0.45"/>')

@@ -2,8 +2,8 @@
 """The Setting program's language files: 198 entries per language, UTF-16 LE with a BOM.
 
 English is complete; the other languages translate every entry the home menu, the date, the
-volume overlay and the version page show, and keep the English text elsewhere until their pages
-are translated. Run: texts.py OUTDIR
+volume overlay, the version page and the settings pages show, and keep the English text elsewhere
+until their pages are translated. Run: texts.py OUTDIR
 """
 import sys
 
@@ -138,6 +138,79 @@ TR = {
                "octobre", "novembre", "décembre", "Luminosité"],
 }
 
+# The entries the settings pages show (general settings, its panels and dialogs, the card's
+# programs), in the order of PAGES; the language names stay in their own language.
+PAGES = [19, 22, 25, 26, 27, 28, 32, 42, 43, 44, 45, 55, 56, 57, 58, 84, 94, 96, 98, 99, 100, 101, 121, 122, 123,
+         124, 130, 131, 134, 135, 136, 138, 139, 140, 141, 142, 144, 157, 158, 167, 179, 189, 190, 191, 192, 193, 197]
+PAGES_TR = {
+    "POR": "Definições_gerais Idioma Data Hora Relógio_24_horas Som_das_teclas Travão_de_mão Calibração_do_ecrã "
+           "Repor_de_fábrica Ligado Desligado Texto_de_rádio Informação_de_trânsito Frequência_alternativa "
+           "Tipo_de_programa Opções_de_som Dados_de_emissão Repor_definições_de_fábrica Programas_no_cartão MCU "
+           "Ligação_automática Código_de_emparelhamento Sim Não Nenhum_cartão_de_memória. Som_de_teste "
+           "Insira_um_cartão_com_programas. Repor_todas_as_definições? Usar_este_programa para_a_navegação? "
+           "Configuração_de_áudio O_idioma_vai_mudar. Os_ecrãs_serão_reiniciados. Prima Sim para_continuar. Nível "
+           "Módulo_de_disco Módulo_Bluetooth Atender_chamada Programas_regionais Áudio Sistema Informação Mais "
+           "Procurar_dispositivos Notícias",
+    "ESP": "Ajustes_generales Idioma Fecha Hora Reloj_de_24_horas Sonido_de_teclas Freno_de_mano Calibración_táctil "
+           "Restablecer_fábrica Activado Desactivado Radiotexto Información_de_tráfico Frecuencia_alternativa "
+           "Tipo_de_programa Opciones_de_sonido Datos_de_emisión Restaurar_ajustes_de_fábrica Programas_en_la_tarjeta MCU "
+           "Conexión_automática Código_de_vinculación Sí No No_hay_tarjeta_de_memoria. Sonido_de_prueba "
+           "Inserte_una_tarjeta_con_programas. ¿Restaurar_todos_los_ajustes? ¿Usar_este_programa para_la_navegación? "
+           "Configuración_de_audio El_idioma_cambiará. Las_pantallas_se_reiniciarán. Pulse Sí para_continuar. Nivel "
+           "Módulo_de_disco Módulo_Bluetooth Contestar_llamada Programas_regionales Audio Sistema Información Más "
+           "Buscar_dispositivos Noticias",
+    "China": "一般設定 語言 日期 時間 24小時制 按鍵音 手煞車 觸控校正 原廠重置 開 關 廣播文字 交通資訊 替代頻率 節目類型 音效選項 "
+             "廣播資料 恢復原廠設定 記憶卡上的程式 MCU 自動連線 配對碼 是 否 找不到記憶卡。 測試音 請插入含有程式的記憶卡。 "
+             "立即恢復所有設定？ 使用此程式 進行導航？ 音訊設定 語言即將變更。 畫面將重新啟動。 按 是 繼續。 等級 光碟模組 藍牙模組 "
+             "接聽電話 地區節目 音訊 系統 資訊 更多 搜尋裝置 新聞",
+    "China_jian": "常规设置 语言 日期 时间 24小时制 按键音 手刹 触摸校准 恢复出厂 开 关 广播文本 交通信息 替代频率 节目类型 音效选项 "
+                  "广播数据 恢复出厂设置 存储卡上的程序 MCU 自动连接 配对码 是 否 未找到存储卡。 测试音 请插入带有程序的存储卡。 "
+                  "立即恢复所有设置？ 使用此程序 进行导航？ 音频设置 语言即将更改。 屏幕将重新启动。 按 是 继续。 等级 光盘模块 蓝牙模块 "
+                  "接听电话 地区节目 音频 系统 信息 更多 搜索设备 新闻",
+    "Russia": "Общие_настройки Язык Дата Время 24-часовой_формат Звук_клавиш Стояночный_тормоз Калибровка_экрана "
+              "Сброс_настроек Вкл. Выкл. Радиотекст Дорожная_информация Альтернативная_частота Тип_программы "
+              "Параметры_звука Данные_вещания Восстановить_заводские_настройки Программы_на_карте MCU Автоподключение "
+              "Код_сопряжения Да Нет Карта_памяти_не_найдена. Тестовый_сигнал Вставьте_карту_с_программами. "
+              "Сбросить_все_настройки? Использовать_эту_программу для_навигации? Настройка_звука Язык_будет_изменён. "
+              "Экраны_будут_перезапущены. Нажмите Да чтобы_продолжить. Уровень Модуль_диска Модуль_Bluetooth "
+              "Ответ_на_звонок Региональные_программы Аудио Система Информация Ещё Поиск_устройств Новости",
+    "Hebrew": "הגדרות_כלליות שפה תאריך שעה שעון_24_שעות צליל_מקשים בלם_יד כיול_מסך_מגע איפוס_למפעל פועל כבוי טקסט_רדיו "
+              "מידע_תנועה תדר_חלופי סוג_תוכנית אפשרויות_צליל נתוני_שידור שחזור_הגדרות_יצרן תוכניות_בכרטיס MCU "
+              "חיבור_אוטומטי קוד_צימוד כן לא לא_נמצא_כרטיס_זיכרון. צליל_בדיקה הכנס_כרטיס_עם_תוכניות. "
+              "לשחזר_את_כל_ההגדרות? להשתמש_בתוכנית_זו לניווט? הגדרות_שמע השפה_תשתנה. המסכים_יופעלו_מחדש. לחץ כן "
+              "כדי_להמשיך. רמה מודול_דיסק מודול_Bluetooth מענה_לשיחה תוכניות_אזוריות שמע מערכת מידע עוד חיפוש_התקנים חדשות",
+    "German": "Allgemein Sprache Datum Uhrzeit 24-Stunden-Uhr Tastenton Handbremse Touch-Kalibrierung Werksreset Ein Aus "
+              "Radiotext Verkehrsfunk Alternativfrequenz Programmtyp Klangoptionen Sendedaten "
+              "Werkseinstellungen_wiederherstellen Programme_auf_Karte MCU Auto-Verbindung Kopplungscode Ja Nein "
+              "Keine_Speicherkarte_gefunden. Testton Karte_mit_Programmen_einlegen. Alle_Einstellungen_zurücksetzen? "
+              "Dieses_Programm zur_Navigation_nutzen? Audio-Einstellungen Die_Sprache_wird_geändert. "
+              "Die_Anzeigen_starten_neu. Drücken_Sie Ja zum_Fortfahren. Pegel Laufwerksmodul Bluetooth-Modul "
+              "Anruf_annehmen Regionalprogramme Audio System Information Mehr Geräte_suchen Nachrichten",
+    "ITA": "Impostazioni_generali Lingua Data Ora Orologio_24_ore Suono_tasti Freno_a_mano Calibrazione_touch Ripristino "
+           "Acceso Spento Radiotesto Info_traffico Frequenza_alternativa Tipo_di_programma Opzioni_audio "
+           "Dati_di_trasmissione Ripristina_impostazioni_di_fabbrica Programmi_sulla_scheda MCU Connessione_automatica "
+           "Codice_di_abbinamento Sì No Nessuna_scheda_di_memoria. Suono_di_prova Inserire_una_scheda_con_programmi. "
+           "Ripristinare_tutte_le_impostazioni? Usare_questo_programma per_la_navigazione? Impostazioni_audio "
+           "La_lingua_cambierà. Le_schermate_si_riavviano. Premere Sì per_continuare. Livello Modulo_disco "
+           "Modulo_Bluetooth Rispondi_alla_chiamata Programmi_regionali Audio Sistema Informazioni Altro "
+           "Cerca_dispositivi Notizie",
+    "Dutch": "Algemene_instellingen Taal Datum Tijd 24-uursklok Toetsgeluid Handrem Aanraakkalibratie Fabrieksreset Aan Uit "
+             "Radiotekst Verkeersinformatie Alternatieve_frequentie Programmatype Geluidsopties Uitzendgegevens "
+             "Fabrieksinstellingen_herstellen Programma's_op_kaart MCU Automatisch_verbinden Koppelcode Ja Nee "
+             "Geen_geheugenkaart_gevonden. Testtoon Plaats_een_kaart_met_programma's. Alle_instellingen_herstellen? "
+             "Dit_programma_gebruiken voor_navigatie? Audio-instellingen De_taal_wordt_gewijzigd. "
+             "De_schermen_starten_opnieuw. Druk_op Ja om_door_te_gaan. Niveau Schijfmodule Bluetooth-module "
+             "Oproep_aannemen Regionale_programma's Audio Systeem Informatie Meer Apparaten_zoeken Nieuws",
+    "French": "Réglages_généraux Langue Date Heure Horloge_24_heures Bip_des_touches Frein_à_main Calibrage_tactile "
+              "Réinitialisation Activé Désactivé Radiotexte Infos_trafic Fréquence_alternative Type_de_programme "
+              "Options_du_son Données_de_diffusion Restaurer_les_réglages_d'usine Programmes_sur_la_carte MCU "
+              "Connexion_auto Code_d'appairage Oui Non Aucune_carte_mémoire_trouvée. Son_de_test "
+              "Insérez_une_carte_avec_programmes. Restaurer_tous_les_réglages_? Utiliser_ce_programme "
+              "pour_la_navigation_? Réglages_audio La_langue_va_changer. Les_écrans_redémarrent. Appuyez_sur Oui "
+              "pour_continuer. Niveau Module_disque Module_Bluetooth Répondre_à_l'appel Programmes_régionaux Audio "
+              "Système Informations Plus Rechercher_des_appareils Actualités",
+}
+
 
 def write(path, texts):
     lines = ["; Setting program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
@@ -158,6 +231,10 @@ def main():
         assert len(words) == len(SHOWN), suffix
         texts = dict(EN)
         for n, word in zip(SHOWN, words):
+            texts[n] = (EN[n][0], word)
+        page_words = PAGES_TR[suffix].split(" ")
+        assert len(page_words) == len(PAGES), (suffix, len(page_words))
+        for n, word in zip(PAGES, page_words):
             texts[n] = (EN[n][0], word)
         write(f"{out}/Setting_homeTxt{suffix}.inf", texts)
 
