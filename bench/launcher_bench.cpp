@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "launcher_unit.h"
+#include "kvrtest/launcher_unit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "board_run.h"
+#include "kvrtest/board_run.h"
 
 namespace systest {
 namespace {
@@ -136,10 +136,10 @@ TEST(BoardScript, ScriptAnswersACalibration) {
 TEST(BoardScript, OneBoardPerUnitName) {
     BoardRun b;
     ASSERT_TRUE(b.Start("wait 30000\n", {"--headless", "--boot", "none"}));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ReadAll(b.run() / "events.jsonl").find("\"kind\":\"script\"") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(systest::WaitUntil(
+        [&] { return ReadAll(b.run() / "events.jsonl").find("\"kind\":\"script\"") != std::string::npos; },
+        std::chrono::seconds(20)))
+        << b.output();
 
     Child second;
     ASSERT_TRUE(second.Start(b.Args("end\n", {"--headless", "--boot", "none"}), {}, b.base() / "second.out"));

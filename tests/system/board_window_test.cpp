@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "board_run.h"
+#include "kvrtest/board_run.h"
 
 namespace systest {
 namespace {
@@ -85,17 +85,15 @@ public:
         if (!server_.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
                            dir / "xvfb.out", number))
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string n = ReadAll(number);
-            if (!n.empty() && n.back() == '\n') {
-                display_ = ":" + n.substr(0, n.size() - 1);
-                return true;
-            }
-            if (!server_.Running()) return false;  // it gave up
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        std::string n;
+        const bool told = systest::WaitUntil(
+            [&] {
+                n = ReadAll(number);
+                return !n.empty() && n.back() == '\n';
+            },
+            std::chrono::seconds(20), [&] { return server_.Running(); });  // unless it gave up
+        if (told) display_ = ":" + n.substr(0, n.size() - 1);
+        return told;
     }
     const std::string& display() const { return display_; }
 
@@ -105,12 +103,8 @@ private:
 };
 
 bool WaitForLogLine(Child& board, const fs::path& log, const std::string& needle, std::chrono::seconds within) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < deadline && board.Running()) {
-        if (ReadAll(log).find(needle) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return systest::WaitUntil([&] { return ReadAll(log).find(needle) != std::string::npos; }, within,
+                              [&] { return board.Running(); });
 }
 
 TEST(BoardWindow, PanelIsShownInADesktopWindow) {

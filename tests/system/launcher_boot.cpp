@@ -3,7 +3,7 @@
 // programs that end at the wrong moment, and bad input.
 #include <gtest/gtest.h>
 
-#include "launcher_unit.h"
+#include "kvrtest/launcher_unit.h"
 
 namespace ltsys {
 namespace {
@@ -118,10 +118,9 @@ TEST(LauncherBoot, AUnitNamedInTheBoardsEnvironmentBootsAsAnyOther) {
 TEST(LauncherBoot, ASecondKestrunEndsAtOnce) {
     LauncherUnit u;
     ASSERT_TRUE(u.Start("expect-log \"SYSCFG00=\" within 10000\nmark up\nwait 8000\nend\n"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (u.events().find("\"kind\":\"mark\"") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(std::string::npos, u.events().find("\"kind\":\"mark\"")) << u.output();
+    ASSERT_TRUE(systest::WaitUntil([&] { return u.events().find("\"kind\":\"mark\"") != std::string::npos; },
+                                   std::chrono::seconds(15)))
+        << u.output();
     systest::Child second;
     ASSERT_TRUE(second.Start({(u.kvr() / "Kestrun.exe").string()},
                              {{"KVR_UNIT", u.unit()}, {"KVR_FLASH", u.flash().string()}, {"KVR_RUN", u.run().string()}},

@@ -3,7 +3,7 @@
 // removal with and without it.
 #include <gtest/gtest.h>
 
-#include "launcher_unit.h"
+#include "kvrtest/launcher_unit.h"
 
 namespace ltsys {
 namespace {

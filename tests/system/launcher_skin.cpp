@@ -2,7 +2,7 @@
 // sent by a program, and the upgrade lock set by a file on the card at start.
 #include <gtest/gtest.h>
 
-#include "launcher_unit.h"
+#include "kvrtest/launcher_unit.h"
 
 namespace ltsys {
 namespace {

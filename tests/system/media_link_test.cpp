@@ -3,7 +3,7 @@
 // the library and says what it read; the script checks it and changes the board's media state.
 #include <gtest/gtest.h>
 
-#include "board_run.h"
+#include "kvrtest/board_run.h"
 
 #if defined(KVR_MIRELO_CLIENT_EXE) && defined(KVR_MEDIA_FIXTURE_DIR)
 

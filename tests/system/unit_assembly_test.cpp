@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "unit_fixture.h"
+#include "kvrtest/unit_run.h"
 
 namespace systest {
 namespace {

@@ -50,13 +50,13 @@ TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
     // One pass is 385 pictures and about a minute of pauses; wait for frame 0 of the next pass and
     // the picture after its pause.
     std::vector<Event> frames;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(115);
-    while (std::chrono::steady_clock::now() < deadline) {
-        frames = DemoFrames(u.Log());
-        if (frames.size() > 2 && frames.back().seq - frames.front().seq >= 386) break;
-        if (!u.child().Running()) break;  // the board ended (a failed boot): no point waiting
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+    systest::WaitUntil(
+        [&] {
+            frames = DemoFrames(u.Log());
+            return frames.size() > 2 && frames.back().seq - frames.front().seq >= 386;
+        },
+        std::chrono::seconds(115), [&] { return u.child().Running(); },  // a failed boot ends the board
+        std::chrono::milliseconds(250));
     ASSERT_GT(frames.size(), 2u) << u.Output();
     ASSERT_GE(frames.back().seq - frames.front().seq, 386) << "the second pass did not start in time";
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "frame_run.h"
+#include "kvrtest/frame_run.h"
 #include "framework/records.h"
 #include "lumavex/lumavex.h"
 #include "platform/win.h"

@@ -3,7 +3,7 @@
 // command channel.
 #include <gtest/gtest.h>
 
-#include "frame_run.h"
+#include "kvrtest/frame_run.h"
 #include "platform/user_board.h"
 #include "platform/win.h"
 

@@ -2,7 +2,7 @@
 // in front with its background, top bar and status overlay; the volume bar shows and hides.
 #include <gtest/gtest.h>
 
-#include "png_picture.h"
+#include "kvrtest/picture.h"
 #include "tuner_unit_run.h"
 
 namespace tunersys {

@@ -4,22 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <string>
 
-#include "unit_fixture.h"
+#include "kvrtest/settings_record.h"
+#include "kvrtest/unit_run.h"
 
 namespace tunersys {
 
-// A 420-byte settings record: English, the red theme, the system flags of a first boot plus `flags`.
+// "SysData.dat": English, the red theme, the system flags of a first boot plus `flags`.
 inline std::string SettingsRecord(std::uint32_t flags = 0) {
-    std::string rec(420, '\0');
-    const std::uint32_t sys = 0x04000000 | flags;
-    std::memcpy(&rec[0x10C], &sys, 4);
-    const std::uint32_t level = 3;
-    std::memcpy(&rec[0x19C], &level, 4);
-    return rec;
+    AppComInfo r = systest::FirstBootRecord();
+    r.SysFlags |= flags;
+    return systest::RecordBytes(r);
 }
 
 class TunerUnit : public systest::UnitRun {
