@@ -42,9 +42,15 @@ if command -v clang++-14 > /dev/null; then
   done
 fi
 
+# The whole-unit tests (each boots a unit of its own) run twice in each build: one that passes
+# only now and then must not land.
+WHOLE_UNIT='^(launcher_)?system\.'
 for kind in plain asan; do
   echo "== tests: $kind build"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "build/$kind" -j"$JOBS" --output-on-failure --timeout 300 || status=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  ctest --test-dir "build/$kind" -j"$JOBS" --output-on-failure --timeout 300 -E "$WHOLE_UNIT" || status=1
+  echo "== whole-unit tests, twice: $kind build"
+  ctest --test-dir "build/$kind" -j"$JOBS" --output-on-failure --timeout 300 -R "$WHOLE_UNIT" \
+    --repeat until-fail:2 || status=1
 done
 exit $status

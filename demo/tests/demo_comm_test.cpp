@@ -9,8 +9,19 @@
 #include "demo.h"
 #include "demo_unit.h"
 #include "lumavex/lumavex.h"
+#include "platform/kernel_board.h"
 
 namespace {
+
+// True once `n` threads wait for the drawing mutex (at most 10 s).
+bool MutexWaitersReach(std::uint32_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (plat::WaitingThreads(g_hDrawMutex) < n) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class DemoWakeUp : public ::testing::Test {
 protected:
@@ -134,7 +145,7 @@ TEST_F(DemoWakeUp, TheFirstNoticeBindsTheDisplayOnlyOnceItHoldsTheDrawingMutex) 
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_hDrawMutex, INFINITE));  // a paint in its pause
     Message(APPCOM_SWITCH, 0x619);
     std::thread comm([this] { HandleDemoWakeUp(m_map); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time for the notice to reach the mutex
+    ASSERT_TRUE(MutexWaitersReach(1)) << "the notice waits for the mutex";
     EXPECT_EQ(0, DD_GetInitState()) << "a paint could come before the restart";
     ReleaseMutex(g_hDrawMutex);
     comm.join();
@@ -174,12 +185,12 @@ TEST_F(DemoWakeUp, APaintWaitingForTheMutexDoesNotDrawAfterARelease) {
     g_nDemoFrame = 10;
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_hDrawMutex, INFINITE));  // a paint of another program
     std::thread ui([] { UiMain(); });
-    // Time for the UI pass to get past its first look at g_bRedraw and into the wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The UI pass is past its first look at g_bRedraw and in the wait, ahead of the release.
+    ASSERT_TRUE(MutexWaitersReach(1));
     Message(APPCOM_MESSAGE, APP_RELEASE_DEMO);
     std::thread comm([this] { HandleDemoWakeUp(m_map); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ReleaseMutex(g_hDrawMutex);
+    ASSERT_TRUE(MutexWaitersReach(2));
+    ReleaseMutex(g_hDrawMutex);  // to the UI pass first: it waited longest
     ui.join();
     comm.join();
     EXPECT_EQ(10, g_nDemoFrame) << "no frame was drawn";

@@ -219,6 +219,12 @@ std::uint32_t WaiterCount(HANDLE h) {
     return o ? o->waiters : 0;
 }
 
+}  // namespace plat::kern
+
+std::uint32_t plat::WaitingThreads(HANDLE h) { return kern::WaiterCount(h); }
+
+namespace plat::kern {
+
 bool AtStartGate(HANDLE h) {
     Table* t = Get();
     if (!t) return false;

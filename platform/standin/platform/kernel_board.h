@@ -2,6 +2,8 @@
 // unit's board-support area and tearing a whole unit down.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win_types.h"
 
 namespace plat {
@@ -14,5 +16,9 @@ bool CreateBspArea(DWORD mcuEventHandle);
 // board-support area and whatever else the layer made). Processes that still have them mapped keep
 // their mappings; nothing new can open them afterwards.
 bool DestroyUnit();
+
+// Threads inside a wait on the kernel object `h` now: a test waits for a thread to arrive in its
+// wait instead of sleeping and hoping it did.
+std::uint32_t WaitingThreads(HANDLE h);
 
 }  // namespace plat
