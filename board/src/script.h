@@ -23,6 +23,7 @@ enum class Op {
     ExpectCmd,         // expect-cmd HEX... [within MS]
     ExpectForeground,  // expect-foreground "Title" [within MS]
     ExpectLog,         // expect-log TEXT [within MS]
+    ExpectEvent,       // expect-event KIND TEXT [within MS]
     Screenshot,        // screenshot FILE.png
     Probe,             // probe X Y #RRGGBB [tol N] [within MS]
     Calibrate,         // calibrate X1,Y1 ... (five points) [within MS]
@@ -43,6 +44,7 @@ constexpr int kDefaultTolerance = 8;
 
 struct ScriptCommand {
     Op op = Op::End;
+    std::string kind;  // expect-event: the event kind
     int line = 0;          // 1-based line in the script
     std::string source;    // the line as written, for messages
     std::vector<std::uint8_t> bytes;                             // send, expect-cmd, media status

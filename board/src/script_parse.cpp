@@ -339,6 +339,21 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
         }
         return true;
     }
+    if (cmd == "expect-event") {
+        c->op = Op::ExpectEvent;
+        if (!TrailingOptions(&t, 3, c, false, error)) return false;
+        if (t.size() < 3) {
+            *error = "'expect-event' needs a kind and a text";
+            return false;
+        }
+        c->kind = t[1].text;
+        c->text = JoinText(t, 2);
+        if (c->kind.empty() || c->text.empty()) {
+            *error = "'expect-event' needs a kind and a text that are not empty";
+            return false;
+        }
+        return true;
+    }
     if (cmd == "screenshot") {
         c->op = Op::Screenshot;
         if (!Count(t, 1, error)) return false;

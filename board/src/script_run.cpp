@@ -119,6 +119,7 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
         case Op::ExpectCmd: return ExpectCmd(c, failure);
         case Op::ExpectForeground: return ExpectForeground(c, failure);
         case Op::ExpectLog: return ExpectLog(c, failure);
+        case Op::ExpectEvent: return ExpectEvent(c, failure);
         case Op::Screenshot: {
             const std::string path = Resolve(c.text);
             if (!board_.panel().SavePng(path, failure)) return false;
@@ -216,6 +217,23 @@ bool ScriptRunner::ExpectLog(const ScriptCommand& c, std::string* failure) {
     for (const auto& l : last) shown += "\n    " + l;
     *failure = "expected a debug line containing \"" + c.text + "\" within " + std::to_string(c.within) + " ms; " +
                (shown.empty() ? "no debug line since the previous expect-log" : "the last debug lines:" + shown);
+    return false;
+}
+
+bool ScriptRunner::ExpectEvent(const ScriptCommand& c, std::string* failure) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(c.within);
+    for (;;) {
+        for (LogEntry& e : log_.Poll()) seen_.push_back(std::move(e));
+        for (std::size_t i = eventCursor_; i < seen_.size(); ++i) {
+            if (seen_[i].kind == c.kind && seen_[i].line.find(c.text) != std::string::npos) {
+                eventCursor_ = i + 1;
+                return true;
+            }
+        }
+        if (Clock::now() >= deadline || !Pause(kPollMs)) break;
+    }
+    *failure = "expected a \"" + c.kind + "\" event containing \"" + c.text + "\" within " + std::to_string(c.within) +
+               " ms since the previous expect-event";
     return false;
 }
 

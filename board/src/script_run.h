@@ -32,6 +32,7 @@ private:
     bool ExpectCmd(const ScriptCommand& c, std::string* failure);
     bool ExpectForeground(const ScriptCommand& c, std::string* failure);
     bool ExpectLog(const ScriptCommand& c, std::string* failure);
+    bool ExpectEvent(const ScriptCommand& c, std::string* failure);
     bool Probe(const ScriptCommand& c, std::string* failure);
     bool Calibrate(const ScriptCommand& c, std::string* failure);
     void Drag(const ScriptCommand& c);
@@ -46,6 +47,7 @@ private:
     EventLogReader log_;
     std::vector<LogEntry> seen_;  // every log entry read so far
     std::size_t logCursor_ = 0;   // expect-log looks at entries from here on
+    std::size_t eventCursor_ = 0;  // expect-event looks at entries from here on
 };
 
 }  // namespace board

@@ -33,6 +33,7 @@ TEST(ScriptParse, CommandsAndTheirOperation) {
         {"expect-cmd F3 00", Op::ExpectCmd},
         {"expect-foreground \"Tuner\"", Op::ExpectForeground},
         {"expect-log InitOK", Op::ExpectLog},
+        {"expect-event cmd 08 0B", Op::ExpectEvent},
         {"screenshot out.png", Op::Screenshot},
         {"probe 1 2 #FFFFFF", Op::Probe},
         {"calibrate 1,1 2,2 3,3 4,4 5,5", Op::Calibrate},
@@ -100,6 +101,11 @@ TEST(ScriptParse, ArgumentsAndOptions) {
     ScriptCommand w = ParseOk("expect-log APP exit within 300");
     EXPECT_EQ("APP exit", w.text);
     EXPECT_EQ(300u, w.within);
+
+    ScriptCommand ev = ParseOk("expect-event ioctl 0x196F within 400");
+    EXPECT_EQ("ioctl", ev.kind);
+    EXPECT_EQ("0x196F", ev.text);
+    EXPECT_EQ(400u, ev.within);
 
     ScriptCommand cal = ParseOk("calibrate 80,48 720,48 720,432 80,432 400,240 within 50");
     const std::vector<Point> points = {{80, 48}, {720, 48}, {720, 432}, {80, 432}, {400, 240}};
@@ -196,6 +202,8 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"reboot now", "takes 0 arguments"},
         {"expect-log", "needs a text"},
         {"expect-log \"\"", "not empty"},
+        {"expect-event ioctl", "needs a kind and a text"},
+        {"expect-event \"\" x", "not empty"},
         {"expect-foreground", "needs a text"},
         {"expect-foreground \"Tuner", "unterminated quoted text"},
         {"\"end\"", "starts with a command"},

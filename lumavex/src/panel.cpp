@@ -87,6 +87,8 @@ void Present(const std::uint16_t* picture) {
 }  // namespace lvx
 
 void LcdVidOnOff(int on) {
+    // Every call is logged: the panel keeps only the last state, and callers are judged by calls.
+    plat::LogEvent("lcd-video", on ? "\"on\":1" : "\"on\":0");
     if (board::PanelShared* p = lvx::Panel()) p->lcdOn.store(on ? 1u : 0u);
 }
 
