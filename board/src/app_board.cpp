@@ -269,6 +269,18 @@ void Board::PowerWorker() {
 void Board::RequestStop(int exitCode) {
     if (stop_.exchange(true)) return;
     exitCode_.store(exitCode);
+    { std::lock_guard lock(stopMutex_); }  // a waiter between its look and its wait sees the flag
+    stopCv_.notify_all();
+}
+
+void Board::WaitStop() {
+    std::unique_lock lock(stopMutex_);
+    stopCv_.wait(lock, [&] { return stop_.load(); });
+}
+
+bool Board::WaitStopFor(std::chrono::milliseconds span) {
+    std::unique_lock lock(stopMutex_);
+    return stopCv_.wait_for(lock, span, [&] { return stop_.load(); });
 }
 
 // The home page's clock has a second hand: while the unit shows it, the MCU reports the time at
@@ -290,7 +302,11 @@ void Board::ClockWorker() {
 void Board::Teardown() {
     if (!created_ || tornDown_) return;
     tornDown_ = true;
-    stop_.store(true);
+    {
+        std::lock_guard lock(stopMutex_);
+        stop_.store(true);
+    }
+    stopCv_.notify_all();
     {
         std::lock_guard lock(workerMutex_);
         workerQuit_ = true;

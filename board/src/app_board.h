@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,6 +68,9 @@ public:
     // The run ends with this exit code (power off, closed window, signal, script end).
     void RequestStop(int exitCode);
     bool Stopping() const { return stop_.load(); }
+    // Sleeps until the run is asked to end; WaitStopFor for at most `span`, true once it is.
+    void WaitStop();
+    bool WaitStopFor(std::chrono::milliseconds span);
     const std::atomic<bool>& StopFlag() const { return stop_; }
     int ExitCode() const { return exitCode_.load(); }
 
@@ -132,6 +137,8 @@ private:
 
     std::atomic<bool> stop_{false};
     std::atomic<int> exitCode_{0};
+    std::mutex stopMutex_;
+    std::condition_variable stopCv_;
 };
 
 }  // namespace board

@@ -1,8 +1,12 @@
 // kvr-board: the simulated head unit. Creates the unit, boots the system, presents the panel in a
 // desktop window or headless, runs a script, and removes the unit at the end.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +27,28 @@ constexpr int kExitUsage = 2;
 constexpr unsigned kDefaultScriptTimeoutSec = 120;
 
 volatile sig_atomic_t g_signal = 0;
-void OnSignal(int sig) { g_signal = sig; }
+// The supervisor sleeps on this pipe: a signal, and the end of the run, write a byte into it.
+int g_wakePipe[2] = {-1, -1};
+void WakeSupervisor() {
+    if (g_wakePipe[1] < 0) return;
+    const int saved = errno;
+    ssize_t w = write(g_wakePipe[1], "", 1);
+    (void)w;
+    errno = saved;
+}
+void OnSignal(int sig) {
+    g_signal = sig;
+    WakeSupervisor();
+}
+
+// Sleeps until the wake pipe has a byte or `ms` pass (-1: no limit), and empties it.
+void SleepOnWakePipe(int ms) {
+    pollfd p{g_wakePipe[0], POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return;
+    char buf[64];
+    while (read(g_wakePipe[0], buf, sizeof buf) > 0) {
+    }
+}
 
 bool ReadFile(const std::string& path, std::string* out) {
     std::ifstream f(path, std::ios::binary);
@@ -103,6 +128,10 @@ int main(int argc, char** argv) {
     Display display;
     if (!ChooseDisplay(options.display, options.unit, &display)) return kExitUsage;
 
+    if (pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::perror("kvr-board: pipe");
+        return kExitUsage;
+    }
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigaction(SIGINT, &sa, nullptr);
@@ -136,7 +165,14 @@ int main(int argc, char** argv) {
     std::string limitMessage;
     std::thread supervisor([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSec);
-        while (!unit.Stopping()) {
+        for (;;) {
+            int sleepMs = -1;
+            if (limitSec) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                sleepMs = static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
+            }
+            SleepOnWakePipe(sleepMs);
+            if (unit.Stopping()) break;
             if (g_signal) {
                 unit.RequestStop(0);
                 break;
@@ -149,7 +185,6 @@ int main(int argc, char** argv) {
                 unit.RequestStop(kExitFailed);
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
 
@@ -159,8 +194,9 @@ int main(int argc, char** argv) {
             [&] { unit.RequestStop(0); });
         display.presenter.Close();
     } else {
-        while (!unit.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        unit.WaitStop();
     }
+    WakeSupervisor();
 
     if (scriptThread.joinable()) scriptThread.join();
     supervisor.join();

@@ -1,6 +1,7 @@
-// The board's panel: owns the "<unit>-panel" segment that display clients write into, composes its
-// three planes into one RGB565 frame at 60 Hz, and keeps the latest frame for the presenter, the
-// pixel probes and screenshots. While a touch calibration runs, the calibration screen replaces the
+// The board's panel: owns the "<unit>-panel" segment that display clients write into, keeps the
+// 60 Hz clock the clients pace their shows on, composes its three planes into one RGB565 frame at a
+// tick after one of them changed, and keeps the latest frame for the presenter, the pixel probes
+// and screenshots. While a touch calibration runs, the calibration screen replaces the
 // composed picture.
 #pragma once
 
@@ -78,6 +79,13 @@ public:
     int CalibrationTarget() const { return calibrationTarget_.load(); }
 
 private:
+    // What a composed frame is made of: a change of any of these asks for a new composition.
+    struct Planes {
+        std::uint32_t primarySeq = 0, osdEnabled = 0, videoEnabled = 0, osdKeyIndex = 0, primaryKey = 0;
+        int calibrationTarget = -1;
+        bool operator==(const Planes&) const = default;
+    };
+    Planes CurrentPlanes() const;
     void Tick();
     void Run();
 
@@ -92,6 +100,8 @@ private:
     std::vector<std::uint16_t> work_ = std::vector<std::uint16_t>(kPanelPixels);
     std::atomic<std::uint64_t> frameNumber_{0};
     std::uint32_t lastPrimarySeq_ = 0;
+    Planes composed_;  // ticker thread only
+    bool composedOnce_ = false;
 
     std::atomic<int> calibrationTarget_{-1};
     std::atomic<bool> running_{false};

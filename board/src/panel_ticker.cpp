@@ -82,12 +82,25 @@ void Panel::ComposeNow() {
     frameCv_.notify_all();
 }
 
+Panel::Planes Panel::CurrentPlanes() const {
+    const PanelShared& p = *shared_;
+    return {p.primarySeq.load(std::memory_order_acquire), p.osdEnabled.load(), p.videoEnabled.load(),
+            p.osdKeyIndex.load(),  p.primaryKey.load(),  calibrationTarget_.load()};
+}
+
 void Panel::Tick() {
-    ComposeNow();
+    // The clock goes on for the clients that pace their shows on it; composing is only worth it
+    // when something the frame is made of changed.
+    const Planes planes = CurrentPlanes();
+    if (!composedOnce_ || planes != composed_) {
+        ComposeNow();
+        composed_ = planes;
+        composedOnce_ = true;
+    }
     shared_->frameSeq.fetch_add(1, std::memory_order_release);
     plat::FutexWake(&shared_->frameSeq);
 
-    const std::uint32_t seq = shared_->primarySeq.load(std::memory_order_acquire);
+    const std::uint32_t seq = planes.primarySeq;
     if (seq == lastPrimarySeq_) return;
     lastPrimarySeq_ = seq;
     char client[sizeof shared_->lastClient + 1] = {};

@@ -87,13 +87,7 @@ ScriptOutcome ScriptRunner::Run() {
 }
 
 bool ScriptRunner::Pause(std::uint32_t ms) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (!board_.Stopping()) {
-        const auto now = Clock::now();
-        if (now >= deadline) return true;
-        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(kPollMs)));
-    }
-    return false;
+    return !board_.WaitStopFor(std::chrono::milliseconds(ms));
 }
 
 bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ended) {

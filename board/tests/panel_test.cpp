@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app_touch.h"
 #include "panel.h"
+#include "platform/shm.h"
 
 namespace board {
 namespace {
@@ -104,21 +106,70 @@ TEST(PanelColour, Rgb565RoundTripsWithinItsPrecision) {
     }
 }
 
-// The router logs its touches: give this test process a unit of its own.
-class TouchCalibration : public ::testing::Test {
+// The router and the ticker log what they do: give this test process a unit of its own.
+class OwnUnit : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("kvr-touch-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
-        setenv("KVR_UNIT", ("t" + std::to_string(getpid()) + "touch").c_str(), 1);
+        setenv("KVR_UNIT", UnitName().c_str(), 1);
         setenv("KVR_RUN", dir_.c_str(), 1);
         setenv("KVR_FLASH", dir_.c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
+    static std::string UnitName() { return "t" + std::to_string(getpid()) + "touch"; }
     std::filesystem::path dir_;
     Panel panel_;
+};
+
+class TouchCalibration : public OwnUnit {
+protected:
     TouchRouter router_{panel_};
 };
+
+using PanelTicker = OwnUnit;
+
+// The clock goes on for the clients that pace on it, but only a changed plane is composed again.
+TEST_F(PanelTicker, ComposesOnlyAfterAPlaneChanged) {
+    ASSERT_TRUE(panel_.Create(UnitName()));
+    PanelShared& p = *panel_.shared();
+    panel_.Start();
+    ASSERT_TRUE(panel_.WaitFrameAfter(0, 5000)) << "the first tick composes";
+    auto waitTicks = [&](std::uint32_t ticks) {
+        const std::uint32_t until = p.frameSeq.load() + ticks;
+        for (std::uint32_t seq; (seq = p.frameSeq.load()) < until;) plat::FutexWait(&p.frameSeq, seq, 1000);
+    };
+    struct Change {
+        const char* what;
+        void (*apply)(PanelShared&);
+        std::uint16_t corner;  // the composed frame's first pixel afterwards
+    };
+    const Change changes[] = {
+        {"a new primary picture",
+         [](PanelShared& s) {
+             std::fill(std::begin(s.primary), std::end(s.primary), kRed);
+             s.primarySeq.fetch_add(1);
+         },
+         kRed},
+        {"the OSD plane shown",
+         [](PanelShared& s) {
+             s.osdPalette[1] = 0x0000FF;
+             s.osd[0] = 1;
+             s.osdEnabled.store(1);
+         },
+         kBlue},
+    };
+    for (const Change& c : changes) {
+        waitTicks(3);
+        const std::uint64_t composed = panel_.FrameNumber();
+        waitTicks(10);
+        EXPECT_EQ(composed, panel_.FrameNumber()) << "ten ticks without a change compose nothing: " << c.what;
+        c.apply(p);
+        ASSERT_TRUE(panel_.WaitFrameAfter(composed, 5000)) << c.what;
+        EXPECT_EQ(c.corner, panel_.Frame()[0]) << c.what;
+    }
+    panel_.Destroy();
+}
 
 TEST_F(TouchCalibration, FiveTouchDownsAnswerTheTargetsInTurn) {
     std::optional<std::string> result;

@@ -97,5 +97,6 @@ DWORD AppCommThread(LPVOID) {
     for (;;) {
         if (WaitForSingleObject(g_hIrcomEvent, INFINITE) != WAIT_OBJECT_0) return 0;
         HandleDemoWakeUp(g_pCommMap);
+        WakeFrameLoop();  // what it copied may ask for a paint
     }
 }

@@ -4,4 +4,5 @@
 const AppFrameHooks g_AppFrameHooks = {
     APP_DEMO,       PlaformInit, AppCommThread, UiMain,  OnTouchDown, OnTouchUp, OnTouchMove,
     nullptr,        nullptr,     nullptr,       nullptr, DemoOnDestroy, nullptr, nullptr,
+    &g_bRedraw,
 };

@@ -78,6 +78,13 @@ int RunMessageLoop(const AppFrameProfile* profile) {
             if (!WaitMessageTimeout(INFINITE)) Sleep(FRAME_IDLE_WAIT_MS);
             continue;
         }
+        const std::atomic<BOOL>* redraw = g_pAppFrame->RedrawFlag;
+        if (redraw != nullptr && !redraw->load()) {
+            // Nothing asked for a paint, so the pass would do nothing: sleep until a touch, an
+            // activation or the message thread's wake-up (WakeFrameLoop) comes.
+            if (!WaitMessageTimeout(INFINITE)) Sleep(FRAME_IDLE_WAIT_MS);
+            continue;
+        }
         const DWORD passStart = GetTickCount();
         RunFramePass(profile, g_pAppFrame);
         if (!handled) {
@@ -92,6 +99,10 @@ int RunMessageLoop(const AppFrameProfile* profile) {
 }  // namespace
 
 DWORD FrameIdleWaitMs(DWORD passMs) { return passMs < FRAME_IDLE_WAIT_MS ? FRAME_IDLE_WAIT_MS - passMs : 0; }
+
+void WakeFrameLoop() {
+    if (g_hAppWnd != nullptr) PostMessageW(g_hAppWnd, WM_NULL, 0, 0);
+}
 
 void ArmInitOkOnActivation() { g_bFirstActivation = 1; }
 

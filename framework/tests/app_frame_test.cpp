@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app_frame.h"
@@ -383,6 +385,52 @@ TEST_F(Frame, WinMainRunsTheProgramUntilItsQuitMessage) {
     CloseHandle(g_hCommMap);
     CloseHandle(g_hIrcomEvent);
     CloseHandle(initOk);
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<BOOL> g_redraw{0};
+std::vector<BOOL> g_askedAtPass;  // whether a paint was asked for at each UiMain
+std::thread g_waker;
+
+// A program that paints only on request: its message thread asks for the second paint, after a
+// message that asked for none was handled, and the second paint ends the program.
+void RequestedUiMain() {
+    g_askedAtPass.push_back(g_redraw.exchange(FALSE));
+    if (g_askedAtPass.size() == 1) {
+        HWND wnd = g_hAppWnd;
+        g_waker = std::thread([wnd] {
+            SendMessageW(wnd, WM_APP, 0, 0);  // handled by the UI thread's wait, asks for no paint
+            g_redraw = TRUE;
+            WakeFrameLoop();
+        });
+    } else {
+        PostQuitMessage(4);
+    }
+}
+
+TEST_F(Frame, ALoopWithARedrawRequestPaintsOnlyWhenAskedAndWakesForIt) {
+    Use(APP_DEMO);
+    m_hooks.PlaformInit = PlaformInitHook;
+    m_hooks.UiMain = RequestedUiMain;
+    m_hooks.RedrawFlag = &g_redraw;
+    g_redraw = TRUE;  // the first paint, as PlaformInit asks for it
+    RegisterAppStrings(FindAppFrameProfile(APP_DEMO));
+    WCHAR line[] = u"0";
+    EXPECT_EQ(4, WinMain(nullptr, nullptr, line, SW_SHOW));
+    if (g_waker.joinable()) g_waker.join();
+    EXPECT_EQ((std::vector<BOOL>{TRUE, TRUE}), g_askedAtPass)
+        << "no pass without a request: the message between the two paints made none";
+    DestroyWindow(g_hAppWnd);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    g_bAppActive = 0;
+    UnmapViewOfFile(g_pCommMap);
+    CloseHandle(g_hCommMap);
+    CloseHandle(g_hIrcomEvent);
 }
 
 }  // namespace

@@ -190,5 +190,6 @@ DWORD AppCommThread(LPVOID) {
     for (;;) {
         if (WaitForSingleObject(g_hIrcomEvent, INFINITE) == WAIT_FAILED) return 0;
         HandleWakeUp(g_pCommMap);
+        WakeFrameLoop();  // what it copied may ask for a paint
     }
 }

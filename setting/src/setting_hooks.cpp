@@ -7,4 +7,5 @@
 const AppFrameHooks g_AppFrameHooks = {
     APP_SETTING, PlaformInit, AppCommThread, UiMain, OnTouchDown, OnTouchUp, OnTouchMove,
     nullptr,     nullptr,     nullptr,       nullptr, nullptr,    nullptr,   nullptr,
+    &g_bRedraw,
 };

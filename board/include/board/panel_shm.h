@@ -22,8 +22,8 @@ struct PanelShared {
     // Incremented by the board at every presented frame; display clients FutexWait on it to pace
     // their show calls like a real panel's flip.
     std::atomic<std::uint32_t> frameSeq;
-    // Bumped by a display client after it copied a picture into `primary` (the board then logs a
-    // frame event naming `lastClient`).
+    // Bumped by a display client after it wrote a plane (`primary`, `osd`, `osdPalette`, `video`):
+    // the board composes a new frame only then (and logs a frame event naming `lastClient`).
     std::atomic<std::uint32_t> primarySeq;
     char lastClient[32];
     std::atomic<std::uint32_t> lcdOn;         // LcdVidOnOff

@@ -89,6 +89,9 @@ struct AppFrameHooks {
     void (*OnDestroy)();                       // Demo
     DWORD* LoopCounter;                        // Tuner AnimationTick, Vistrel PlayerLoopCount
     const DWORD* BusyFlag;                     // Vistrel g_bPlayerBusy
+    // The program's redraw request (its g_bRedraw): while it is clear, an active window's loop
+    // sleeps until a message comes instead of making a pass. Null: a pass every frame.
+    const std::atomic<BOOL>* RedrawFlag;
 };
 // Defined by each program.
 extern const AppFrameHooks g_AppFrameHooks;
@@ -110,6 +113,9 @@ DWORD CardExeSearchThread(LPVOID param);
 std::uintptr_t ParseImgMapFileAddr(LPCWSTR commandLine);
 // One pass of the loop's paint step for an active window (the count, UiMain and the player's step).
 void RunFramePass(const AppFrameProfile* profile, const AppFrameHooks* hooks);
+// Another thread asked for a paint (set the redraw request): wakes the UI thread's loop, which may
+// be asleep waiting for a message.
+void WakeFrameLoop();
 // Opens (or creates) the auto-reset event "InitOK" and sets it; the handle stays open.
 void SignalInitOK();
 // Arms the one "InitOK" of a program that reports ready at its first activation (WinMain does

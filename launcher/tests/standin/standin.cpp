@@ -234,7 +234,7 @@ void StandinUiMain() {
 }
 
 AppFrameHooks g_Hooks = {APP_TUNER, StandinPlaformInit, StandinCommThread, StandinUiMain, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

@@ -155,4 +155,5 @@ extern const AppFrameHooks g_AppFrameHooks = {
     .OnDestroy = nullptr,
     .LoopCounter = nullptr,
     .BusyFlag = nullptr,
+    .RedrawFlag = nullptr,
 };
