@@ -1,6 +1,7 @@
 // The SPI side of the media link: the receive mapping, its event, and what fills them.
 #include "app_media.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -46,6 +47,20 @@ constexpr SourceEntry kSources[] = {
 // Modes whose records carry the media source at byte 0x40.
 constexpr std::uint8_t kMediaModes[] = {0x30, 0x31};
 constexpr std::size_t kStatusSourceAt = 0x40;
+
+// The tags read on an earlier boot, in the run folder.
+constexpr const char* kTagCacheFile = "media-tags.cache";
+// While a list that was served grows, it is served again at most this often.
+constexpr auto kGrowingListShownEvery = std::chrono::seconds(1);
+
+std::vector<MediaFolder>& ListOf(MediaLibrary& lib, MediaType t) {
+    switch (t) {
+        case MediaType::Music: return lib.music;
+        case MediaType::Photo: return lib.photo;
+        case MediaType::Video: return lib.video;
+    }
+    return lib.music;
+}
 
 const char* ListName(MediaType t) {
     switch (t) {
@@ -108,6 +123,15 @@ bool MediaLink::Open(const MediaFolders& folders, std::string* error) {
         *error = "cannot create the event \"KV_MIRELO_EVEND\"";
         return false;
     }
+    stopScan_ = false;
+    scanner_ = std::thread([this, folders] { ScanAll(folders); });
+    return true;
+}
+
+void MediaLink::ScanAll(const MediaFolders& folders) {
+    const std::string cacheFile = plat::RuntimeDir() + "/" + kTagCacheFile;
+    TagCache cache;
+    cache.Load(cacheFile);
     struct Scan {
         const std::string& dir;
         MediaLibrary& lib;
@@ -116,16 +140,46 @@ bool MediaLink::Open(const MediaFolders& folders, std::string* error) {
     const Scan scans[] = {{folders.usb, usb_, "usb"}, {folders.sd, sd_, "sd"}, {folders.disc, disc_, "disc"}};
     for (const Scan& s : scans) {
         if (s.dir.empty()) continue;
-        s.lib = ScanMediaFolder(s.dir);
+        const auto start = std::chrono::steady_clock::now();
+        auto shown = start;
+        const std::size_t hitsBefore = cache.Hits();
+        {
+            std::lock_guard g(lock_);
+            scanning_ = &s.lib;
+            servedPart_ = false;
+        }
+        ScanHooks hooks;
+        hooks.cache = &cache;
+        hooks.stop = &stopScan_;
+        hooks.folder = [&](MediaType type, const MediaFolder& folder) {
+            std::lock_guard g(lock_);
+            ListOf(s.lib, type).push_back(folder);
+            const auto now = std::chrono::steady_clock::now();
+            if (servedPart_ && now - shown >= kGrowingListShownEvery) {
+                shown = now;
+                Refill("scan");
+            }
+        };
+        ScanMediaFolder(s.dir, hooks);
+        if (stopScan_.load()) return;
+        std::lock_guard g(lock_);
+        scanning_ = nullptr;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         plat::LogEvent("media-scan", std::string("\"source\":\"") + s.name + "\",\"dir\":" + plat::JsonString(s.dir) +
                                          ",\"music\":" + std::to_string(s.lib.music.size()) +
                                          ",\"photo\":" + std::to_string(s.lib.photo.size()) +
-                                         ",\"video\":" + std::to_string(s.lib.video.size()));
+                                         ",\"video\":" + std::to_string(s.lib.video.size()) +
+                                         ",\"cached\":" + std::to_string(cache.Hits() - hitsBefore) +
+                                         ",\"ms\":" + std::to_string(ms.count()));
+        if (servedPart_) Refill("scan");
+        servedPart_ = false;
     }
-    return true;
+    cache.Save(cacheFile);
 }
 
 void MediaLink::Close() {
+    stopScan_ = true;
+    if (scanner_.joinable()) scanner_.join();
     std::lock_guard g(lock_);
     if (event_) CloseHandle(event_);
     if (view_) UnmapViewOfFile(view_);
@@ -147,6 +201,7 @@ const MediaLibrary& MediaLink::Library() const {
 
 bool MediaLink::Refill(const char* why) {
     if (!view_) return false;
+    if (scanning_ == &Library()) servedPart_ = true;
     // The board writes the lists and the playing item whole, so they are ready once written.
     state_.rxStatus |= MIRELO_RX_ITEM_DATA;
     const bool ok = FillReceiveMapping(std::span<std::uint8_t>(view_, MIRELO_MAP_SIZE), Library(), state_);

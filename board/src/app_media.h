@@ -4,12 +4,14 @@
 // link starts, the library asks, the MCU switches the source or the script changes the state.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "board/receive_filler.h"
 
@@ -35,8 +37,12 @@ public:
     MediaLink& operator=(const MediaLink&) = delete;
     ~MediaLink();
 
-    // Creates "KV_MIRELO_MAPFILE" and "KV_MIRELO_EVEND" and scans the folders; false with a message.
+    // Creates "KV_MIRELO_MAPFILE" and "KV_MIRELO_EVEND" and starts scanning the folders in the
+    // background; false with a message. Until a folder's scan is done the link serves what has been
+    // listed so far, and whoever was served a part is served again as the list grows and once it
+    // is whole. The tags read are kept for the next boot in the run folder's "media-tags.cache".
     bool Open(const MediaFolders& folders, std::string* error);
+    // Ends the scan (what it read so far is not kept) and removes the mapping.
     void Close();
 
     // A control code sent to "HSP1:": true when the link answered it (the start codes, and the
@@ -56,9 +62,14 @@ public:
 private:
     const MediaLibrary& Library() const;  // of the current source; the iPod presents the USB stick
     bool Refill(const char* why);         // under lock_
+    void ScanAll(const MediaFolders& folders);  // the scan thread
 
     mutable std::mutex lock_;
     MediaLibrary usb_, sd_, disc_;
+    std::thread scanner_;
+    std::atomic<bool> stopScan_{false};
+    const MediaLibrary* scanning_ = nullptr;  // under lock_: the library still being listed
+    bool servedPart_ = false;                 // under lock_: a Refill showed that one unfinished
     MediaState state_;
     void* map_ = nullptr;
     void* event_ = nullptr;

@@ -1,4 +1,5 @@
 // Scanning a host folder into the three media lists, with the ID3 tags of its MP3 files.
+#include <sys/stat.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
@@ -22,9 +23,8 @@ std::string Lower(std::string s)
     return s;
 }
 
-void ReadTags(MediaFile& f)
+void ReadFileTags(MediaFile& f)
 {
-    if (Lower(f.path.extension().string()) != ".mp3") return;
     TagLib::FileRef ref(f.path.c_str(), false);
     if (ref.isNull() || ref.tag() == nullptr) return;
     const TagLib::Tag* tag = ref.tag();
@@ -33,8 +33,24 @@ void ReadTags(MediaFile& f)
     f.artist = ToSingleByte(tag->artist().to8Bit(true));
 }
 
-void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLibrary& lib)
+void ReadTags(MediaFile& f, TagCache* cache)
 {
+    if (Lower(f.path.extension().string()) != ".mp3") return;
+    TagCache::Key key;
+    struct stat st {};
+    const bool known = cache != nullptr && lstat(f.path.c_str(), &st) == 0;
+    if (known) {
+        key.size = static_cast<std::uint64_t>(st.st_size);
+        key.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (cache->Take(f, key)) return;
+    }
+    ReadFileTags(f);
+    if (known) cache->Put(f, key);
+}
+
+void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLibrary& lib, const ScanHooks& hooks)
+{
+    if (hooks.stop != nullptr && hooks.stop->load()) return;
     std::vector<fs::path> files, folders;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -55,7 +71,7 @@ void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLi
         MediaFile f{ToSingleByte(path.filename().string()), path, {}, {}, {}};
         switch (*type) {
         case MediaType::Music:
-            ReadTags(f);
+            ReadTags(f, hooks.cache);
             music.files.push_back(std::move(f));
             break;
         case MediaType::Photo:
@@ -66,12 +82,20 @@ void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLi
             break;
         }
     }
-    if (!music.files.empty()) lib.music.push_back(std::move(music));
-    if (!photo.files.empty()) lib.photo.push_back(std::move(photo));
-    if (!video.files.empty()) lib.video.push_back(std::move(video));
+    const struct {
+        MediaType type;
+        MediaFolder& folder;
+        std::vector<MediaFolder>& list;
+    } kept[] = {{MediaType::Music, music, lib.music}, {MediaType::Photo, photo, lib.photo},
+                {MediaType::Video, video, lib.video}};
+    for (const auto& k : kept) {
+        if (k.folder.files.empty()) continue;
+        if (hooks.folder) hooks.folder(k.type, k.folder);
+        k.list.push_back(std::move(k.folder));
+    }
 
     if (depth >= kMaxDepth) return;
-    for (const auto& sub : folders) ScanFolder(sub, ToSingleByte(sub.filename().string()), depth + 1, lib);
+    for (const auto& sub : folders) ScanFolder(sub, ToSingleByte(sub.filename().string()), depth + 1, lib, hooks);
 }
 
 }  // namespace
@@ -134,12 +158,14 @@ std::string ToSingleByte(std::string_view utf8)
     return out;
 }
 
-MediaLibrary ScanMediaFolder(const fs::path& root)
+MediaLibrary ScanMediaFolder(const fs::path& root) { return ScanMediaFolder(root, ScanHooks{}); }
+
+MediaLibrary ScanMediaFolder(const fs::path& root, const ScanHooks& hooks)
 {
     MediaLibrary lib;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return lib;
-    ScanFolder(root, "-", 0, lib);
+    ScanFolder(root, "-", 0, lib, hooks);
     return lib;
 }
 

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include "board/media_library.h"
 
@@ -120,6 +123,127 @@ TEST_F(MediaScanFolder, MissingRootGivesAnEmptyLibrary)
 {
     board::MediaLibrary lib = board::ScanMediaFolder(root / "absent");
     EXPECT_TRUE(lib.music.empty() && lib.photo.empty() && lib.video.empty());
+}
+
+// The tag cache: a second scan of an unchanged folder reads no tag again, a changed file is read
+// afresh, and a cache file that is not what was written reads as empty.
+class TagCacheTest : public MediaScanFolder {
+protected:
+    void SetUp() override
+    {
+        MediaScanFolder::SetUp();
+        media = root / "usb";
+        fs::copy(KVR_MEDIA_FIXTURE, media, fs::copy_options::recursive);
+        cacheFile = root / "media-tags.cache";
+    }
+    static std::size_t Mp3Count(const board::MediaLibrary& lib)
+    {
+        std::size_t n = 0;
+        for (const auto& d : lib.music)
+            for (const auto& f : d.files) n += board::MediaTypeOf(f.path) && f.path.extension() == ".mp3";
+        return n;
+    }
+    static std::vector<std::string> Tags(const board::MediaLibrary& lib)
+    {
+        std::vector<std::string> out;
+        for (const auto& d : lib.music)
+            for (const auto& f : d.files) out.push_back(f.name + "|" + f.title + "|" + f.album + "|" + f.artist);
+        return out;
+    }
+    // Scans with a cache loaded from the file; the number of tags it took from the cache.
+    std::size_t ScanWithCache(board::MediaLibrary* lib, bool save = true)
+    {
+        board::TagCache cache;
+        cache.Load(cacheFile);
+        board::ScanHooks hooks;
+        hooks.cache = &cache;
+        *lib = board::ScanMediaFolder(media, hooks);
+        if (save) {
+            EXPECT_TRUE(cache.Save(cacheFile));
+        }
+        return cache.Hits();
+    }
+    fs::path media, cacheFile;
+};
+
+TEST_F(TagCacheTest, ASecondScanReusesWhatTheFirstReadAndRereadsAChangedFile)
+{
+    const board::MediaLibrary fresh = board::ScanMediaFolder(media);
+    board::MediaLibrary lib;
+    EXPECT_EQ(0u, ScanWithCache(&lib)) << "no cache yet";
+    EXPECT_EQ(Tags(fresh), Tags(lib));
+    const std::size_t mp3s = Mp3Count(fresh);
+    ASSERT_GT(mp3s, 2u);
+    EXPECT_EQ(mp3s, ScanWithCache(&lib)) << "every MP3 from the cache";
+    EXPECT_EQ(Tags(fresh), Tags(lib));
+
+    // A file that grew, and one whose time moved on, are read again; a removed one drops out.
+    std::ofstream(media / "Rock" / "highway.mp3", std::ios::app) << "more";
+    fs::last_write_time(media / "intro.mp3", fs::last_write_time(media / "intro.mp3") + std::chrono::seconds(5));
+    EXPECT_EQ(mp3s - 2, ScanWithCache(&lib));
+    EXPECT_EQ(Tags(fresh), Tags(lib)) << "the tags read again are the same";
+    fs::remove(media / "Jazz" / "Caf\xC3\xA9.mp3");
+    EXPECT_EQ(mp3s - 1, ScanWithCache(&lib));
+    EXPECT_EQ(mp3s - 1, ScanWithCache(&lib)) << "the removed file was not kept";
+}
+
+TEST_F(TagCacheTest, ACacheFileThatIsNotWhatWasWrittenReadsAsEmpty)
+{
+    board::MediaLibrary lib;
+    ScanWithCache(&lib);
+    std::ifstream in(cacheFile, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 12u);
+    const std::vector<std::string> want = Tags(board::ScanMediaFolder(media));
+
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        std::ofstream(cacheFile, std::ios::binary | std::ios::trunc) << good.substr(0, n);
+        board::TagCache cache;
+        EXPECT_FALSE(cache.Load(cacheFile)) << "cut to " << n << " bytes";
+    }
+    std::vector<std::pair<std::string, std::string>> cases = {{"cut in its last entry", good.substr(0, good.size() - 1)}};
+    std::string bad = good;
+    bad[0] = 'X';
+    cases.push_back({"another magic", bad});
+    cases.push_back({"bytes after the last entry", good + "x"});
+    bad = good;
+    bad[8] = static_cast<char>(0xFF), bad[9] = static_cast<char>(0xFF), bad[10] = static_cast<char>(0xFF), bad[11] = 0x7F;
+    cases.push_back({"a count far above the entries", bad});
+    bad = good;
+    bad[12] = static_cast<char>(0xFF), bad[13] = static_cast<char>(0xFF);
+    cases.push_back({"a path longer than the file", bad});
+    for (const auto& [what, bytes] : cases) {
+        std::ofstream(cacheFile, std::ios::binary | std::ios::trunc) << bytes;
+        board::TagCache cache;
+        EXPECT_FALSE(cache.Load(cacheFile)) << what;
+        EXPECT_EQ(0u, ScanWithCache(&lib, false)) << what;
+        EXPECT_EQ(want, Tags(lib)) << what;
+    }
+    // A link in the cache's place is not followed.
+    std::ofstream(root / "elsewhere", std::ios::binary) << good;
+    fs::remove(cacheFile);
+    fs::create_symlink(root / "elsewhere", cacheFile);
+    board::TagCache cache;
+    EXPECT_FALSE(cache.Load(cacheFile));
+}
+
+TEST_F(MediaScanFolder, FoldersArePassedOnAsTheyAreListedAndAStopEndsTheScan)
+{
+    Touch("A/a.mp3");
+    Touch("A/b.jpg");
+    Touch("B/c.mp3");
+    Touch("C/d.mp3");
+    std::vector<std::string> seen;
+    std::atomic<bool> stop{false};
+    board::ScanHooks hooks;
+    hooks.folder = [&](MediaType type, const MediaFolder& f) {
+        seen.push_back(std::to_string(static_cast<int>(type)) + f.name);
+        if (f.name == "B") stop = true;
+    };
+    hooks.stop = &stop;
+    board::MediaLibrary lib = board::ScanMediaFolder(root, hooks);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0A", "1A", "0B"}));
+    EXPECT_EQ(Names(lib.music), (std::vector<std::string>{"A: a.mp3", "B: c.mp3"})) << "C is not scanned";
 }
 
 }  // namespace

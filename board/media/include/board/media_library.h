@@ -2,8 +2,11 @@
 // disc, scanned into the music, photo and video folder lists the receive library hands out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +37,50 @@ struct MediaLibrary {
 // mp3/wma/wav: music; jpg/png/bmp: photo; avi/mp4/mpg: video (extensions in any case).
 std::optional<MediaType> MediaTypeOf(const std::filesystem::path& file);
 
+// Tags read on an earlier boot, kept in a file of the unit's run folder: an MP3 whose path, size
+// and modification time are as they were is not read again. The file is outside input: one that is
+// damaged, foreign or too large reads as empty, so every tag is read afresh.
+class TagCache {
+public:
+    struct Key {
+        std::uint64_t size = 0;
+        std::int64_t mtimeNs = 0;
+        bool operator==(const Key&) const = default;
+    };
+    // False (and nothing kept) for an absent or refused file.
+    bool Load(const std::filesystem::path& file);
+    // Writes what this scan used (read or found), through a temporary file; false when it could not.
+    bool Save(const std::filesystem::path& file) const;
+    // The tags of `f` (its path set) if kept under this key; noted as used for the next Save.
+    bool Take(MediaFile& f, const Key& key);
+    // Tags just read from the file.
+    void Put(const MediaFile& f, const Key& key);
+    std::size_t Hits() const { return hits_; }
+
+private:
+    struct Entry {
+        Key key;
+        std::string title, album, artist;
+    };
+    std::map<std::string, Entry> loaded_, used_;
+    std::size_t hits_ = 0;
+};
+
+// What a scan may be given besides its root: a tag cache to use and fill, a call for each folder
+// as soon as it is listed (in the order of the lists), and a flag that ends it early.
+struct ScanHooks {
+    TagCache* cache = nullptr;
+    std::function<void(MediaType, const MediaFolder&)> folder;
+    const std::atomic<bool>* stop = nullptr;
+};
+
 // Every folder under `root` (the root first, then the subfolders depth-first in name order) that
 // holds files of a type becomes a folder of that type's list, holding those files in name order; a
 // folder with files of two types appears in both lists. Folders without media are left out, so
 // that no list has an empty folder before a full one. Links are not followed. An unreadable root
 // gives an empty library.
 MediaLibrary ScanMediaFolder(const std::filesystem::path& root);
+MediaLibrary ScanMediaFolder(const std::filesystem::path& root, const ScanHooks& hooks);
 
 // UTF-8 to Latin-1.
 std::string ToSingleByte(std::string_view utf8);
