@@ -114,13 +114,13 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
     }
     const Word* w = FindWord(record);
     std::string bytes = HexBytes(record.first(std::min<std::size_t>(record.size(), 2)));
+    const McuSettings::Answer a = settings_.OnCommand(record, Mode());
+    if (a.known) {
+        plat::LogEvent("mcu-word", "\"word\":\"" + bytes + "\",\"name\":\"settings\",\"known\":true");
+        if (a.mode != 0) SendMode(a.mode);
+        return;
+    }
     if (!w) {
-        const McuSettings::Answer a = settings_.OnCommand(record, Mode());
-        if (a.known) {
-            plat::LogEvent("mcu-word", "\"word\":\"" + bytes + "\",\"known\":true");
-            if (a.mode != 0) SendMode(a.mode);
-            return;
-        }
         plat::LogEvent("mcu-word", "\"word\":\"" + bytes + "\",\"known\":false");
         return;
     }

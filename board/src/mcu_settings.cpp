@@ -10,6 +10,7 @@ namespace board {
 namespace {
 
 constexpr std::uint8_t kSettingsMode = 0x60;
+constexpr std::uint8_t kExeListMode = 0x63;
 constexpr std::uint8_t kHomeMode = 0x10;
 constexpr std::uint8_t kGroupSetting = 0xC0;
 constexpr std::uint8_t kDateTime = 0xC1;
@@ -85,8 +86,11 @@ McuSettings::Answer McuSettings::OnCommand(std::span<const std::uint8_t> r, std:
         return a;
     }
     if (r[0] == 0x08 && r[1] == 0xFF) {
-        a.known = true;
-        if (onPage) a.mode = kSettingsMode;
+        // The pages with a list answer their notices with a new record, as they read.
+        if (onPage || shownMode == kExeListMode) {
+            a.known = true;
+            a.mode = shownMode;
+        }
         return a;
     }
     if (r[0] != kGroupSetting) return a;

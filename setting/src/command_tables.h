@@ -37,6 +37,7 @@ extern const CommandCodeTable C6CodeTable;
 // Entries of CommonCodeTable by name.
 constexpr DWORD COMMON_BACK = 0;        // 08 01
 constexpr DWORD COMMON_HOME = 1;        // 08 02
+constexpr DWORD COMMON_NAVI_AUTO = 10;  // 08 0B
 constexpr DWORD COMMON_NOTICE = 11;     // 08 FF
 constexpr DWORD COMMON_NAVI_NONE = 12;  // 08 10
 constexpr DWORD COMMON_IDLE = 13;       // 08 FE

@@ -2,7 +2,7 @@
 // the same-button rule, and the idle word while the unit is muted.
 #include "home_state.h"
 #include "list_scroller.h"
-#include "settings_page.h"
+#include "exe_list_page.h"
 
 POINT TouchDownPoint;
 POINT TouchDelta;
@@ -30,7 +30,7 @@ struct PageRects {
 };
 const PageRects kPageRects[] = {
     {UI_MODE_TONE, g_RectS3, RECTS_S3},
-    {UI_MODE_VERSION, g_RectS2, RECTS_S2},      {UI_MODE_EXE_LIST, g_RectS2, RECTS_S2},
+    {UI_MODE_VERSION, g_RectS2, RECTS_S2},
     {UI_MODE_SOUND_FIELD, g_RectS4, RECTS_S4},  {UI_MODE_SUBWOOFER, g_RectS4, RECTS_S4},
     {UI_MODE_LANGUAGE, g_RectS2, RECTS_S2},     {UI_MODE_SOUND_OPTION, g_RectS4, RECTS_S4},
     {UI_MODE_TEST_SOUND, g_RectS5, RECTS_S5},   {UI_MODE_GROUP_C5, g_RectS6, RECTS_S6},
@@ -79,6 +79,8 @@ void PageTouchDown() {
     } else if (mode == UI_MODE_SETTINGS) {
         SettingsTouchDown();
         if (LanguageDialog == 1) return;
+    } else if (mode == UI_MODE_EXE_LIST) {
+        ExeListTouchDown();
     } else {
         const DWORD id = ReleaseId(mode);
         if (id != 0) {
@@ -93,6 +95,10 @@ void PageTouchUp() {
     const DWORD mode = UiMode.load();
     if (mode == UI_MODE_SETTINGS) {
         SettingsTouchUp();
+        return;
+    }
+    if (mode == UI_MODE_EXE_LIST) {
+        ExeListTouchUp();
         return;
     }
     const DWORD id = (mode >= UI_MODE_HOME && mode <= UI_MODE_FACTORY) ? ReleaseId(mode) : 0;

@@ -4,7 +4,7 @@
 #include "framework/app_frame.h"
 #include "setting_state.h"
 #include "setting_ui.h"
-#include "settings_page.h"
+#include "exe_list_page.h"
 
 std::atomic<DWORD> UiMode;
 std::atomic<BOOL> g_bRedraw;
@@ -24,6 +24,7 @@ struct PagePainter {
 const PagePainter kPainters[] = {
     {UI_MODE_HOME, DrawHomePage},
     {UI_MODE_SETTINGS, DrawSettingPage},
+    {UI_MODE_EXE_LIST, DrawExeListPage},
     {UI_MODE_VERSION, DrawVersionPage},
 };
 

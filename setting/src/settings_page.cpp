@@ -374,16 +374,6 @@ void DrawThumb(WORD* buffer) {
               track.y + thumb.y + static_cast<int>(top) * THUMB_TRAVEL / static_cast<int>(ListCount - 5));
 }
 
-void DrawPressedTitle(WORD* buffer) {
-    if (m_Set_Betton >= 1 && m_Set_Betton <= 3) {
-        const SkinFlash& f = g_S2Flash[0];
-        const WCHAR* names[3] = {f.Name0, f.Name1, f.Name2};
-        const SkinIcon& at = g_S2Button1[m_Set_Betton - 1];
-        DrawImage(buffer, names[m_Set_Betton - 1], at.x, at.y);
-    }
-    if (!g_bPenDown) m_Set_Betton = 0;
-}
-
 void DrawTitle(WORD* buffer) {
     DrawTitleClock(buffer);
     const SkinText& t = g_S2Text[1];
@@ -484,6 +474,29 @@ void EntryText(DWORD n, bool blanks, WCHAR* out) {
     out[i] = 0;
 }
 
+void DrawPressedTitleButton(WORD* buffer) {
+    if (m_Set_Betton >= 1 && m_Set_Betton <= 3) {
+        const SkinFlash& f = g_S2Flash[0];
+        const WCHAR* names[3] = {f.Name0, f.Name1, f.Name2};
+        const SkinIcon& at = g_S2Button1[m_Set_Betton - 1];
+        DrawImage(buffer, names[m_Set_Betton - 1], at.x, at.y);
+    }
+    if (!g_bPenDown) m_Set_Betton = 0;
+}
+
+void MakeEntryTexture(int record, DWORD entry, bool blanks, int slot, int width) {
+    WCHAR text[SKIN_TEXT_MAX];
+    EntryText(entry, blanks, text);
+    DD_ReleaseTexture(slot);
+    if (width == 100) CreateTextTexture(&g_S2Text[record], text, TEXT_COLOUR1, slot);
+    else CreateTextTextureWidth(&g_S2Text[record], text, TEXT_COLOUR1, slot, width);
+}
+
+void DrawTextCentred(WORD* buffer, int left, int top, int right, int bottom, int slot) {
+    const RECT r = {left, top, right, bottom};
+    DD_DrawTexture(buffer, &r, 1, slot);
+}
+
 void DrawS2Button(WORD* buffer, DWORD n, int dx, int dy) {
     if (n < S2_BUTTON1) DrawImage(buffer, g_S2Button1[n].Name, g_S2Button1[n].x + dx, g_S2Button1[n].y + dy);
 }
@@ -580,7 +593,7 @@ void DrawSettingPage(HDC) {
     DrawThumb(buffer);
     if (g_bResetDialog && MenuGroup == 2) DrawResetDialog(buffer);
     DD_DrawBackupImg(buffer, 0);
-    DrawPressedTitle(buffer);
+    DrawPressedTitleButton(buffer);
     DrawTitle(buffer);
     if (LanguageDialog == 1 && MenuGroup == 1) DrawLanguageDialog(buffer);
     EndPageFrame(frame, false);

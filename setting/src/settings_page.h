@@ -133,6 +133,11 @@ constexpr int SLOT_CLOCK = 0, SLOT_TITLE = 1, SLOT_LABEL = 2, SLOT_VALUE = 12, S
               SLOT_PANEL = 30, SLOT_PICKER = 44, SLOT_DIALOG = 53;
 // Entry n of the language table with "_" shown as a blank when `blanks`, into `out` (128 units).
 void EntryText(DWORD n, bool blanks, WCHAR* out);
+// Entry n made into a texture in TEXT `record`'s style, narrowed to `width` percent.
+void MakeEntryTexture(int record, DWORD entry, bool blanks, int slot, int width);
+void DrawTextCentred(WORD* buffer, int left, int top, int right, int bottom, int slot);
+// The pressed look of title buttons 1..3, gone once the pen is up.
+void DrawPressedTitleButton(WORD* buffer);
 // Draws BUTTON1 n of section 2 at its place, moved by (dx, dy).
 void DrawS2Button(WORD* buffer, DWORD n, int dx, int dy);
 // The page's list rows as the sub-panels and pickers draw them: the five labels from item

@@ -197,19 +197,6 @@ void DrawDialogBox(WORD* buffer, DWORD firstId) {
     if (!g_bPenDown) m_Set_Betton = 0;
 }
 
-void DrawCentred(WORD* buffer, int left, int top, int right, int bottom, int slot) {
-    const RECT r = {left, top, right, bottom};
-    DD_DrawTexture(buffer, &r, 1, slot);
-}
-
-void MakeDialogText(int record, DWORD entry, bool blanks, int slot, int width) {
-    WCHAR text[SKIN_TEXT_MAX];
-    EntryText(entry, blanks, text);
-    DD_ReleaseTexture(slot);
-    if (width == 100) CreateTextTexture(&g_S2Text[record], text, TEXT_COLOUR1, slot);
-    else CreateTextTextureWidth(&g_S2Text[record], text, TEXT_COLOUR1, slot, width);
-}
-
 // The message's x ranges relative to the box, by LanguageId: entries 138..142 (left, right; an
 // empty range is not drawn).
 struct MessageLayout {
@@ -297,16 +284,16 @@ void DrawResetDialog(WORD* buffer) {
     if (g_bResetTexts) {
         DD_ReleaseTexture(SLOT_DIALOG);
         CreateTextTexture(&g_S2Text[58], nullptr, TEXT_COLOUR1, SLOT_DIALOG);
-        MakeDialogText(51, 121, false, SLOT_DIALOG + 1, 100);
-        MakeDialogText(51, 122, false, SLOT_DIALOG + 2, 100);
-        MakeDialogText(58, 131, true, SLOT_DIALOG + 3, 100);
+        MakeEntryTexture(51, 121, false, SLOT_DIALOG + 1, 100);
+        MakeEntryTexture(51, 122, false, SLOT_DIALOG + 2, 100);
+        MakeEntryTexture(58, 131, true, SLOT_DIALOG + 3, 100);
         g_bResetTexts = 0;
     }
     DrawDialogBox(buffer, 71);
-    DrawCentred(buffer, fx - 100, fy, fx + 486, fy + 180, SLOT_DIALOG);
-    DrawCentred(buffer, fx - 100, fy + 36, fx + 486, fy + 216, SLOT_DIALOG + 3);
-    DrawCentred(buffer, fx + 11, fy + 220, fx + 191, fy + 278, SLOT_DIALOG + 1);
-    DrawCentred(buffer, fx + 195, fy + 220, fx + 375, fy + 278, SLOT_DIALOG + 2);
+    DrawTextCentred(buffer, fx - 100, fy, fx + 486, fy + 180, SLOT_DIALOG);
+    DrawTextCentred(buffer, fx - 100, fy + 36, fx + 486, fy + 216, SLOT_DIALOG + 3);
+    DrawTextCentred(buffer, fx + 11, fy + 220, fx + 191, fy + 278, SLOT_DIALOG + 1);
+    DrawTextCentred(buffer, fx + 195, fy + 220, fx + 375, fy + 278, SLOT_DIALOG + 2);
 }
 
 void DrawLanguageDialog(WORD* buffer) {
@@ -315,10 +302,10 @@ void DrawLanguageDialog(WORD* buffer) {
     SW_Mem_AlphaBlend(buffer, nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0);
     DrawDialogBox(buffer, 50);
     const DWORD lang = m_AppComInfo.LanguageId;
-    MakeDialogText(51, 121, false, SLOT_DIALOG + 1, 100);
-    MakeDialogText(51, 122, false, SLOT_DIALOG + 2, 100);
-    DrawCentred(buffer, fx + 11, fy + 220, fx + 191, fy + 278, SLOT_DIALOG + 1);
-    DrawCentred(buffer, fx + 195, fy + 220, fx + 375, fy + 278, SLOT_DIALOG + 2);
+    MakeEntryTexture(51, 121, false, SLOT_DIALOG + 1, 100);
+    MakeEntryTexture(51, 122, false, SLOT_DIALOG + 2, 100);
+    DrawTextCentred(buffer, fx + 11, fy + 220, fx + 191, fy + 278, SLOT_DIALOG + 1);
+    DrawTextCentred(buffer, fx + 195, fy + 220, fx + 375, fy + 278, SLOT_DIALOG + 2);
     const MessageLayout& layout = kMessage[lang < 12 ? lang : 7];
     const int height = g_S2Text[51].FontSize + 28;
     for (DWORD i = 0; i < 5; ++i) {
@@ -328,9 +315,9 @@ void DrawLanguageDialog(WORD* buffer) {
         int record = entry == 141 ? 61 : 51;
         if (entry == 138 && lang == 6) record = 50;
         const int slot = SLOT_DIALOG + 3 + static_cast<int>(i);
-        MakeDialogText(record, entry, true, slot, MessageWidth(entry, lang));
+        MakeEntryTexture(record, entry, true, slot, MessageWidth(entry, lang));
         int top = fy + 34 + (i < 2 ? 32 * static_cast<int>(i) : 64);
         if (entry == 141 && lang == 6) top = fy + 130;
-        DrawCentred(buffer, fx + left, top, fx + right, top + height, slot);
+        DrawTextCentred(buffer, fx + left, top, fx + right, top + height, slot);
     }
 }

@@ -3,6 +3,8 @@
 // changed to Russian, a calibration run from the page, and the factory reset.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "setting_unit_run.h"
 
 namespace settingsys {
@@ -141,6 +143,29 @@ TEST(SettingsPageRun, FactoryResetRestoresTheDefaults) {
     std::memcpy(&flags, sys.data() + 0x10C, 4);
     EXPECT_EQ(flags & 0xFFFF0000u, 0x44000000u);
     EXPECT_FALSE(systest::fs::exists(u.flash() / "VirodeDuzo" / "desktop.ini"));
+}
+
+TEST(ExeListRun, ChosenProgramOnTheCardIsTheOneTheLauncherStarts) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    ASSERT_TRUE(systest::fs::exists(u.card() / "Navi" / "Navi.exe"));
+    const int code = u.Run("expect-foreground \"Setting\" within 20000\n" + std::string(kDefaultRow) +
+                               "mode 63\nexpect-log ++ ListTotal == 1 within 5000\nwait 400\n"
+                               "tap 400 120\nexpect-cmd 08 FF within 3000\n"
+                               "probe 172 120 #E53935 tol 40 within 3000\n"  // the chosen row's bar
+                               "tap 400 120\nexpect-cmd 08 FF within 3000\nwait 400\n"
+                               "tap 308 359\nexpect-cmd 08 0B within 3000\nwait 500\n"  // Yes
+                               "mode FE\nexpect-foreground \"Navi\" within 15000\nend\n",
+                           {"--headless", "--timeout", "60", "--card", u.card().string()});
+    ASSERT_EQ(0, code) << u.Output();
+    const std::string sys = systest::ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
+    ASSERT_GE(sys.size(), 0x110u);
+    std::string path;
+    for (std::size_t i = 0x0C; i < 0x8C && sys[i] != 0; i += 2) path += static_cast<char>(std::tolower(sys[i]));
+    EXPECT_EQ(path, "\\storage card\\navi\\navi.exe");
+    std::uint32_t flags = 0;
+    std::memcpy(&flags, sys.data() + 0x10C, 4);
+    EXPECT_NE(flags & 0x20000000u, 0u) << "navigation enabled";
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ s2_text += [(tid, 0, 0, 20, 400) for tid in ["LIST2_3", "LIST2_1", "LIST2_4", "L
 s2_text += [("TITLE_VALUE", 0, 0, 26, 700), ("TITLE_VALUE", 0, 0, 18, 400)]             # 44 roller, 45
 s2_text += [("SET_OFF", 0, 0, 20, 400), ("SET_ON", 0, 0, 20, 400)]                      # 46, 47
 s2_text += [("SET_ON", 0, 0, 20, 400), ("SET_OFF", 0, 0, 20, 400)]                      # 48, 49
-s2_text += [("EXE_TITLE", 100, 26, 22, 700), ("TITLE_VALUE", 20, 0, 22, 400)]           # 50, 51 dialogs, rows
+s2_text += [("EXE_TITLE", 100, 26, 22, 700), ("TITLE_VALUE", 20, 23, 22, 400)]          # 50, 51 dialogs, rows
 s2_text += [("TITLE_VALUE", 0, 0, 18, 400)] * 4                                       # 52..55
 s2_text += [("GEN_MORE", 0, 0, 20, 400), ("TITLE_VALUE", 0, 0, 18, 400)]                # 56, 57
 s2_text += [("SET_RESET", 0, 0, 24, 700), ("TITLE_VALUE", 0, 0, 20, 400)]               # 58, 59
@@ -257,7 +257,7 @@ for tid, x, y, size, weight in s2_text:
 # ICON 0..17.
 s2_icons = [("set_title", 0, 0), ("set_divider", 170, 158), ("set_title2", 240, 0), ("set_pn_top", 516, 240),
             ("set_pn_bottom", 516, 320), ("set_title", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0),
-            ("set_card", 160, 0), ("set_scroll", 776, 90), ("set_thumb", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0),
+            ("set_card", 460, 0), ("set_scroll", 776, 90), ("set_thumb", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0),
             ("set_title", 0, 0), ("set_pn_sep", 0, 0), ("set_title", 0, 0), ("set_pn_dn", 0, 0)]
 for n, x, y in s2_icons:
     L.append(f"<Type=ICON Name={n} Location={x},{y}/>")
