@@ -1,6 +1,8 @@
 // The board's actions on a running unit: memory card, available memory and status records.
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app_board.h"
 #include "mcu_record.h"
@@ -67,6 +69,30 @@ bool Board::SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t
     if (!lengthPatched && record.size() > static_cast<std::size_t>(record[0]) + 1)
         record[0] = static_cast<std::uint8_t>(record.size() - 1);
     return link_->SendStatus(record);
+}
+
+bool Board::RunUpgrade(bool module, const std::string& cardPath, std::uint32_t withinMs, std::string* failure) {
+    if (!model_) return false;
+    const std::string card = plat::CardDir();
+    const std::filesystem::path relative = std::filesystem::path(cardPath).lexically_normal();
+    if (card.empty() || relative.is_absolute() || relative.empty() || *relative.begin() == "..") {
+        *failure = card.empty() ? "no card is inserted" : "the upgrade file must lie on the card: " + cardPath;
+        return false;
+    }
+    std::ifstream in(std::filesystem::path(card) / relative, std::ios::binary);
+    if (!in) {
+        *failure = "no file " + cardPath + " on the card";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char* what = module ? "module" : "mcu";
+    if (!model_->upgrade().Start(module ? UpgradeKind::kModule : UpgradeKind::kMcu, std::move(bytes), failure))
+        return false;
+    const UpgradeOutcome o = model_->upgrade().Wait(std::chrono::milliseconds(withinMs));
+    plat::LogEvent("upgrade", std::string("\"kind\":\"") + what + "\",\"ok\":" + (o.ok ? "true" : "false") +
+                                  ",\"message\":" + plat::JsonString(o.message));
+    if (!o.ok) *failure = std::string(what) + " upgrade failed: " + o.message;
+    return o.ok;
 }
 
 }  // namespace board

@@ -82,6 +82,9 @@ public:
     bool SendStatus(std::span<const std::uint8_t> record);
     // A full status record for `mode` with byte patches (offset, value).
     bool SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& patches);
+    // The MCU upgrades itself (or the module) from the file at `cardPath` on the inserted card and
+    // waits up to `withinMs` for the end; false with `failure` saying what went wrong.
+    bool RunUpgrade(bool module, const std::string& cardPath, std::uint32_t withinMs, std::string* failure);
 
     MediaLink& media() { return media_; }
     Panel& panel() { return panel_; }

@@ -15,6 +15,7 @@
 
 #include "mcu_radio.h"
 #include "mcu_settings.h"
+#include "mcu_upgrade.h"
 
 namespace board {
 
@@ -86,11 +87,15 @@ public:
     // The bytes of a record that belong to its Mode (the radio's for 0x20).
     void FillModeFields(StatusFields* f) const;
     std::tm Now() const { return settings_.Now(); }  // the model's clock
+    UpgradeModel& upgrade() { return upgrade_; }
 
 private:
+    bool SendFields(StatusFields f);
+
     McuLink& link_;
     RadioModel radio_;
     McuSettings settings_;
+    UpgradeModel upgrade_;
     std::atomic<std::uint8_t> startMode_{0x10};
     std::atomic<std::uint8_t> mode_{0};
     std::atomic<std::uint8_t> volume_{12};

@@ -71,7 +71,13 @@ const Word* FindWord(std::span<const std::uint8_t> r) {
 
 }  // namespace
 
-McuModel::McuModel(McuLink& link) : link_(link) {}
+McuModel::McuModel(McuLink& link)
+    : link_(link), upgrade_([this](std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& bytes) {
+          StatusFields f;
+          f.mode = mode;
+          f.common = bytes;
+          return SendFields(std::move(f));
+      }) {}
 
 void McuModel::SetStartMode(std::uint8_t mode) { startMode_ = mode; }
 
@@ -86,6 +92,12 @@ std::uint8_t McuModel::Mode() const {
 bool McuModel::SendMode(std::uint8_t mode, std::uint8_t mediaSource) {
     StatusFields f;
     f.mode = mode;
+    if (mediaSource != 0) f.payload.assign(1, mediaSource);
+    return SendFields(std::move(f));
+}
+
+bool McuModel::SendFields(StatusFields f) {
+    const std::uint8_t mode = f.mode;
     settings_.Fill(f);
     f.volume = volume_;
     f.optionBits = kModelOptions;
@@ -94,7 +106,6 @@ bool McuModel::SendMode(std::uint8_t mode, std::uint8_t mediaSource) {
         std::memcpy(f.payload.data(), kMcuVersion, sizeof(kMcuVersion) - 1);
         std::memcpy(f.payload.data() + 0x14, kDvdVersion, sizeof(kDvdVersion) - 1);
     }
-    if (mediaSource != 0) f.payload.assign(1, mediaSource);
     FillModeFields(&f);
     if (!link_.SendStatus(BuildStatusRecord(f))) return false;
     mode_ = mode;
@@ -106,6 +117,7 @@ void McuModel::FillModeFields(StatusFields* f) const {
 }
 
 void McuModel::OnCommand(std::span<const std::uint8_t> record) {
+    if (upgrade_.OnRecord(record)) return;  // an answer of the running upgrade: it asks for the next
     if (radio_.OnWord(record)) {
         plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"radio\",\"known\":true");
         // The radio answers while it is up; otherwise the word only changes what it will show.

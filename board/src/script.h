@@ -36,10 +36,13 @@ enum class Op {
     MediaSource,       // media source usb|sd|disc|ipod
     MediaPlay,         // media play [music|photo|video] FOLDER FILE
     MediaStatus,       // media status HEX [HEX HEX HEX]
+    Upgrade,           // upgrade mcu|module CARDPATH [within MS]
     End,               // end
 };
 
 constexpr std::uint32_t kDefaultWithinMs = 10000;  // generous: on a loaded machine a late event is no fault
+// A whole upgrade: every block is one round through the launcher and the Tuner.
+constexpr std::uint32_t kUpgradeWithinMs = 60000;
 constexpr int kDefaultTolerance = 8;
 
 struct ScriptCommand {

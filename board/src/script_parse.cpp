@@ -390,6 +390,18 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
         return false;
     }
     if (cmd == "media") return ParseMedia(t, c, error);
+    if (cmd == "upgrade") {
+        c->op = Op::Upgrade;
+        c->within = kUpgradeWithinMs;
+        if (!TrailingOptions(&t, 3, c, false, error) || !Count(t, 2, error)) return false;
+        if (t[1].text != "mcu" && t[1].text != "module") {
+            *error = "'upgrade' takes 'mcu' or 'module', then the file's path on the card";
+            return false;
+        }
+        c->mode = t[1].text == "module" ? 1 : 0;
+        c->text = t[2].text;
+        return true;
+    }
     if (cmd == "memory") {
         c->op = Op::Memory;
         if (!Count(t, 1, error) || !Number(t[1], "BYTES", 0xFFFFFFFFu, &v, error)) return false;

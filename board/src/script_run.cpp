@@ -124,6 +124,7 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
         case Op::Calibrate: return Calibrate(c, failure);
         case Op::CardInsert: return board_.InsertCard(Resolve(c.text), failure);
         case Op::CardRemove: board_.RemoveCard(); return true;
+        case Op::Upgrade: return board_.RunUpgrade(c.mode == 1, c.text, c.within, failure);
         case Op::Reboot: board_.Reboot(); return true;
         case Op::PowerOff:
             board_.RequestStop(0);

@@ -47,6 +47,8 @@ TEST(ScriptParse, CommandsAndTheirOperation) {
         {"media play 1 2", Op::MediaPlay},
         {"media play video 0 3", Op::MediaPlay},
         {"media status 21", Op::MediaStatus},
+        {"upgrade mcu 5830@@MCU/a.bin", Op::Upgrade},
+        {"upgrade module 5830@@BT/a.dfu within 5000", Op::Upgrade},
         {"end", Op::End},
         {"   end   ", Op::End},
     };
@@ -224,6 +226,10 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"media status", "no bytes given"},
         {"media status 1G", "bad hex byte '1G'"},
         {"media status 01 02 03 04 05", "at most 4 bytes"},
+        {"upgrade", "takes 2 arguments, 0 given"},
+        {"upgrade mcu", "takes 2 arguments, 1 given"},
+        {"upgrade dvd a.bin", "'upgrade' takes 'mcu' or 'module'"},
+        {"upgrade mcu a.bin within soon", "bad number 'soon' for within"},
     };
     for (const Case& c : kCases) {
         ScriptCommand cmd;
