@@ -115,6 +115,8 @@ struct BadAnswer {
     std::function<void(Bytes*)> spoil;
 };
 
+void PrintTo(const BadAnswer& c, std::ostream* os) { *os << c.what; }
+
 class BadAnswers : public UpgradeTest, public ::testing::WithParamInterface<BadAnswer> {};
 
 TEST_P(BadAnswers, FailTheUpgrade) {

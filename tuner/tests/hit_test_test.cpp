@@ -32,6 +32,8 @@ struct RadioCase {
     DWORD action, pressed;
 };
 
+void PrintTo(const RadioCase& c, std::ostream* os) { *os << c.what; }
+
 class RadioTable : public RadioHits, public ::testing::WithParamInterface<RadioCase> {};
 
 TEST_P(RadioTable, SetsItsIds) {

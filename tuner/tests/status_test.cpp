@@ -15,6 +15,8 @@ struct ModeCase {
     bool redraw;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "Mode 0x" << std::hex << int(c.mode); }
+
 class ModeTable : public TunerTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeTable, SwitchesToItsScreen) {

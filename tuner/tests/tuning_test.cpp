@@ -14,6 +14,8 @@ struct LimitCase {
     bool half;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << "band " << int(c.band) << " region " << int(c.region) << " at " << c.frequency; }
+
 class Limits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(Limits, OfEveryBandAndRegion) {
@@ -44,6 +46,8 @@ struct DragCase {
     int shown;      // frequency after the paint
     int unused;     // pixels the anchor keeps
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.what; }
 
 class Drag : public ::testing::TestWithParam<DragCase> {};
 
@@ -135,6 +139,8 @@ struct GlideCase {
     int start;
     int steps;
 };
+
+void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.what; }
 
 class GlideStart : public ::testing::TestWithParam<GlideCase> {};
 

@@ -22,6 +22,8 @@ struct UpgradeCase {
     std::size_t size;
 };
 
+void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << c.kind << " " << c.path; }
+
 class UpgradeRun : public ::testing::TestWithParam<UpgradeCase> {};
 
 TEST_P(UpgradeRun, TheModelReceivesTheWholeFile) {
