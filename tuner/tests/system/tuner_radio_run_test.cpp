@@ -52,3 +52,41 @@ TEST(TunerRadioRun, VolumeBarShowsAndHides) {
 
 }  // namespace
 }  // namespace tunersys
+
+namespace tunersys {
+namespace {
+
+// With the animated background chosen the screen is black around the animation's frames, which
+// keep coming while the radio is up; the static picture has its own colour there.
+TEST(TunerRadioRun, AnimatedBackgroundRunsBehindTheRadio) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare(SYSF_DYNAMIC_BG)) << u.MakeOutput();
+    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\n"
+                                    "probe 10 300 #000000 tol 0 within 3000\n"
+                                    "mark animating\nwait 500\nmark later\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::string log = u.Events();
+    const std::size_t from = log.find("\"text\":\"animating\""), to = log.find("\"text\":\"later\"");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::size_t frames = 0;
+    for (std::size_t at = log.find("\"kind\":\"frame\"", from); at != std::string::npos && at < to;
+         at = log.find("\"kind\":\"frame\"", at + 1))
+        ++frames;
+    EXPECT_GE(frames, 5u) << "the animation keeps painting";
+}
+
+TEST(TunerRadioRun, StaticBackgroundIsNotBlack) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const systest::fs::path shot = u.base() / "static.png";
+    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\nscreenshot " + shot.string() + "\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const auto p = systest::ReadPngAs<Shot>(shot);
+    ASSERT_TRUE(p);
+    const std::size_t i = (300u * p->width + 10) * 3;
+    EXPECT_GT(p->rgb[i] + p->rgb[i + 1] + p->rgb[i + 2], 0);
+}
+
+}  // namespace
+}  // namespace tunersys
