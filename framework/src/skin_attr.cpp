@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "framework/skin_parser.h"
+#include "lumavex/lumavex.h"
 #include "skin_text.h"
 
 namespace {
@@ -170,3 +171,56 @@ void SkinParser::ParseFlash(const WCHAR* element, SkinFlash* rec) {
         if (n == 7) TakeLocation(t, &rec->x, &rec->y);
     });
 }
+
+// ---- The player's variants: sizes from the attached image pack ------------------------------------
+namespace {
+
+// The pack's size of the image `name`; the fields stay as they were when the pack has no such image.
+void SizeFromPack(const WCHAR* name, int* width, int* height) {
+    char narrow[SKIN_NAME_MAX] = {};
+    WCharToMByte(name, narrow, static_cast<int>(sizeof narrow));
+    int w = 0, h = 0;
+    if (GetFileInfo(narrow, 0, &w, &h)) {
+        *width = w;
+        *height = h;
+    }
+}
+
+void ParseSizedIcon(const WCHAR* element, SkinIcon* rec) {
+    if (rec == nullptr) return;
+    ForEachAttribute(element, 2, [&](DWORD n, const Token& t) {
+        if (n == 1) {
+            TakeString(t, u"Name=", rec->Name, SKIN_NAME_MAX);
+            SizeFromPack(rec->Name, &rec->width, &rec->height);
+        }
+        if (n == 2) {
+            int* fields[4] = {&rec->x, &rec->y, &rec->width, &rec->height};
+            TakeInts(t, u"Location=", 4, [&](DWORD k, int v) { *fields[k] = v; });
+        }
+    });
+}
+
+}  // namespace
+
+void SkinParser::ParseIconEx(const WCHAR* element, SkinIcon* rec) { ParseSizedIcon(element, rec); }
+void SkinParser::ParseButton1Ex(const WCHAR* element, SkinIcon* rec) { ParseSizedIcon(element, rec); }
+
+void SkinParser::ParseFlagEx(const WCHAR* element, SkinFlag* rec) {
+    if (rec == nullptr) return;
+    ParseTwoNames(element, rec);
+    SizeFromPack(rec->Name0, &rec->width, &rec->height);
+}
+void SkinParser::ParseButton2Ex(const WCHAR* element, SkinFlag* rec) { ParseFlagEx(element, rec); }
+
+void SkinParser::ParseFlashEx(const WCHAR* element, SkinFlash* rec) {
+    if (rec == nullptr) return;
+    ParseFlash(element, rec);
+    SizeFromPack(rec->Name0, &rec->width, &rec->height);
+}
+
+void SkinParser::ParseImageEx(const WCHAR* element, SkinImage* rec) {
+    if (rec == nullptr) return;
+    ParseNamedImage(element, rec);
+    SizeFromPack(rec->Name, &rec->width, &rec->height);
+}
+void SkinParser::ParseBtnMaskEx(const WCHAR* element, SkinImage* rec) { ParseImageEx(element, rec); }

@@ -27,7 +27,7 @@ bool IsPrefixNoCase(const WCHAR* word, const WCHAR* token, DWORD tokenLen) {
     return true;
 }
 
-int ElementCode(const WCHAR* text) {
+int ElementCode(const WCHAR* text, bool withLangStr = false) {
     DWORD i = 0;
     while (text[i] == u' ') ++i;
     DWORD start = i;
@@ -36,6 +36,7 @@ int ElementCode(const WCHAR* text) {
     for (const SkinKeyword& k : g_SkinKeywords) {
         if (IsPrefixNoCase(k.Word, text + start, i - start)) return k.Code;
     }
+    if (withLangStr && IsPrefixNoCase(u"Type=LANGSTR", text + start, i - start)) return SKIN_LANGSTR;
     return SKIN_NONE;
 }
 
@@ -75,16 +76,36 @@ struct ElementGather {
 
 }  // namespace
 
+namespace {
+
+int GatherElement(SkinParser* parser, bool (SkinParser::*next)(const WCHAR**, DWORD*), WCHAR* out, bool* complete,
+                  bool withLangStr);
+
+}  // namespace
+
 int SkinParser::NextElement(WCHAR* out, bool* complete) {
+    return GatherElement(this, &SkinParser::NextLine, out, complete, false);
+}
+
+int SkinParser::NextElementEx(WCHAR* out, bool* complete) {
+    return GatherElement(this, &SkinParser::NextLine, out, complete, true);
+}
+
+namespace {
+
+int GatherElement(SkinParser* parser, bool (SkinParser::*next)(const WCHAR**, DWORD*), WCHAR* out, bool* complete,
+                  bool withLangStr) {
     if (complete != nullptr) *complete = false;
     ElementGather gather;
     const WCHAR* line = nullptr;
     DWORD count = 0;
     for (;;) {
-        if (!NextLine(&line, &count)) return SKIN_NONE;  // a partial element is dropped
+        if (!(parser->*next)(&line, &count)) return SKIN_NONE;  // a partial element is dropped
         if (gather.Feed(line, count)) break;
     }
     if (complete != nullptr) *complete = true;
     if (out != nullptr) SkinCopyCut(out, SKIN_LINE_MAX, gather.Text, gather.Count);
-    return ElementCode(gather.Text);
+    return ElementCode(gather.Text, withLangStr);
 }
+
+}  // namespace

@@ -25,6 +25,7 @@ enum SkinElement : int {
     SKIN_BUTTON1 = 7,
     SKIN_BUTTON2 = 8,
     SKIN_FLASH = 9,
+    SKIN_LANGSTR = 10,  // known to the player's scanner only (NextElementEx)
     SKIN_END = 255,
     SKIN_FILEEND = 4094,
 };
@@ -152,6 +153,19 @@ public:
     void ParseButton2(const WCHAR* element, SkinFlag* rec);
     void ParseButton1(const WCHAR* element, SkinIcon* rec);
     void ParseFlash(const WCHAR* element, SkinFlash* rec);
+
+    // The player's variants. NextElementEx also knows "Type=LANGSTR". The Ex parsers read what
+    // their base parsers read and take the image's width and height from the attached image pack
+    // (GetFileInfo of the name, as an 8-bit name of at most 31 bytes); an ICON's or BUTTON1's
+    // "Location=x,y,w,h" then gives width and height when it has them.
+    int NextElementEx(WCHAR* out, bool* complete = nullptr);
+    void ParseIconEx(const WCHAR* element, SkinIcon* rec);
+    void ParseButton1Ex(const WCHAR* element, SkinIcon* rec);
+    void ParseFlagEx(const WCHAR* element, SkinFlag* rec);
+    void ParseButton2Ex(const WCHAR* element, SkinFlag* rec);
+    void ParseFlashEx(const WCHAR* element, SkinFlash* rec);
+    void ParseImageEx(const WCHAR* element, SkinImage* rec);
+    void ParseBtnMaskEx(const WCHAR* element, SkinImage* rec);
 };
 
 // What a program keeps from one section of its layout: the kinds it stores (SkinKindMask bits),
