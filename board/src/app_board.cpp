@@ -86,11 +86,15 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     }
     // Whoever sends a record (a script, the MCU model, the live clock), the media link follows the
     // source it names.
-    link_->SetOnStatusSent([this](std::span<const std::uint8_t> r) { media_.OnStatusRecord(r); });
+    link_->SetOnStatusSent([this](std::span<const std::uint8_t> r) {
+        media_.OnStatusRecord(r);
+        camera_.OnStatusRecord(r);
+    });
     model_ = std::make_unique<McuModel>(*link_);
     if (options.startMode) model_->SetStartMode(*options.startMode);
 
     if (!media_.Open(options.media, error)) return false;
+    if (!camera_.Open(options.camera, error)) return false;
 
     DeviceHooks hooks;
     hooks.onIoControl = [this](std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
@@ -98,6 +102,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     };
     hooks.onIrcRecord = [this](std::span<const std::uint8_t> r) { OnIrcRecord(r); };
     hooks.onReboot = [this] { OnRebootRequest(); };
+    hooks.onOpen = [this](const std::string& device) { return device != "CIS1" || camera_.Opens(); };
     hooks.onTouchCalibrate = [this] { return touch_.Calibrate(); };
     devices_ = std::make_unique<DeviceServer>();
     if (!devices_->Start(std::move(hooks))) {
@@ -114,7 +119,9 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         *error = "cannot create the event \"SDCARD_REMOVED\"";
         return false;
     }
+    panel_.SetComposeHook([this](const PanelShared& p) { camera_.OnComposed(p); });
     panel_.Start();
+    camera_.Start(panel_.shared());
     worker_ = std::thread([this] { PowerWorker(); });
     if (options.liveClock) clock_ = std::thread([this] { ClockWorker(); });
     if (!options.card.empty() && !InsertCard(options.card, error)) return false;
@@ -126,7 +133,8 @@ void Board::OnIrcRecord(std::span<const std::uint8_t> record) {
     if (model_) model_->OnCommand(record);
 }
 
-bool Board::OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>&) {
+bool Board::OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
+    if (CurrentDevice() == "CIS1") return camera_.OnControl(code, in, out);
     return CurrentDevice() == "HSP1" && media_.OnControl(code, in);
 }
 
@@ -287,6 +295,7 @@ bool Board::WaitStopFor(std::chrono::milliseconds span) {
 // every second of the wall clock. Other Modes keep the time of their own records.
 void Board::ClockWorker() {
     constexpr std::uint8_t kHomeMode = 0x10;
+    constexpr std::uint8_t kAvInputMode = 0xE3;
     std::unique_lock lock(workerMutex_);
     while (!workerQuit_) {
         const auto now = std::chrono::system_clock::now();
@@ -295,6 +304,8 @@ void Board::ClockWorker() {
         const std::tm clock = model_ ? model_->Now() : std::tm{};
         lock.unlock();
         if (link_) link_->RefreshClock(kHomeMode, clock);
+        // The AV input's records go on while the camera shows, as the MCU reports its input.
+        if (link_) link_->RefreshClock(kAvInputMode, clock);
         lock.lock();
     }
 }
@@ -321,6 +332,7 @@ void Board::Teardown() {
         JoinFinishedWatchers(true);
     }
     plat::LogEvent("poweroff", "\"code\":" + std::to_string(exitCode_.load()));
+    camera_.Stop();
     panel_.Stop();
     if (devices_) devices_->Stop();
     if (modulePort_) modulePort_->Close();

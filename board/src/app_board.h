@@ -18,6 +18,7 @@
 #include "app_commands.h"
 #include "app_media.h"
 #include "app_touch.h"
+#include "app_camera.h"
 #include "devices.h"
 #include "panel.h"
 
@@ -40,6 +41,7 @@ struct BoardOptions {
     std::optional<unsigned> timeoutSec;  // overall limit; default 120 s with a script, none without
     MediaFolders media;                  // host folders of the USB stick, SD card and disc
     bool liveClock = false;              // the MCU reports the time each second on the home page
+    std::string camera;                  // the camera's pictures: a folder of PNGs or one PNG (empty: pattern)
 };
 
 // Command-line options; false with a message for a bad one. `*help` is set for --help.
@@ -87,6 +89,10 @@ public:
     bool RunUpgrade(bool module, const std::string& cardPath, std::uint32_t withinMs, std::string* failure);
 
     MediaLink& media() { return media_; }
+    Camera& camera() { return camera_; }
+    // Posts a launcher device command to the player (the DeviceComInfo slot and its event), as the
+    // launcher does; false when the player's event does not exist.
+    bool PostPlayerCommand(std::uint32_t code, std::string* error);
     Panel& panel() { return panel_; }
     TouchRouter& touch() { return touch_; }
     CommandLog& commands() { return commands_; }
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<DeviceServer> devices_;
     std::unique_ptr<ModulePort> modulePort_;
     MediaLink media_;
+    Camera camera_;
     void* sdcardRemoved_ = nullptr;
 
     std::mutex powerMutex_;  // one boot, reboot or teardown at a time

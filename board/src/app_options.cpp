@@ -72,7 +72,8 @@ const char* BoardUsage() {
     return "usage: kvr-board [--unit NAME] [--flash DIR] [--card DIR] [--run DIR]\n"
            "                 [--window | --headless] [--script FILE] [--timeout SECONDS]\n"
            "                 [--boot UNITPATH | --boot none] [--boot-args TEXT] [--start-mode HEX] [--keep]\n"
-           "                 [--media DIR | --media usb=DIR --media sd=DIR --media disc=DIR] [--live-clock]\n";
+           "                 [--media DIR | --media usb=DIR --media sd=DIR --media disc=DIR] [--live-clock]\n"
+           "                 [--camera DIR | --camera FILE.png]\n";
 }
 
 bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, bool* help, std::string* error) {
@@ -132,6 +133,9 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, boo
                 return false;
             }
             out->startMode = m;
+        } else if (a == "--camera") {
+            if (!value(&v)) return false;
+            out->camera = v;
         } else if (a == "--media") {
             if (!value(&v) || !ParseMedia(v, &out->media, error)) return false;
         } else if (a == "--timeout") {

@@ -142,7 +142,13 @@ void DeviceServer::Impl::Serve(Conn& conn) {
         return;
     const std::string device = Field(hello.device, sizeof hello.device);
     const std::string from = Field(hello.tag, sizeof hello.tag);
-    HelloReply hr{IsServedDevice(device) ? 1u : 0u, IsServedDevice(device) ? 0u : ERROR_DEV_NOT_EXIST};
+    bool opens = IsServedDevice(device);
+    if (opens && hooks.onOpen) {
+        std::lock_guard<std::mutex> g(hookLock);
+        opens = hooks.onOpen(device);
+        if (!opens) plat::LogEvent("device-open", "\"dev\":" + plat::JsonString(device) + ",\"ok\":false");
+    }
+    HelloReply hr{opens ? 1u : 0u, opens ? 0u : ERROR_DEV_NOT_EXIST};
     if (send(fd, &hr, sizeof hr, MSG_NOSIGNAL) != sizeof hr || !hr.ok) return;
 
     std::vector<std::uint8_t> packet(sizeof(Request) + kMaxPayload + 1);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ public:
     Rgb PixelRGB(int x, int y) const;
     bool SavePng(const std::string& path, std::string* error) const;
 
+    // Called with the planes after every composition, under the primary surface's lock. Set before
+    // Start.
+    void SetComposeHook(std::function<void(const PanelShared&)> hook) { composeHook_ = std::move(hook); }
+
     // The calibration screen: target index shown, or -1 when none.
     void SetCalibrationTarget(int index) { calibrationTarget_.store(index); }
     int CalibrationTarget() const { return calibrationTarget_.load(); }
@@ -103,6 +108,7 @@ private:
     Planes composed_;  // ticker thread only
     bool composedOnce_ = false;
 
+    std::function<void(const PanelShared&)> composeHook_;
     std::atomic<int> calibrationTarget_{-1};
     std::atomic<bool> running_{false};
     std::thread ticker_;

@@ -73,6 +73,7 @@ void Panel::ComposeNow() {
     {
         std::lock_guard primary(shared_->primaryLock);
         ComposeFrame(*shared_, work_.data(), calibrationTarget_.load());
+        if (composeHook_) composeHook_(*shared_);
     }
     {
         std::lock_guard lock(frameMutex_);

@@ -37,6 +37,8 @@ enum class Op {
     MediaPlay,         // media play [music|photo|video] FOLDER FILE
     MediaStatus,       // media status HEX [HEX HEX HEX]
     Upgrade,           // upgrade mcu|module CARDPATH [within MS]
+    Camera,            // camera signal on|off | camera unconfirmed | camera standard N | camera open ok|fail
+    PlayerCommand,     // player-command HEX (a launcher device command, 32 bits)
     End,               // end
 };
 
@@ -75,6 +77,9 @@ bool ParseScriptLine(std::string_view text, int lineNo, ScriptCommand* out, bool
 
 // The whole script; stops at the first bad line.
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>* out, ScriptError* error);
+
+// The camera's lines and the player command (app_camera_script.cpp), from the line's words.
+bool ParseCameraLine(const std::vector<std::string>& words, ScriptCommand* out, std::string* error);
 
 // "08 01 FF" for messages.
 std::string HexText(const std::vector<std::uint8_t>& bytes);

@@ -402,6 +402,11 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
         c->text = t[2].text;
         return true;
     }
+    if (cmd == "camera" || cmd == "player-command") {
+        std::vector<std::string> words;
+        for (const Token& k : t) words.push_back(k.text);
+        return ParseCameraLine(words, c, error);
+    }
     if (cmd == "memory") {
         c->op = Op::Memory;
         if (!Count(t, 1, error) || !Number(t[1], "BYTES", 0xFFFFFFFFu, &v, error)) return false;

@@ -144,6 +144,8 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
             return board_.media().Play(list, c.folder, c.file, failure);
         }
         case Op::MediaStatus: return board_.media().SetDiscStatus(c.bytes, failure);
+        case Op::Camera:
+        case Op::PlayerCommand: return RunCameraLine(board_, c, failure);
         case Op::Mark: plat::LogEvent("mark", "\"text\":" + plat::JsonString(c.text)); return true;
         case Op::End:
             *ended = true;

@@ -17,6 +17,9 @@ struct ScriptOutcome {
     std::string message;  // for a failure: the line, what was expected and what was seen
 };
 
+// Carries out a camera line or a player command.
+bool RunCameraLine(Board& board, const ScriptCommand& c, std::string* failure);
+
 class ScriptRunner {
 public:
     // Relative paths of the script (card folders, screenshots) are taken from `baseDir`.

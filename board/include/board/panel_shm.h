@@ -37,7 +37,9 @@ struct PanelShared {
     // Held while a client writes `primary` and while the board composes from it, so no frame (and
     // no screenshot or probe) shows half of one picture and half of the next.
     plat::RobustMutex primaryLock;
-    std::uint32_t reserved[16];
+    // Bumped by the board's camera after each picture it put into `video` (under primaryLock).
+    std::atomic<std::uint32_t> videoSeq;
+    std::uint32_t reserved[15];
     std::uint16_t primary[kPanelPixels];   // RGB565, row-major, 800 per row
     std::uint8_t osd[kPanelPixels];        // palette indices
     std::uint32_t osdPalette[256];         // 0x00RRGGBB
