@@ -160,16 +160,27 @@ bool Camera::OnControl(std::uint32_t code, std::span<const std::uint8_t> in, std
             runCv_.notify_all();
             return true;
         case kStop:
-        case kStopVideo: preview_.store(false); return true;
+        case kStopVideo: StopPreview(); return true;
         case kPreviewStop:
         case kSetColKey:
         case kSetWbCoord:
             if (in.size() < 4) return false;  // the device's table refuses it
-            if (code == kPreviewStop) preview_.store(false);
+            if (code == kPreviewStop) StopPreview();
             return true;
         case kSelectCamera: return true;
         default: return false;
     }
+}
+
+// A stopped preview leaves the plane black before the call returns, as a capture stops at once.
+void Camera::StopPreview() {
+    const bool wasShowing = Showing();
+    preview_.store(false);
+    if (!wasShowing) return;
+    std::unique_lock lock(runMutex_);
+    runCv_.notify_all();
+    const std::uint64_t seen = blanks_.load();
+    blankCv_.wait_for(lock, std::chrono::milliseconds(100), [&] { return blanks_.load() != seen || quit_ || !thread_.joinable(); });
 }
 
 bool Camera::Showing() const { return preview_.load() && signal_.load() != Signal::Absent; }
@@ -182,11 +193,15 @@ void Camera::Run() {
     while (!quit_) {
         if (!Showing()) {
             if (!blank) {
-                std::lock_guard g(panel_->primaryLock);
-                std::fill(panel_->video, panel_->video + kPanelPixels, 0);
-                panel_->videoSeq.fetch_add(1, std::memory_order_release);
+                {
+                    std::lock_guard g(panel_->primaryLock);
+                    std::fill(panel_->video, panel_->video + kPanelPixels, 0);
+                    panel_->videoSeq.fetch_add(1, std::memory_order_release);
+                }
                 blank = true;
             }
+            blanks_.fetch_add(1);
+            blankCv_.notify_all();
             runCv_.wait(lock, [&] { return quit_ || Showing(); });
             continue;
         }
@@ -208,7 +223,7 @@ void Camera::Run() {
         framesShown_.fetch_add(1);
         blank = false;
         lock.lock();
-        runCv_.wait_until(lock, now + kFramePeriod, [&] { return quit_; });
+        runCv_.wait_until(lock, now + kFramePeriod, [&] { return quit_ || !Showing(); });
     }
 }
 

@@ -60,6 +60,7 @@ private:
     enum class Signal { Absent, Unconfirmed, Present };
     void Run();
     bool Showing() const;
+    void StopPreview();
 
     std::vector<std::vector<std::uint16_t>> pictures_;  // none: the test pattern
     std::atomic<Signal> signal_{Signal::Present};
@@ -76,6 +77,8 @@ private:
     PanelShared* panel_ = nullptr;
     std::mutex runMutex_;
     std::condition_variable runCv_;
+    std::condition_variable blankCv_;
+    std::atomic<std::uint64_t> blanks_{0};  // passes of the frame thread that found nothing to show
     bool quit_ = false;
     std::thread thread_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
