@@ -305,6 +305,9 @@ bool HandleIrcomWakeUp(BYTE* commMap) {
     UpdateVideoInput(mode, previous, record);
     Dispatch(mode, record, changed);
     CurMode = mode;
+    // An idle UI thread looks for a paint request only once a frame: a posted message makes it look
+    // now, so a new screen (the camera's above all) does not wait for the next look.
+    if (RedrawRequest && g_hAppWnd != nullptr) PostMessageW(g_hAppWnd, WM_NULL, 0, 0);
     return true;
 }
 
