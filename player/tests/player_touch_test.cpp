@@ -31,8 +31,12 @@ TEST_P(Button, PressWritesItsRecord) {
     AltPage = c.altPage;
     TouchCount = 1;  // the overlay is awake
     OverlayShown = true;
-    const TouchRectTable& side = SideBarRects[c.button - 1];
-    Touch(c.ui == UI_SIDE_BAR ? POINT{(side.left + side.right) / 2, (side.top + side.bottom) / 2} : ButtonAt(c.button));
+    POINT at = ButtonAt(c.button);
+    if (c.ui == UI_SIDE_BAR) {
+        const TouchRectTable& side = SideBarRects[c.button - 1];
+        at = {(side.left + side.right) / 2, (side.top + side.bottom) / 2};
+    }
+    Touch(at);
     Records got = TakeMcu();
     EXPECT_EQ(got, c.want);
     EXPECT_EQ(static_cast<bool>(UiFrozen), c.wantLocked);
