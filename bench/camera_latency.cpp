@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "unit_fixture.h"
+#include "kvrtest/unit_run.h"
 
 namespace {
 

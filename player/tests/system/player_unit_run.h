@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "unit_fixture.h"
+#include "kvrtest/unit_run.h"
 
 namespace playersys {
 
