@@ -88,6 +88,7 @@ private:
     struct Planes {
         std::uint32_t primarySeq = 0, osdEnabled = 0, videoEnabled = 0, osdKeyIndex = 0, primaryKey = 0;
         int calibrationTarget = -1;
+        std::uint32_t videoSeq = 0;  // the camera's pictures
         bool operator==(const Planes&) const = default;
     };
     Planes CurrentPlanes() const;

@@ -86,7 +86,8 @@ void Panel::ComposeNow() {
 Panel::Planes Panel::CurrentPlanes() const {
     const PanelShared& p = *shared_;
     return {p.primarySeq.load(std::memory_order_acquire), p.osdEnabled.load(), p.videoEnabled.load(),
-            p.osdKeyIndex.load(),  p.primaryKey.load(),  calibrationTarget_.load()};
+            p.osdKeyIndex.load(),  p.primaryKey.load(),  calibrationTarget_.load(),
+            p.videoSeq.load(std::memory_order_acquire)};
 }
 
 void Panel::Tick() {

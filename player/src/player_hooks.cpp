@@ -4,4 +4,5 @@
 const AppFrameHooks g_AppFrameHooks = {
     APP_VISTREL, PlaformInit, AppCommThread,    UiMain,  OnTouchDown,      OnTouchUp,    OnTouchMove,
     OnTimer,     nullptr,     nullptr,          RunPendingAction, nullptr, &PlayerLoopCount, &g_bPlayerBusy,
+    &RedrawRequest,
 };

@@ -48,7 +48,7 @@ constexpr DWORD TOUCH_MOVE_PACE_MS = 150;
 // ---- PlayerState ------------------------------------------------------------------------------------
 extern std::atomic<DWORD> UiMode;
 extern std::atomic<DWORD> PrevUiMode;
-extern std::atomic<bool> RedrawRequest;
+extern std::atomic<BOOL> RedrawRequest;  // the frame loop sleeps while it is clear
 extern std::atomic<DWORD> CurMode;
 extern std::atomic<DWORD> LastAvMode;
 // UiFrozen is the frame's busy flag g_bPlayerBusy: while it is set the frame's loop neither paints

@@ -7,7 +7,7 @@
 
 std::atomic<DWORD> UiMode{UI_NONE};
 std::atomic<DWORD> PrevUiMode{UI_NONE};
-std::atomic<bool> RedrawRequest{false};
+std::atomic<BOOL> RedrawRequest{FALSE};
 std::atomic<DWORD> CurMode{0xFF};
 std::atomic<DWORD> LastAvMode{0};
 FrozenFlag UiFrozen;
@@ -305,9 +305,9 @@ bool HandleIrcomWakeUp(BYTE* commMap) {
     UpdateVideoInput(mode, previous, record);
     Dispatch(mode, record, changed);
     CurMode = mode;
-    // An idle UI thread looks for a paint request only once a frame: a posted message makes it look
-    // now, so a new screen (the camera's above all) does not wait for the next look.
-    if (RedrawRequest && g_hAppWnd != nullptr) PostMessageW(g_hAppWnd, WM_NULL, 0, 0);
+    // The UI thread sleeps while no paint is asked for: a new screen (the camera's above all) is
+    // painted at once.
+    if (RedrawRequest) WakeFrameLoop();
     return true;
 }
 

@@ -71,7 +71,7 @@ TEST_F(PlayerTest, AvInputJournalOverASignalTimeline) {
         Send(0xE3);
         EXPECT_EQ(TakeCam(), r.calls);
         EXPECT_EQ(PreviewOn.load(), r.picture);
-        EXPECT_EQ(RedrawRequest.load(), r.paint);
+        EXPECT_EQ(RedrawRequest.load() != 0, r.paint);
         EXPECT_EQ(UiMode.load(), UI_INFO);
         // The info screen's paint switches a found picture on, once.
         Paint();
@@ -86,7 +86,7 @@ TEST_F(PlayerTest, TheTenthCheckWithoutSignalRepaintsTheInfoScreen) {
     for (int i = 1; i <= 11; ++i) {
         RedrawRequest = false;
         Send(0xE3);
-        EXPECT_EQ(RedrawRequest.load(), i == 1 || i == 10) << i;
+        EXPECT_EQ(RedrawRequest.load() != 0, i == 1 || i == 10) << i;
     }
 }
 
