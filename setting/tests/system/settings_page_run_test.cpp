@@ -51,15 +51,17 @@ TEST(SettingsPageRun, OpensFromTheHomePanelAndGoesBackHome) {
     ASSERT_EQ(0, code) << u.Output();
 }
 
-TEST(SettingsPageRun, AFlingScrollsTheListToItsEndAndATouchStopsIt) {
+TEST(SettingsPageRun, AFlingScrollsTheListToItsEndAndADragBringsItBack) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage + kFlingUp +
+    // 60 pixels in 50 ms: less than a row under the finger, the rest is the fling's.
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage +
+                                 "drag 400 420 400 360 50\nprobe 782 440 #E53935 within 3000\nwait 600\n"
                                  // Pulled back down row by row to the first item.
                                  "drag 400 160 400 420 200\nprobe 782 130 #E53935 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
     // Neither drag was a press: no item's word went out.
-    for (const std::string& w : SettingCommands(u.Events())) EXPECT_NE(w.substr(0, 5), "C0 12") << w;
+    for (const std::string& w : SettingCommands(u.Events())) EXPECT_NE(w.substr(0, 2), "C0") << w;
 }
 
 TEST(SettingsPageRun, DateRollerSetsTheClockThatTheHomePageShows) {
