@@ -8,8 +8,32 @@ namespace {
 
 std::atomic<const LanguageTextTable*> g_pLanguageTable{nullptr};
 
+// The font's cell: FontSize times the two factors (each product in double precision, cut), the
+// width then scaled by a percentage in integers.
+struct FontScale {
+    double Height;
+    double Width;
+    int WidthPercent;
+};
+constexpr FontScale kStandardScale = {1.4, 0.38, 100};
+
+void BuildScaledFont(const SkinText* rec, const WCHAR* face, const FontScale& scale, LOGFONTW* font) {
+    if (font == nullptr) return;
+    *font = LOGFONTW{};
+    if (rec == nullptr) return;
+    const double size = rec->FontSize;
+    font->lfHeight = static_cast<LONG>(size * scale.Height);
+    const LONG width = static_cast<LONG>(size * scale.Width);
+    font->lfWidth = static_cast<LONG>(static_cast<long long>(width) * scale.WidthPercent / 100);
+    font->lfWeight = rec->Weight;
+    font->lfCharSet = DEFAULT_CHARSET;
+    font->lfQuality = CLEARTYPE_QUALITY;
+    font->lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
+    if (face != nullptr) SkinCopyCut(font->lfFaceName, LF_FACESIZE, face, SkinStrLen(face));
+}
+
 int MakeTexture(const SkinLangText* entries, DWORD capacity, const SkinText* rec, const WCHAR* text, DWORD flags,
-                int slot, int widthPercent) {
+                int slot, const FontScale& scale) {
     if (rec == nullptr) return 0;
     WCHAR composed[SKIN_TEXT_MAX];
     WCHAR face[SKIN_NAME_MAX];
@@ -24,7 +48,7 @@ int MakeTexture(const SkinLangText* entries, DWORD capacity, const SkinText* rec
     const WCHAR* shown = text != nullptr ? text : composed;
     if (shown[0] == 0) return 1;
     LOGFONTW lf;
-    BuildTextFont(rec, face, widthPercent, &lf);
+    BuildScaledFont(rec, face, scale, &lf);
     HFONT font = CreateFontIndirectW(&lf);
     DD_CreateTexture(shown, font, lf.lfHeight, TextColourWord(rec, flags), slot);
     DeleteObject(font);
@@ -34,18 +58,7 @@ int MakeTexture(const SkinLangText* entries, DWORD capacity, const SkinText* rec
 }  // namespace
 
 void BuildTextFont(const SkinText* rec, const WCHAR* face, int widthPercent, LOGFONTW* font) {
-    if (font == nullptr) return;
-    *font = LOGFONTW{};
-    if (rec == nullptr) return;
-    const double size = rec->FontSize;
-    font->lfHeight = static_cast<LONG>(size * 1.4);
-    const LONG width = static_cast<LONG>(size * 0.38);
-    font->lfWidth = static_cast<LONG>(static_cast<long long>(width) * widthPercent / 100);
-    font->lfWeight = rec->Weight;
-    font->lfCharSet = DEFAULT_CHARSET;
-    font->lfQuality = CLEARTYPE_QUALITY;
-    font->lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
-    if (face != nullptr) SkinCopyCut(font->lfFaceName, LF_FACESIZE, face, SkinStrLen(face));
+    BuildScaledFont(rec, face, {kStandardScale.Height, kStandardScale.Width, widthPercent}, font);
 }
 
 DWORD TextColourWord(const SkinText* rec, DWORD flags) {
@@ -56,12 +69,18 @@ DWORD TextColourWord(const SkinText* rec, DWORD flags) {
 
 int CreateTextTextureFrom(const SkinLangText* entries, DWORD capacity, const SkinText* rec, const WCHAR* text,
                           DWORD flags, int slot) {
-    return MakeTexture(entries, capacity, rec, text, flags, slot, 100);
+    return MakeTexture(entries, capacity, rec, text, flags, slot, kStandardScale);
 }
 
 int CreateTextTextureWidthFrom(const SkinLangText* entries, DWORD capacity, const SkinText* rec, const WCHAR* text,
                                DWORD flags, int slot, int widthPercent) {
-    return MakeTexture(entries, capacity, rec, text, flags, slot, widthPercent);
+    return MakeTexture(entries, capacity, rec, text, flags, slot,
+                       {kStandardScale.Height, kStandardScale.Width, widthPercent});
+}
+
+int CreateTextTextureScaledFrom(const SkinLangText* entries, DWORD capacity, const SkinText* rec, const WCHAR* text,
+                                DWORD flags, int slot, double heightFactor, double widthFactor) {
+    return MakeTexture(entries, capacity, rec, text, flags, slot, {heightFactor, widthFactor, 100});
 }
 
 void SetLanguageTextTable(const LanguageTextTable* table) { g_pLanguageTable.store(table); }

@@ -56,3 +56,7 @@ int CreateTextTextureFrom(const SkinLangText* entries, DWORD capacity, const Ski
 // The same with the font's character width scaled by `widthPercent`.
 int CreateTextTextureWidthFrom(const SkinLangText* entries, DWORD capacity, const SkinText* rec, const WCHAR* text,
                                DWORD flags, int slot, int widthPercent);
+// The same with the font's cell height FontSize x `heightFactor` and width FontSize x `widthFactor`
+// (each in double precision, truncated).
+int CreateTextTextureScaledFrom(const SkinLangText* entries, DWORD capacity, const SkinText* rec, const WCHAR* text,
+                                DWORD flags, int slot, double heightFactor, double widthFactor);
