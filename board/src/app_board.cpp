@@ -109,8 +109,8 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         *error = "cannot start the device server in " + runDir_;
         return false;
     }
-    modulePort_ = std::make_unique<ModulePort>();
-    if (!modulePort_->Open()) {
+    if (!OpenModulePort(error)) return false;
+    if (!modulePort_) {
         std::fprintf(stderr, "kvr-board: no serial port for the Bluetooth module (COM3: will not open)\n");
         modulePort_.reset();
     }
@@ -335,6 +335,7 @@ void Board::Teardown() {
     camera_.Stop();
     panel_.Stop();
     if (devices_) devices_->Stop();
+    btModule_.Stop();
     if (modulePort_) modulePort_->Close();
     media_.Close();
     if (sdcardRemoved_) CloseHandle(sdcardRemoved_);

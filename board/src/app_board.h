@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app_btmodule.h"
 #include "app_commands.h"
 #include "app_media.h"
 #include "app_touch.h"
@@ -42,6 +43,8 @@ struct BoardOptions {
     MediaFolders media;                  // host folders of the USB stick, SD card and disc
     bool liveClock = false;              // the MCU reports the time each second on the home page
     std::string camera;                  // the camera's pictures: a folder of PNGs or one PNG (empty: pattern)
+    std::string btModule;                // the module simulator; empty: kvr-btmodule beside the board
+    std::string btScenario;              // its scenario file, when not empty
 };
 
 // Command-line options; false with a message for a bad one. `*help` is set for --help.
@@ -82,6 +85,8 @@ public:
     void Touch(TouchKind kind, int x, int y) { touch_.Touch(kind, x, y); }
 
     bool SendStatus(std::span<const std::uint8_t> record);
+    // A directive for the simulated Bluetooth module (the script's "bt" lines).
+    bool SendBtModule(const std::string& directive, std::string* failure) { return btModule_.Send(directive, failure); }
     // A full status record for `mode` with byte patches (offset, value).
     bool SendMode(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& patches);
     // The MCU upgrades itself (or the module) from the file at `cardPath` on the inserted card and
@@ -108,6 +113,10 @@ private:
         std::atomic<bool> done{false};
     };
     void OnIrcRecord(std::span<const std::uint8_t> record);
+    // The module's pseudo-terminal, with the simulated module on its master side unless the options
+    // say "none" (then the port logs what the program sends). Leaves modulePort_ empty when no
+    // pseudo-terminal opens; false only when the named simulator cannot be started.
+    bool OpenModulePort(std::string* error);
     bool OnIoControl(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
     void OnRebootRequest();
     void PowerWorker();
@@ -130,6 +139,7 @@ private:
     std::unique_ptr<McuModel> model_;
     std::unique_ptr<DeviceServer> devices_;
     std::unique_ptr<ModulePort> modulePort_;
+    BtModuleSim btModule_;
     MediaLink media_;
     Camera camera_;
     void* sdcardRemoved_ = nullptr;

@@ -73,7 +73,8 @@ const char* BoardUsage() {
            "                 [--window | --headless] [--script FILE] [--timeout SECONDS]\n"
            "                 [--boot UNITPATH | --boot none] [--boot-args TEXT] [--start-mode HEX] [--keep]\n"
            "                 [--media DIR | --media usb=DIR --media sd=DIR --media disc=DIR] [--live-clock]\n"
-           "                 [--camera DIR | --camera FILE.png]\n";
+           "                 [--camera DIR | --camera FILE.png]\n"
+           "                 [--bt-module PATH | --bt-module none] [--bt-scenario FILE]\n";
 }
 
 bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, bool* help, std::string* error) {
@@ -122,6 +123,12 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, boo
         } else if (a == "--boot") {
             if (!value(&v)) return false;
             out->boot = v;
+        } else if (a == "--bt-module") {
+            if (!value(&v)) return false;
+            out->btModule = v;
+        } else if (a == "--bt-scenario") {
+            if (!value(&v)) return false;
+            out->btScenario = v;
         } else if (a == "--boot-args") {
             if (!value(&v)) return false;
             out->bootArgs = v;

@@ -39,6 +39,7 @@ enum class Op {
     Upgrade,           // upgrade mcu|module CARDPATH [within MS]
     Camera,            // camera signal on|off | camera unconfirmed | camera standard N | camera open ok|fail
     PlayerCommand,     // player-command HEX (a launcher device command, 32 bits)
+    BtModule,          // bt DIRECTIVE...   (to the simulated Bluetooth module)
     End,               // end
 };
 
@@ -74,6 +75,9 @@ struct ScriptError {
 // One line: true with `*out` filled, or true with `*blank` set for an empty or comment line, or
 // false with `*error` saying what is wrong.
 bool ParseScriptLine(std::string_view text, int lineNo, ScriptCommand* out, bool* blank, std::string* error);
+
+// A "bt" line: the rest of the line as written (quotes and escapes kept) goes to the module.
+bool ParseBtModuleLine(ScriptCommand* c, std::string* error);
 
 // The whole script; stops at the first bad line.
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>* out, ScriptError* error);

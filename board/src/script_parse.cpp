@@ -407,6 +407,7 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
         for (const Token& k : t) words.push_back(k.text);
         return ParseCameraLine(words, c, error);
     }
+    if (cmd == "bt") return ParseBtModuleLine(c, error);
     if (cmd == "memory") {
         c->op = Op::Memory;
         if (!Count(t, 1, error) || !Number(t[1], "BYTES", 0xFFFFFFFFu, &v, error)) return false;

@@ -146,6 +146,7 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
         case Op::MediaStatus: return board_.media().SetDiscStatus(c.bytes, failure);
         case Op::Camera:
         case Op::PlayerCommand: return RunCameraLine(board_, c, failure);
+        case Op::BtModule: return board_.SendBtModule(c.text, failure);
         case Op::Mark: plat::LogEvent("mark", "\"text\":" + plat::JsonString(c.text)); return true;
         case Op::End:
             *ended = true;
