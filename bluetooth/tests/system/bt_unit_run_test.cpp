@@ -71,10 +71,15 @@ TEST(BluetoothRun, StartUpCommandsReachTheModuleAndTheVersionTheVersionPage) {
     BtUnit u;
     ASSERT_TRUE(u.PrepareWithoutVersion()) << u.MakeOutput();
     const systest::fs::path shot = u.base() / "version.png";
+    // Setting takes the settings record, the module's version in it, with its next show notice:
+    // the Bluetooth Mode in between gives it one after the version arrived.
     const int code = u.RunScript("expect-log [BtModule] sent SF within 10000\n"
                                  "expect-log SysCommand a5a50001 done within 5000\n"
+                                 "mode 50\n"
+                                 "expect-foreground \"Bluetooth\" within 10000\n"
                                  "mode 16\n"
-                                 "probe 200 400 #2C333B within 5000\n"
+                                 "expect-foreground \"Setting\" within 10000\n"
+                                 "probe 400 110 #E53935 within 5000\n"  // the version box's border
                                  "screenshot " + shot.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
     std::vector<std::string> got;
