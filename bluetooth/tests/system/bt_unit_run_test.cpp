@@ -37,6 +37,10 @@ std::vector<std::string> BtWords(const std::string& log) {
     return Fields(log, "cmd", "bytes", "\"from\":\"BlueTooth\"");
 }
 
+// The home page is up (the Bluetooth icon of its row in the accent colour): the launcher's start-up
+// is over, so no Mode of the start-up comes after the script's own.
+constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
+
 // A settings record without a module version, so that only the module can fill the version row.
 std::string RecordWithoutBtVersion() {
     std::string rec = settingsys::SettingsRecord(0);
@@ -58,7 +62,7 @@ TEST(BluetoothRun, TheBluetoothIconBringsTheProgramInFront) {
     BtUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The Bluetooth icon is slot 3 of the home row; the title bar's accent line is at y 60.
-    const int code = u.RunScript("probe 403 427 #E53935 within 5000\n"
+    const int code = u.RunScript(std::string(kHomeUp) +
                                  "tap 403 427\n"
                                  "expect-cmd 34 20 within 3000\n"
                                  "expect-foreground \"Bluetooth\" within 10000\n"
@@ -73,7 +77,8 @@ TEST(BluetoothRun, StartUpCommandsReachTheModuleAndTheVersionTheVersionPage) {
     const systest::fs::path shot = u.base() / "version.png";
     // Setting takes the settings record, the module's version in it, with its next show notice:
     // the Bluetooth Mode in between gives it one after the version arrived.
-    const int code = u.RunScript("expect-log [BtModule] sent SF within 10000\n"
+    const int code = u.RunScript(std::string(kHomeUp) +
+                                 "expect-log [BtModule] sent SF within 10000\n"
                                  "expect-log SysCommand a5a50001 done within 5000\n"
                                  "mode 50\n"
                                  "expect-foreground \"Bluetooth\" within 10000\n"
@@ -98,7 +103,8 @@ TEST(BluetoothRun, AnIncomingCallSendsTheCallWordsAndALostLinkStopsThem) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // After the link drops, the module rings 2.5 s later: at least two call reports' time in
     // which none may come.
-    const int code = u.RunScript("mode 50\n"
+    const int code = u.RunScript(std::string(kHomeUp) +
+                                 "mode 50\n"
                                  "expect-foreground \"Bluetooth\" within 10000\n"
                                  "expect-log [BtModule] got qc within 5000\n"
                                  "bt call-in 0612345678 \"Anna Smith\"\n"
