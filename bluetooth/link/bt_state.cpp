@@ -34,7 +34,7 @@ char DialBuffer[DIAL_DIGITS + 1];
 BYTE DialCount;
 int UiMode;
 int PrevUiMode;
-DWORD RedrawRequest;
+std::atomic<BOOL> RedrawRequest;
 BYTE CurrentMode;
 BYTE BtTab;
 int BtMode;

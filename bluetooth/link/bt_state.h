@@ -141,7 +141,8 @@ extern BYTE DialCount;
 
 extern int UiMode;
 extern int PrevUiMode;
-extern DWORD RedrawRequest;
+// Atomic because the frame loop reads it without the state lock to decide whether to sleep.
+extern std::atomic<BOOL> RedrawRequest;
 extern BYTE CurrentMode;
 extern BYTE BtTab;
 extern int BtMode;

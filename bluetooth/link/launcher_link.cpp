@@ -189,5 +189,6 @@ DWORD AppCommThread(LPVOID) {
     for (;;) {
         if (WaitForSingleObject(g_hIrcomEvent, INFINITE) == WAIT_FAILED) return 0;
         HandleBtWake(g_pCommMap);
+        WakeFrameLoop();  // the record it took may ask for a paint
     }
 }
