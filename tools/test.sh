@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the unit twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer), gives every
-# reader of outside bytes a short libFuzzer run, and runs every test of both builds in parallel.
+# fuzz target the build declares a short libFuzzer run from its seed corpus, and runs every test of
+# both builds in parallel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -15,17 +16,26 @@ for kind in plain asan; do
 done
 status=0
 
-# Fuzz targets are built by clang alone; each runs for a few seconds on a fresh corpus.
-FUZZ_TARGETS=(skin_layout_fuzz lang_text_fuzz mirelo_fuzz lumavex_pack_fuzz kexpand_fuzz)
+# Fuzz targets are built by clang alone; the build lists them (kvr_fuzz_target) with their seed
+# corpus in the repository. Each runs for a few seconds on a copy of its seeds.
 if command -v clang++-14 > /dev/null; then
-  echo "== fuzz: ${FUZZ_TARGETS[*]}"
   CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DKVR_FUZZ=ON -DKVR_BENCH=OFF > build/fuzz.configure.log 2>&1 \
     || { cat build/fuzz.configure.log; exit 1; }
+  FUZZ_TARGETS=()
+  FUZZ_SEEDS=()
+  while read -r name seeds; do
+    [ -n "$name" ] || continue
+    FUZZ_TARGETS+=("$name")
+    FUZZ_SEEDS+=("$seeds")
+  done < build/fuzz/fuzz-targets.txt
+  echo "== fuzz: ${FUZZ_TARGETS[*]}"
   cmake --build build/fuzz -j"$JOBS" --target "${FUZZ_TARGETS[@]}"
   pids=()
-  for t in "${FUZZ_TARGETS[@]}"; do
+  for i in "${!FUZZ_TARGETS[@]}"; do
+    t=${FUZZ_TARGETS[$i]}
     rm -rf "build/fuzz/corpus/$t"
     mkdir -p "build/fuzz/corpus/$t" "build/fuzz/crashes/$t"
+    [ -d "${FUZZ_SEEDS[$i]}" ] && cp -r "${FUZZ_SEEDS[$i]}/." "build/fuzz/corpus/$t/"
     "build/fuzz/bin/$t" -max_total_time="${KVR_FUZZ_SECONDS:-15}" -rss_limit_mb=2048 \
       -artifact_prefix="build/fuzz/crashes/$t/" "build/fuzz/corpus/$t" > "build/fuzz/$t.log" 2>&1 &
     pids+=($!)
@@ -35,7 +45,8 @@ if command -v clang++-14 > /dev/null; then
     if wait "${pids[$i]}"; then
       echo "fuzz $t: no crash ($(grep -o 'Done [0-9]* runs' "build/fuzz/$t.log" || echo 'ran'))"
     else
-      echo "fuzz $t: FAILED; the input is kept in build/fuzz/crashes/$t/ (add it to the reader's tests)"
+      echo "fuzz $t: FAILED; the input is in build/fuzz/crashes/$t/: fix the reader and keep the input in"
+      echo "  ${FUZZ_SEEDS[$i]%/corpus/*}/regressions/$t/, which fuzz_replay.$t replays in every build"
       tail -40 "build/fuzz/$t.log"
       status=1
     fi

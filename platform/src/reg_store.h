@@ -1,41 +1,11 @@
-// The unit's registry: keys with typed values, kept in "<flash>/registry.txt" and shared by every
-// process of the unit (the file's format is described in reg_store.cpp).
+// The unit's registry, kept in "<flash>/registry.txt" and shared by every process of the unit.
 #pragma once
 
 #include <functional>
-#include <map>
-#include <string>
-#include <vector>
 
-#include "platform/win_types.h"
+#include "reg_text.h"
 
 namespace plat::reg {
-
-struct Value {
-    std::u16string name;
-    DWORD type = 0;
-    std::vector<BYTE> data;
-};
-
-struct Key {
-    std::u16string path;  // "HKEY_LOCAL_MACHINE\Ident", spelled as first created
-    std::vector<Value> values;
-    Value* Find(std::u16string_view name);
-};
-
-struct Registry {
-    std::map<std::u16string, Key> keys;  // by folded path
-    Key* Find(std::u16string_view path);
-    // Creates the key and the keys above it; returns the key and whether it was new.
-    Key& Create(std::u16string_view path, bool* created = nullptr);
-};
-
-// Folded form of a key path or value name (letter case does not matter in the registry).
-std::u16string Fold(std::u16string_view s);
-
-// Text form of the registry and back; Parse skips any line it cannot read.
-std::string Serialize(const Registry& r);
-Registry Parse(std::string_view text);
 
 // Runs `fn` on the current registry under the unit-wide lock, reading the file again when another
 // process has replaced it. When `fn` sets `changed`, the registry is saved; a failed save returns
