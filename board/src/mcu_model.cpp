@@ -34,6 +34,8 @@ constexpr Word kWords[] = {
     {0x08, 0x02, "home", Action::kMode, 0x10},
     {0x08, 0xFF, "home panel notice", Action::kLog},
     {0x08, 0xFE, "touch while muted", Action::kLog},
+    {0x08, 0x0F, "illumination colour", Action::kLog},
+    {0x08, 0x17, "phone link", Action::kLog},
     // The Demo's panel buttons 1 and 2 end the program: the unit goes back to its home page.
     {0x08, 0x16, "demo: end", Action::kMode, 0x10},
     {0x08, 0x15, "demo: switch off", Action::kMode, 0x10},
@@ -118,7 +120,7 @@ void McuModel::FillModeFields(StatusFields* f) const {
 
 void McuModel::OnCommand(std::span<const std::uint8_t> record) {
     if (upgrade_.OnRecord(record)) return;  // an answer of the running upgrade: it asks for the next
-    if (radio_.OnWord(record)) {
+    if (radio_.OnWord(record, Mode() == kRadioMode)) {
         plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"radio\",\"known\":true");
         // The radio answers while it is up; otherwise the word only changes what it will show.
         if (Mode() == kRadioMode) SendMode(kRadioMode);

@@ -6,6 +6,10 @@ namespace board {
 namespace {
 
 constexpr std::uint8_t kGroupTuner = 0x02;
+constexpr std::uint8_t kGroupCommon = 0x08;
+constexpr std::uint8_t kGroupList = 0x11;
+// Radio states (record byte 0x40): what the screen shows.
+constexpr std::uint8_t kStateFrequency = 1, kStateName = 6, kStateList = 7;
 constexpr std::uint8_t kTuneRecord = 0x12;
 constexpr std::uint8_t kNoNotice = 0xFF;
 
@@ -22,6 +26,8 @@ constexpr Station kStations[] = {
     {true, 10450, "NEWS 24", 1}, {true, 10700, "TRAFFIC", 22}, {false, 603, "AM 603", 3},
     {false, 810, "TALK 810", 21}, {false, 999, "SPORT", 4},   {false, 1215, "AM GOLD", 27},
 };
+
+constexpr std::uint8_t kTrafficPty = 22;
 
 bool IsFm(int band) { return band < 4; }
 
@@ -80,13 +86,28 @@ void RadioModel::Fill(StatusFields* f) const {
     const int freq = frequency_[band_ - 1];
     f->common.emplace_back(0x15, region_);
     f->common.emplace_back(0x16, kNoNotice);
+    const Station* s = StationAt(band_, freq);
+    // Status bytes 10 and 11: the keys' and indicators' states.
+    std::uint8_t flags8 = IsFm(band_) ? 0x08 : 0x80;
+    if (local_) flags8 |= 0x04;
+    std::uint8_t flags9 = 0;
+    if (IsFm(band_)) flags9 |= 0x02;  // the programme service keys (TA, AF) and the long menu
+    if (ta_) flags9 |= 0x04;
+    if (af_) flags9 |= 0x08;
+    if (distant_) flags9 |= 0x10;
+    if (s && s->pty == kTrafficPty) flags9 |= 0x80;
+    if (s && IsFm(band_)) flags9 |= 0x20;  // stereo
+    f->common.emplace_back(0x0A, flags8);
+    f->common.emplace_back(0x0B, flags9);
+    f->common.emplace_back(0x1D, 2);  // the side menu's extra row
+    f->optionBits |= 0x10;            // the AF key
     std::vector<std::uint8_t> p(0x34, 0);
-    p[0x00] = 0;  // radio state: the frequency screen
+    p[0x00] = list_ ? kStateList : s ? kStateName : kStateFrequency;
+    p[0x01] = static_cast<std::uint8_t>((lastFm_ & 0x03) << 4 | ((lastAm_ - 3) & 0x03) << 6);
     p[0x02] = band_;
     p[0x03] = static_cast<std::uint8_t>(freq >> 8);
     p[0x04] = static_cast<std::uint8_t>(freq & 0xFF);
     p[0x05] = preset_;
-    const Station* s = StationAt(band_, freq);
     p[0x07] = s ? s->pty : 0;
     if (s) std::memcpy(&p[0x08], s->name, std::min<std::size_t>(std::strlen(s->name), 8));
     // Presets from 0x50: the three FM bands or the two AM bands, six frequencies each.
@@ -126,20 +147,83 @@ void RadioModel::Seek(int direction) {
     if (best) frequency_[band_ - 1] = best->frequency;
 }
 
-bool RadioModel::OnWord(std::span<const std::uint8_t> r) {
+bool RadioModel::OnTunerWord(std::uint8_t code) {
+    if (code == 0x01) Step(-1);
+    else if (code == 0x02) Step(+1);
+    else if (code == 0x03) NextBand();
+    else if (code == 0x05 || code == 0x0E) Seek(-1);
+    else if (code == 0x06 || code == 0x0D || code == 0x23) Seek(+1);
+    else if (code >= 0x10 && code <= 0x15) frequency_[band_ - 1] = Clamp(band_, presets_[band_ - 1][code - 0x10]);
+    else if (code >= 0x16 && code <= 0x1B) presets_[band_ - 1][code - 0x16] = frequency_[band_ - 1];
+    else if (code == 0x0A) AutoStore();
+    else if (code == 0x24) ta_ = !ta_;
+    else if (code == 0x25 || code == 0x0B) af_ = !af_;
+    else if (code == 0x20 || code == 0x21) distant_ = code == 0x20;
+    else if (code == 0x26) list_ = true;
+    // The menu key, the frequency text and the remaining menu rows: the MCU answers with a record.
+    else return code == 0x07 || code == 0x0C || code == 0x22 || code == 0x29;
+    return true;
+}
+
+bool RadioModel::OnRadioKey(std::uint8_t code) {
+    if (code == 0x09) SwitchBand(true);
+    else if (code == 0x0A) SwitchBand(false);
+    else if (code == 0x0C) local_ = !local_;
+    else if (code == 0x13) list_ = !list_;
+    else if (code == 0x01 && list_) list_ = false;  // the list's back key: back to the frequency
+    else return false;
+    return true;
+}
+
+void RadioModel::NextBand() {
+    band_ = static_cast<std::uint8_t>(band_ % kBands + 1);
+    if (IsFm(band_)) lastFm_ = band_;
+    else lastAm_ = band_;
+}
+
+void RadioModel::SwitchBand(bool fm) {
+    if (IsFm(band_) == fm) {
+        // The key of the band that plays steps through its bands.
+        band_ = fm ? static_cast<std::uint8_t>(band_ % 3 + 1) : static_cast<std::uint8_t>(band_ == 4 ? 5 : 4);
+    } else {
+        band_ = fm ? lastFm_ : lastAm_;
+    }
+    if (IsFm(band_)) lastFm_ = band_;
+    else lastAm_ = band_;
+}
+
+void RadioModel::AutoStore() {
+    int k = 0;
+    for (const auto& s : kStations)
+        if (k < kPresets && s.fm == IsFm(band_) && s.frequency == Clamp(band_, s.frequency)) presets_[band_ - 1][k++] = s.frequency;
+    if (k > 0) frequency_[band_ - 1] = presets_[band_ - 1][0];
+}
+
+void RadioModel::SeekType(std::uint8_t pty) {
+    list_ = false;
+    const int f = frequency_[band_ - 1];
+    const Station* first = nullptr;
+    for (const auto& s : kStations) {
+        if (!IsFm(band_) || !s.fm || s.pty != pty) continue;
+        if (s.frequency > f) {
+            frequency_[band_ - 1] = s.frequency;
+            return;
+        }
+        if (!first) first = &s;
+    }
+    if (first) frequency_[band_ - 1] = first->frequency;
+}
+
+bool RadioModel::OnWord(std::span<const std::uint8_t> r, bool radioUp) {
     std::lock_guard lock(mutex_);
     if (r.size() == 3 && r[0] == kTuneRecord) {
         frequency_[band_ - 1] = Clamp(band_, r[1] << 8 | r[2]);
     } else if (r.size() == 2 && r[0] == kGroupTuner) {
-        const std::uint8_t code = r[1];
-        if (code == 0x01) Step(-1);
-        else if (code == 0x02) Step(+1);
-        else if (code == 0x03) band_ = static_cast<std::uint8_t>(band_ % kBands + 1);
-        else if (code == 0x05 || code == 0x0E) Seek(-1);
-        else if (code == 0x06 || code == 0x0D) Seek(+1);
-        else if (code >= 0x10 && code <= 0x15) frequency_[band_ - 1] = Clamp(band_, presets_[band_ - 1][code - 0x10]);
-        else if (code >= 0x16 && code <= 0x1B) presets_[band_ - 1][code - 0x16] = frequency_[band_ - 1];
-        else return code == 0x0C;  // the frequency text: the MCU only answers with a record
+        if (!OnTunerWord(r[1])) return false;
+    } else if (r.size() == 2 && r[0] == kGroupList) {
+        SeekType(r[1]);
+    } else if (r.size() == 2 && r[0] == kGroupCommon && radioUp) {
+        if (!OnRadioKey(r[1])) return false;
     } else {
         return false;
     }

@@ -28,8 +28,10 @@ public:
 
     // The region byte (0x15), no notice (0x16 = 255) and the radio payload from 0x40 of a radio record.
     void Fill(StatusFields* f) const;
-    // A word of the tuner group ({02, n}) or the tune record {12, high, low}: true when it was one.
-    bool OnWord(std::span<const std::uint8_t> record);
+    // A word of the tuner group ({02, n}), the tune record {12, high, low}, the programme-type
+    // list's {11, n}, or, while the radio screen is up (`radioUp`), one of the common group's radio
+    // keys: true when it was one.
+    bool OnWord(std::span<const std::uint8_t> record, bool radioUp);
     void SetRegion(std::uint8_t region);
 
     std::uint8_t Band() const;
@@ -37,6 +39,12 @@ public:
 
 private:
     int Clamp(int band, int frequency) const;
+    bool OnTunerWord(std::uint8_t code);
+    bool OnRadioKey(std::uint8_t code);
+    void SwitchBand(bool fm);
+    void NextBand();
+    void AutoStore();
+    void SeekType(std::uint8_t pty);
     void Seek(int direction);
     void Step(int direction);
     void UpdatePreset();  // the preset that holds the tuned frequency, 0 for none
@@ -47,6 +55,9 @@ private:
     int frequency_[kBands];
     int presets_[kBands][kPresets];
     std::uint8_t preset_ = 0;  // 1..6 while the tuned frequency is a preset's
+    std::uint8_t lastFm_ = 1, lastAm_ = 4;  // the band each of the FM and AM keys brings back
+    bool list_ = false;        // the programme-type list is shown (radio state 7)
+    bool ta_ = false, af_ = true, local_ = false, distant_ = true;
 };
 
 }  // namespace board

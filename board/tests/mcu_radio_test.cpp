@@ -18,7 +18,7 @@ std::vector<std::uint8_t> Record(const RadioModel& radio) {
     return board::BuildStatusRecord(f);
 }
 
-bool Word(RadioModel& radio, Bytes w) { return radio.OnWord(w); }
+bool Word(RadioModel& radio, Bytes w) { return radio.OnWord(w, true); }
 
 TEST(RadioModel, RecordCarriesBandFrequencyStationAndPresets) {
     RadioModel radio;
@@ -100,6 +100,52 @@ TEST(RadioModel, PresetsAreStoredAndRecalled) {
     const Bytes r = Record(radio);
     EXPECT_EQ(r[0x45], 3);
     EXPECT_EQ(r[0x54] << 8 | r[0x55], 10000);
+}
+
+// What the record says the screen shows: the station's name over a station, the frequency
+// between stations, the programme-type list while it is open.
+TEST(RadioModel, StateByteFollowsStationAndList) {
+    RadioModel radio;
+    EXPECT_EQ(Record(radio)[0x40], 6) << "RADIO 1 is tuned";
+    Word(radio, {0x02, 0x02});
+    EXPECT_EQ(Record(radio)[0x40], 1) << "no station 50 kHz higher";
+    EXPECT_TRUE(Word(radio, {0x08, 0x13}));
+    EXPECT_EQ(Record(radio)[0x40], 7);
+    EXPECT_TRUE(Word(radio, {0x11, 22}));  // the list's traffic type: the next station of that type
+    const Bytes r = Record(radio);
+    EXPECT_EQ(r[0x40], 6);
+    EXPECT_EQ(r[0x43] << 8 | r[0x44], 10700);
+    EXPECT_EQ(r[0x0B] & 0x80, 0x80) << "a traffic station lights TP";
+}
+
+TEST(RadioModel, CommonRadioKeysActOnlyWhileTheRadioIsUp) {
+    RadioModel radio;
+    EXPECT_FALSE(radio.OnWord(Bytes{0x08, 0x0A}, false)) << "08 0A means nothing off the radio";
+    EXPECT_EQ(radio.Band(), 1);
+    struct Case {
+        Bytes word;
+        std::uint8_t band;
+    };
+    const std::vector<Case> cases = {
+        {{0x08, 0x0A}, 4}, {{0x08, 0x0A}, 5}, {{0x08, 0x09}, 1}, {{0x08, 0x09}, 2}, {{0x08, 0x0A}, 5}, {{0x08, 0x09}, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Word(radio, c.word));
+        EXPECT_EQ(radio.Band(), c.band);
+    }
+    const Bytes r = Record(radio);
+    EXPECT_EQ(r[0x0A] & 0x88, 0x08) << "the FM key is lit";
+    EXPECT_EQ(r[0x41] >> 6, 2) << "the AM key remembers AM2";
+}
+
+TEST(RadioModel, AutoStoreFillsThePresetsWithTheStations) {
+    RadioModel radio;
+    Word(radio, {0x08, 0x0A});  // AM1
+    EXPECT_TRUE(Word(radio, {0x02, 0x0A}));
+    const Bytes r = Record(radio);
+    const int want[] = {603, 810, 999, 1215};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(r[0x50 + 2 * k] << 8 | r[0x51 + 2 * k], want[k]) << k;
+    EXPECT_EQ(radio.Frequency(), 603);
 }
 
 }  // namespace

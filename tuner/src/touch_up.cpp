@@ -1,34 +1,234 @@
-// The release actions the Tuner has so far: the radio screen's home button and the radio's tap
-// zones and swipes. The other buttons' actions come with their screens.
+// The release actions: the frame that runs a button's action only when the finger is lifted on
+// the button it went down on, the radio screen's and the style screen's release tests and
+// actions, and the radio gestures (swipes seek, side taps step, presets short and long).
 #include <cstdlib>
 
-#include "tuner_state.h"
+#include "radio_screen.h"
 
 namespace {
 
-DWORD RadioReleaseId(POINT p) {
-    for (DWORD k = 0; k < 4; ++k)
-        if (PointInTouchRect(g_RadioRects[k], p)) return k + 1;
+constexpr BYTE STATE_LIST = 7;
+constexpr BYTE GROUP_COMMON = 0x08, GROUP_TUNER = 0x02, GROUP_LIST = 0x11;
+
+bool In(const RECT& r, POINT p) { return PointInTouchRect(r, p); }
+
+DWORD FirstHit(const RECT* rects, DWORD from, DWORD to, POINT p, bool enlarge(DWORD)) {
+    for (DWORD k = from; k <= to; ++k)
+        if (In(enlarge != nullptr && enlarge(k) ? Enlarged(rects[k]) : rects[k], p)) return k + 1;
     return 0;
 }
 
+bool RadioEnlarged(DWORD k) { return (k >= 6 && k <= 11) || k == 18; }
+bool Always(DWORD) { return true; }
+
+DWORD StyleHit(POINT p) {
+    for (DWORD k = 0; k < STYLE_RECTS; ++k)
+        if (In(g_StylePanelRects[k], p)) return k + 30;
+    return 0;
+}
+
+DWORD RadioReleaseId(POINT p) {
+    DWORD id = 0;
+    if (DWORD k = FirstHit(g_RadioRects, 0, 19, p, RadioEnlarged)) id = k;
+    if (In(g_RadioRects[28], p)) id = 90;
+    if (SideMenuOpen.load() == 1) {
+        if (Kinetic.DragDelta == 0)
+            if (DWORD k = FirstHit(g_RadioRects, 20, 24, p, nullptr)) id = k;
+        if (SubPanelState == 2) {
+            const SkinIcon& at = g_S1Icon[13];
+            for (int j = 1; j <= 2; ++j)
+                if (In({at.x, at.y + 76 * j, at.x + 230, at.y + 76 * j + 74}, p)) id = 60 + j;
+        }
+        if (In({0, 410, 70, 480}, p)) id = 100;
+    }
+    if (Kept(0x40) == STATE_LIST && Kinetic.DragDelta == 0)
+        for (DWORD k = 6; k <= 10; ++k)
+            if (In(g_ListRects[k], p)) {
+                id = k + 19;
+                break;
+            }
+    if (StylePanelOpen.load() == 1)
+        if (DWORD k = StyleHit(p)) id = k;
+    return id;
+}
+
+DWORD StyleScreenReleaseId(POINT p) {
+    DWORD id = FirstHit(g_RadioRects, 0, 2, p, Always);
+    if (StylePanelOpen.load() == 1)
+        if (DWORD k = StyleHit(p)) id = k;
+    return id;
+}
+
+void CloseSideMenu() {
+    SubPanelState = 0;
+    SideMenuOpen = 0;
+    BgSaved = 0;
+}
+
+// The style panel's choices, the same on the radio and the style screen but for tab 2 and 3.
+void StyleAction(DWORD id, bool styleScreen) {
+    const DWORD tab = StyleTab.load();
+    auto done = [] { WriteMcuWord(GROUP_COMMON, 0xFF); };
+    if (id == 30 || id == 31) {
+        StyleTab = id - 29;
+        StyleTabShown = 0;
+        done();
+        return;
+    }
+    if (id == 32) {
+        if (styleScreen) {
+            StyleTab = 3;
+            done();
+        }
+        return;
+    }
+    if (id == 33) {
+        StyleTab = 4;
+        if (ColourDrag == 1) ColourDrag = 0;
+        done();
+        return;
+    }
+    if (id >= 34 && id <= 39) {
+        if (tab != 1) return;
+        static constexpr DWORD kBackgrounds[] = {0, 1, 3, 2, 4, 5};
+        ApplyDisplayStyle(kBackgrounds[id - 34], 0);
+        done();
+        return;
+    }
+    if (id >= 40 && id <= 46) {
+        if (tab != 2) return;
+        if (styleScreen) ApplyDisplayStyle(id - 40, 1);
+        else if (id <= 41) ApplyDisplayStyle(id == 40 ? 0 : 3, 2);
+        else return;
+        done();
+        return;
+    }
+    if (id >= 47 && id <= 52) {
+        if (tab != 3) return;
+        if (id == 47 && styleScreen) ApplyDisplayStyle(0, 2);
+        else if (id >= 48) ApplyDisplayStyle(id - 47, 2);
+        done();
+        return;
+    }
+    if (id >= 53 && id <= 58) {
+        if (tab != 4) return;
+        if (id == 57) {
+            ColourDrag = 1;
+            ColourCursor = 0;
+            PressedButton = 0;
+            done();
+            return;
+        }
+        const BYTE n = static_cast<BYTE>(id == 58 ? 5 : id - 52);
+        const BYTE word[6] = {GROUP_COMMON, 0x0F, n, 0, 0, 0};
+        WriteMcu(word, 6);
+    }
+}
+
+void RadioAction(DWORD id) {
+    const BYTE state = Kept(0x40);
+    switch (id) {
+        case 1: WriteMcuWord(GROUP_COMMON, 0x02); return;
+        case 2:
+            if (state == STATE_LIST) DialState = 0;
+            WriteMcuWord(GROUP_COMMON, 0x01);
+            if (StylePanelOpen.load() == 1) {
+                StylePanelOpen = 0;
+                DialState = 0;
+                BgSaved = 0;
+            }
+            if (SideMenuOpen.load() == 1) CloseSideMenu();
+            return;
+        case 3: WriteMcuWord(GROUP_COMMON, 0x04); return;
+        case 4:
+            WriteMcuWord(GROUP_TUNER, 0x07);
+            if (state == 4) return;
+            if (SideMenuOpen.load() == 0) {
+                SideMenuOpen = 1;
+                OverlayBuild = 0;
+                MenuSlideStep = 0;
+                StylePanelOpen = 0;
+                MenuSlideDone = 0;
+                BgSaved = 0;
+            } else {
+                DialState = 0;
+                CloseSideMenu();
+            }
+            return;
+        case 5: WriteMcuWord(GROUP_TUNER, 0x05); return;
+        case 6: WriteMcuWord(GROUP_TUNER, 0x06); return;
+        case 7: WriteMcuWord(GROUP_TUNER, 0x24); return;
+        case 8: if (Kept(0x23) & 0x10) WriteMcuWord(GROUP_TUNER, 0x25); return;
+        case 9: WriteMcuWord(GROUP_COMMON, 0x0C); return;
+        case 10: WriteMcuWord(GROUP_COMMON, 0x09); return;
+        case 11: WriteMcuWord(GROUP_COMMON, 0x0A); return;
+        case 12: WriteMcuWord(GROUP_COMMON, 0x13); return;
+        case 20: WriteMcuWord(GROUP_COMMON, 0x01); return;
+        case 61: WriteMcuWord(GROUP_TUNER, 0x21); return;
+        case 62: WriteMcuWord(GROUP_TUNER, 0x20); return;
+        case 90: WriteMcuWord(GROUP_COMMON, 0x17); return;
+        case 100: WriteMcuWord(GROUP_COMMON, 0xFD); return;
+        default: break;
+    }
+    if (id >= 13 && id <= 18) SendPresetCommand(LongPressFired, id - 12, Kept(0x42) & 0x0F);
+    else if (id >= 21 && id <= 24) RunSideMenuItem(static_cast<DWORD>(Kinetic.FirstRow) + id - 21);
+    else if (id >= 25 && id <= 29) {
+        ListChosen = BrowserState.ListTop + id - 25;
+        WriteMcuWord(GROUP_LIST, static_cast<BYTE>(ListChosen & 0xFF));
+    } else if (id >= 30 && id <= 58) {
+        StyleAction(id, false);
+    }
+}
+
+void StyleScreenAction(DWORD id) {
+    if (id == 1) WriteMcuWord(GROUP_COMMON, 0x02);
+    else if (id == 2) WriteMcuWord(GROUP_COMMON, 0x01);
+    else if (id == 3) WriteMcuWord(GROUP_COMMON, 0x04);
+    else if (id >= 30 && id <= 58) StyleAction(id, true);
+}
+
+bool NoPanel() { return SideMenuOpen.load() == 0 && StylePanelOpen.load() == 0; }
+bool PanelVisible() { return (g_dwSysFlags.load() & SYSF_DYNAMIC_BG) == 0 || RecentTouch.load() == 1; }
+
 }  // namespace
 
+void SendPresetCommand(DWORD longFlag, DWORD preset, DWORD) {
+    if (preset < 1 || preset > 6) return;
+    WriteMcuWord(GROUP_TUNER, static_cast<BYTE>((longFlag == 1 ? 0x16 : 0x10) + preset - 1));
+}
+
 void PageTouchUp() {
-    if (UiMode.load() != UI_MODE_RADIO) return;
-    const DWORD id = RadioReleaseId(g_ptTouch);
-    if (id == 0 || id != ActionButton) return;
-    if (id == 1) WriteMcuWord(0x08, 0x02);
+    GestureTouch = 0;
+    const DWORD mode = UiMode.load();
+    DWORD id = 0;
+    if (mode == UI_MODE_RADIO) id = RadioReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_STYLE) id = StyleScreenReleaseId(g_ptTouch);
+    if (id != ActionButton) return;
+    if (mode == UI_MODE_RADIO) RadioAction(id);
+    else if (mode == UI_MODE_STYLE) StyleScreenAction(id);
     ActionButton = 0;
 }
 
 void RadioTouchUp(int x, int y) {
-    const int dx = x - TouchDownPoint.x;
-    if (y >= 183 && y <= 332 && std::abs(dx) >= 151) {
-        WriteMcuWord(0x02, dx > 0 ? 0x0D : 0x0E);
-        return;
+    const bool gesture = GestureTouch == 1;
+    if (Kept(0x40) != STATE_LIST) {
+        const int moved = g_ptTouch.x - TouchDownPoint.x;
+        const POINT p = {x, y};
+        if (std::abs(moved) > 150) {
+            if (NoPanel() && In({0, 183, 800, 332}, p) && TuneTouch == 0 && moved != 0)
+                WriteMcuWord(GROUP_TUNER, moved > 0 ? 0x0D : 0x0E);
+        } else if (std::abs(moved) < 60 && LongPressFired == 0 && NoPanel() && LongPressArmed == 1 && PanelVisible()) {
+            if (In({100, 247, 208, 387}, p)) {
+                WriteMcuWord(GROUP_TUNER, 0x01);
+                PressedButton = 5;
+            } else if (In({707, 247, 800, 387}, p)) {
+                WriteMcuWord(GROUP_TUNER, 0x02);
+                PressedButton = 6;
+            }
+        }
     }
-    if (TapZoneTouch == 0 || std::abs(dx) >= 60 || y < 247 || y > 387) return;
-    if (x >= 100 && x <= 208) WriteMcuWord(0x02, 0x01);
-    else if (x >= 707 && x <= 800) WriteMcuWord(0x02, 0x02);
+    if (!gesture) return;
+    const bool shortRelease = LongPressArmed == 1 && LongPressFired == 0;
+    const bool longFiring = LongPressFired == 1 && ActionButton >= 13 && TouchDown.load() == 1;
+    if (shortRelease || longFiring) PageTouchUp();
 }

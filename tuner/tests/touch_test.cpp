@@ -93,20 +93,38 @@ TEST_F(TunerTest, SwipeOfExactlyAHundredPixelsStaysArmed) {
     EXPECT_EQ(SwipeActive, 1u) << "left for the touch-up action to clear";
 }
 
-TEST_F(TunerTest, RadioSwipeSeeksAndTapsStep) {
+// A release on the radio screen: a sideways swipe across the middle seeks, a short tap on a side
+// area steps; the finger's travel is measured from the touch-down to the last touch message.
+TEST_F(TunerTest, RadioReleaseSwipesSeekAndSideTapsStep) {
+    struct Case {
+        const char* what;
+        POINT down, up;
+        DWORD tuneTouch, longFired;
+        std::vector<BYTE> words;
+    };
+    const std::vector<Case> cases = {
+        {"151 pixels right seeks up", {200, 250}, {351, 250}, 0, 0, {0x02, 0x0D}},
+        {"151 pixels left seeks down", {400, 250}, {249, 250}, 0, 0, {0x02, 0x0E}},
+        {"150 pixels is no swipe", {200, 250}, {350, 250}, 0, 0, {}},
+        {"a swipe ending below the band", {200, 250}, {400, 332}, 0, 0, {}},
+        {"a swipe while the scale is dragged", {200, 250}, {400, 250}, 1, 0, {}},
+        {"a tap on the left side steps down", {150, 300}, {160, 300}, 0, 0, {0x02, 0x01}},
+        {"a tap on the right side steps up", {750, 300}, {740, 300}, 0, 0, {0x02, 0x02}},
+        {"59 pixels is still a tap", {110, 300}, {169, 300}, 0, 0, {0x02, 0x01}},
+        {"60 pixels is no tap", {110, 300}, {170, 300}, 0, 0, {}},
+        {"no tap after the long press", {150, 300}, {150, 300}, 0, 1, {}},
+        {"the side areas end at y 387", {150, 387}, {150, 387}, 0, 0, {}},
+    };
     UiMode = UI_MODE_RADIO;
-    TouchDownPoint = {200, 250};
-    RadioTouchUp(400, 250);
-    EXPECT_EQ(TakeWords(), (std::vector<BYTE>{0x02, 0x0D}));
-    RadioTouchUp(10, 250);
-    EXPECT_EQ(TakeWords(), (std::vector<BYTE>{0x02, 0x0E}));
-    TouchDownPoint = {150, 300};
-    TapZoneTouch = 1;
-    RadioTouchUp(160, 300);
-    EXPECT_EQ(TakeWords(), (std::vector<BYTE>{0x02, 0x01}));
-    TouchDownPoint = {750, 300};
-    RadioTouchUp(740, 300);
-    EXPECT_EQ(TakeWords(), (std::vector<BYTE>{0x02, 0x02}));
+    for (const Case& c : cases) {
+        TouchDownPoint = c.down;
+        g_ptTouch = c.up;
+        TuneTouch = c.tuneTouch;
+        LongPressArmed = c.longFired ? 0 : 1;
+        LongPressFired = c.longFired;
+        RadioTouchUp(c.up.x, c.up.y);
+        EXPECT_EQ(TakeWords(), c.words) << c.what;
+    }
 }
 
 TEST_F(TunerTest, RadioHomeButtonActsOnlyWhenReleasedOnIt) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/unit.h"
+#include "radio_screen.h"
 
 namespace tunertest {
 namespace {
@@ -40,6 +41,12 @@ void TunerTest::SetUp() {
     ColourDrag = 0;
     ThemeShown = 0;
     RecentTouch = 0;
+    PaintedScreen = 0;
+    Kinetic = {};
+    DialState = SlideStep = 0;
+    ThemeSavePending = 0;
+    StyleTabShown = 0;
+    OverlayBuild = 0;
     BrowserState = {};
     UpgradeMenuState = 0;
     UpgradeFiles = 0;

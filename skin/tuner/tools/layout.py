@@ -98,6 +98,97 @@ NOTICE_SIGNS = {
 for key, sign in NOTICE_SIGNS.items():
     T.svg(f"tun_nt_{key}", 50, 50, f'<g fill="none" stroke="{ACCENT}" stroke-width="4" stroke-linecap="round" '
                                    f'stroke-linejoin="round">{sign}</g>')
+
+# ---- Radio screen ------------------------------------------------------------------------------
+# Seven-segment digits of the tuning scale, 18 x 28.
+SEGMENTS = {"a": "M4 2 H14", "b": "M15 3 V13", "c": "M15 15 V25", "d": "M4 26 H14", "e": "M3 15 V25",
+            "f": "M3 3 V13", "g": "M4 14 H14"}
+DIGIT_SEGMENTS = ["abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"]
+for d, segs in enumerate(DIGIT_SEGMENTS):
+    path = " ".join(SEGMENTS[c] for c in segs)
+    T.svg(f"tun_digit{d}", 18, 28, f'<path d="{path}" fill="none" stroke="{LIGHT}" stroke-width="3" '
+                                   f'stroke-linecap="round"/>')
+T.svg("tun_scale", 560, 89, f'<rect x="1" y="1" width="558" height="87" rx="12" fill="{DARK}" fill-opacity="0.85" '
+                            f'stroke="{ACCENT}" stroke-width="2"/>'
+                            + "".join(f'<rect x="{8 + 45 * i}" y="{70 if i % 2 else 60}" width="2" '
+                                      f'height="{14 if i % 2 else 24}" fill="{LIGHT}" fill-opacity="0.5"/>'
+                                      for i in range(13)))
+T.svg("tun_needle", 6, 71, f'<rect width="6" height="71" rx="3" fill="{ACCENT}"/>')
+SIDE = {"l": f'<path d="M36 30 L20 50 L36 70 M50 30 L34 50 L50 70" {STROKE}/>',
+        "r": f'<path d="M24 30 L40 50 L24 70 M10 30 L26 50 L10 70" {STROKE}/>'}
+for side, sign in SIDE.items():
+    T.svg(f"tun_side_{side}", 60, 100, f'<rect x="2" y="2" width="56" height="96" rx="14" fill="{MID}" '
+                                       f'fill-opacity="0.85" stroke="{ACCENT}" stroke-width="2"/>{sign}')
+    T.svg(f"tun_side_{side}_dn", 60, 100, f'<rect x="2" y="2" width="56" height="96" rx="14" fill="{ACCENT}"/>{sign}')
+# The state keys: a sign each, dim when off, lit when on, filled while pressed.
+KEY_SIGNS = {
+    "ta": '<path d="M28 38 L40 16 L52 38 Z M40 24 V31 M40 34 V35"/>',
+    "af": '<path d="M22 20 H52 L46 14 M58 36 H28 L34 42"/>',
+    "loc": '<path d="M40 14 V44 M30 44 H50 M32 18 Q40 10 48 18 M28 14 Q40 2 52 14"/>',
+    "fm": '<path d="M18 30 Q24 16 30 30 T42 30 T54 30 T62 30"/>',
+    "am": '<path d="M18 36 L26 18 L34 36 L42 18 L50 36 L58 18"/>',
+    "list": '<path d="M24 18 H56 M24 28 H56 M24 38 H56"/>',
+}
+for key, sign in KEY_SIGNS.items():
+    for state, stroke, fill in (("", LIGHT, MID), ("_on", ACCENT, MID), ("_dn", DARK, ACCENT)):
+        T.svg(f"tun_k_{key}{state}", 80, 56, f'<rect x="2" y="2" width="76" height="52" rx="10" fill="{fill}" '
+                                             f'fill-opacity="0.9" stroke="{ACCENT}" stroke-width="2"/>'
+                                             f'<g fill="none" stroke="{stroke}" stroke-width="4" stroke-linecap="round" '
+                                             f'stroke-linejoin="round">{sign}</g>')
+# Band marks shown over the FM and AM keys: one dot per band, the playing one lit.
+for name, count in (("fm", 3), ("am", 2)):
+    for lit in range(count + 1):
+        dots = "".join(f'<circle cx="{40 - 9 * (count - 1) + 18 * i}" cy="49" r="4" '
+                       f'fill="{ACCENT if i + 1 == lit else LIGHT}" fill-opacity="{1 if i + 1 == lit else 0.4}"/>'
+                       for i in range(count))
+        T.svg(f"tun_band_{name}{lit}", 80, 56, dots)
+T.svg("tun_ind_tp", 40, 24, f'<rect x="1" y="1" width="38" height="22" rx="6" fill="none" stroke="{ACCENT}" '
+                            f'stroke-width="2"/><path d="M12 7 H28 M20 7 V18" stroke="{LIGHT}" stroke-width="3"/>')
+T.svg("tun_ind_st", 40, 24, f'<circle cx="14" cy="12" r="8" fill="none" stroke="{ACCENT}" stroke-width="3"/>'
+                            f'<circle cx="26" cy="12" r="8" fill="none" stroke="{ACCENT}" stroke-width="3"/>')
+T.svg("tun_preset_on", 125, 66, f'<rect x="2" y="2" width="121" height="62" rx="14" fill="{ACCENT}" fill-opacity="0.55" '
+                                f'stroke="{LIGHT}" stroke-width="2"/>')
+# Side menu, its rows, switch marks and secondary panel.
+T.svg("tun_menuframe", 320, 400, f'<rect width="320" height="400" fill="{DARK}" fill-opacity="0.95"/>'
+                                 f'<rect width="3" height="400" fill="{ACCENT}"/>')
+T.svg("tun_menurowbg", 300, 80, f'<rect x="10" y="78" width="280" height="2" fill="{LIGHT}" fill-opacity="0.3"/>')
+T.svg("tun_menurow_sel", 300, 80, f'<rect x="4" y="4" width="292" height="72" rx="10" fill="{ACCENT}" fill-opacity="0.6"/>')
+T.svg("tun_menuhead", 320, 84, f'<rect width="320" height="84" fill="{DARK}"/>')
+T.svg("tun_switch_on", 60, 30, f'<rect x="1" y="1" width="58" height="28" rx="14" fill="{ACCENT}"/>'
+                               f'<circle cx="44" cy="15" r="11" fill="{LIGHT}"/>')
+T.svg("tun_switch_off", 60, 30, f'<rect x="1" y="1" width="58" height="28" rx="14" fill="{MID}" stroke="{LIGHT}" '
+                                f'stroke-width="2"/><circle cx="16" cy="15" r="11" fill="{LIGHT}"/>')
+T.svg("tun_subpanel", 239, 240, f'<rect width="239" height="240" rx="14" fill="{MID}" fill-opacity="0.96" '
+                                f'stroke="{ACCENT}" stroke-width="2"/><rect x="10" y="152" width="219" height="2" '
+                                f'fill="{LIGHT}" fill-opacity="0.3"/>')
+T.svg("tun_subptr", 14, 28, f'<path d="M0 0 L14 14 L0 28 Z" fill="{ACCENT}"/>')
+# Style panel: its frame, tab buttons, the background thumbnails, the theme swatches.
+T.svg("tun_styleframe", 800, 320, f'<rect width="800" height="320" fill="{DARK}" fill-opacity="0.95"/>'
+                                  f'<rect y="0" width="800" height="3" fill="{ACCENT}"/>')
+T.svg("tun_tabrow", 740, 90, f'<rect x="1" y="1" width="738" height="88" rx="12" fill="{MID}" fill-opacity="0.7"/>')
+T.svg("tun_tab_bg", 100, 70, f'<rect x="2" y="2" width="96" height="66" rx="12" fill="{MID}" stroke="{ACCENT}" '
+                             f'stroke-width="2"/><rect x="22" y="18" width="56" height="34" rx="4" fill="none" '
+                             f'stroke="{LIGHT}" stroke-width="3"/>')
+T.svg("tun_tab_theme", 100, 70, f'<rect x="2" y="2" width="96" height="66" rx="12" fill="{MID}" stroke="{ACCENT}" '
+                                f'stroke-width="2"/><circle cx="50" cy="35" r="16" fill="{ACCENT}"/>')
+T.svg("tun_stylepress", 100, 50, f'<rect x="2" y="2" width="96" height="46" rx="10" fill="none" stroke="{LIGHT}" '
+                                 f'stroke-width="4"/>')
+BG_SHADES = ["#263238", "#37474F", "#3E2723", "#1A237E", "#004D40", "#311B92"]
+for i, shade in enumerate(BG_SHADES):
+    T.svg(f"tun_bgthumb{i}", 100, 70, f'<rect x="2" y="2" width="96" height="66" rx="8" fill="{shade}" stroke="{LIGHT}" '
+                                      f'stroke-width="2"/>')
+THEME_ACCENTS = ["#E53935", "#FFB300", "#43A047", "#1E88E5", "#8E24AA", "#FDD835"]
+for i, colour in enumerate(THEME_ACCENTS):
+    T.svg(f"tun_swatch{i}", 100, 70, f'<rect x="2" y="2" width="96" height="66" rx="8" fill="{colour}" stroke="{LIGHT}" '
+                                     f'stroke-width="2"/>')
+for i in range(6):
+    T.svg(f"tun_wait{i}", 60, 60, f'<circle cx="30" cy="30" r="24" fill="none" stroke="{ACCENT}" stroke-width="6" '
+                                  f'stroke-dasharray="40 111" transform="rotate({60 * i} 30 30)"/>')
+T.svg("tun_listbg", 800, 400, f'<rect width="800" height="400" fill="{DARK}" fill-opacity="0.6"/>')
+T.svg("tun_listrow", 600, 2, f'<rect width="600" height="2" fill="{LIGHT}" fill-opacity="0.3"/>')
+T.svg("tun_listsel", 600, 78, f'<rect x="2" y="2" width="596" height="74" rx="10" fill="{ACCENT}" fill-opacity="0.5"/>')
+T.svg("tun_listbar", 8, 300, f'<rect width="8" height="300" rx="4" fill="{MID}"/>')
+T.svg("tun_listthumb", 8, 40, f'<rect width="8" height="40" rx="4" fill="{ACCENT}"/>')
 T.manifest()
 
 # ---- The animated background: ten frames of waves drifting to the left -----------------------
@@ -151,33 +242,80 @@ def section(title, texts, icons, buttons, flags=None, flashes=None):
 
 ids = [tid for tid, _ in ENTRIES]
 # Section 1: radio screen, top bar, status overlay.
-s1_text_place = {2: (260, 255, 56, 700), 68: (645, 215, 30, 700), 74: (645, 255, 18, 400)}
+s1_text_place = {0: ("RADIO_FREQ", 96, 40, 22, 700), 1: ("RADIO_TITLE", 200, 40, 16, 400),
+                 2: ("RADIO_FREQ", 300, 215, 64, 700), 3: ("RADIO_FM", 560, 205, 22, 700),
+                 4: ("RADIO_AM", 560, 205, 22, 700), 5: ("RADIO_MHZ", 0, 235, 18, 400),
+                 6: ("RADIO_FREQ", 0, 0, 22, 700), 7: ("MENU_SOUND", 500, 201, 22, 400),
+                 8: ("MENU_AUTO_STORE", 500, 201, 22, 400), 9: ("MENU_STYLE", 500, 281, 22, 400),
+                 10: ("MENU_SENS", 500, 361, 22, 400), 11: ("MENU_SCAN", 500, 441, 22, 400),
+                 12: ("MENU_TITLE", 0, 0, 22, 400), 13: ("MENU_AF", 0, 0, 22, 400), 14: ("MENU_ON", 0, 0, 18, 400),
+                 15: ("MENU_OFF", 0, 0, 18, 400), 19: ("RADIO_LIST_TITLE", 200, 40, 16, 400),
+                 51: ("MENU_DX", 0, 0, 18, 700), 52: ("MENU_LOCAL", 0, 0, 18, 700),
+                 63: ("STYLE_TITLE", 200, 40, 16, 400), 64: ("STYLE_BG", 0, 0, 16, 400),
+                 65: ("STYLE_DYNAMIC", 0, 0, 16, 400), 66: ("STYLE_THEME", 0, 0, 16, 400),
+                 67: ("STYLE_COLOUR", 0, 0, 16, 400), 68: ("VOL_LEVEL", 645, 215, 30, 700),
+                 69: ("STYLE_LIGHT", 0, 0, 16, 400), 73: ("RADIO_NAME", 0, 180, 56, 700),
+                 74: ("VOL_LABEL", 645, 255, 18, 400)}
+for n in range(20, 51):
+    s1_text_place[n] = (f"PTY_{n - 19}", 0, 0, 26, 400)
+NOTICES = ["NOTICE_0", "NOTICE_1", "NOTICE_2", "NOTICE_3", "NOTICE_4", "NOTICE_5", "NOTICE_6", "NOTICE_7",
+           "NOTICE_OTHER"]
+for n, tid in enumerate(NOTICES):
+    s1_text_place[53 + n] = (tid, 0, 0, 20, 400)
 s1_texts = []
 for n in range(75):
-    x, y, size, weight = s1_text_place.get(n, (0, 0, 20, 400))
-    s1_texts.append(text("RADIO_FREQ" if n == 2 else ids[n], x, y, size, weight))
+    tid, x, y, size, weight = s1_text_place.get(n, ("RADIO_FREQ", 0, 0, 20, 400))
+    s1_texts.append(text(tid, x, y, size, weight))
 s1_icons = {0: ("tun_topbar", 0, 0), 1: ("tun_volframe", 170, 200), 2: ("tun_volseg", 15, 20), 3: ("tun_mute", 352, 190),
-            5: ("tun_freqpanel", 135, 175), 13: ("tun_blank", 0, 80), 15: ("tun_presetbar", 0, 400),
-            16: ("tun_popup", 301, 141)}
+            4: ("tun_menuframe", 480, 80), 5: ("tun_scale", 180, 300), 6: ("tun_needle", 457, 5),
+            8: ("tun_menurowbg", 0, 0), 9: ("tun_tabrow", 30, 140), 10: ("tun_stylepress", 0, 0),
+            13: ("tun_subpanel", 241, 164), 14: ("tun_subptr", 466, 190), 15: ("tun_presetbar", 0, 400),
+            16: ("tun_popup", 301, 141), 19: ("tun_styleframe", 0, 85), 21: ("tun_ind_tp", 420, 28),
+            22: ("tun_ind_st", 466, 28)}
 s1_icons = [icon(*s1_icons.get(n, ("tun_blank", 0, 0))) for n in range(23)]
-b = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 640, 0), ("tun_sq80", 560, 0),
-     ("tun_seek_l", 20, 250), ("tun_seek_r", 700, 250)]
-b += [("tun_key", 140 + 90 * i, 330) for i in range(6)]          # BUTTON1 6..11
-b += [("tun_preset", 8 + 131 * i, 407) for i in range(6)]        # BUTTON1 12..17: presets
-b += [("tun_key", 20, 100)]                                      # BUTTON1 18
-b += [("tun_menurow", 0, 90 + 75 * i) for i in range(5)]         # BUTTON1 19..23: side menu
-b += [("tun_choice", 40, 150), ("tun_choice", 40, 260)]          # BUTTON1 24, 25: style panel rows
+KEYS = ["ta", "af", "loc", "fm", "am", "list"]
+KEY_X = [140 + 92 * i for i in range(6)]
+b = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 560, 0), ("tun_sq80", 640, 0),
+     ("tun_side_l", 88, 200), ("tun_side_r", 652, 200)]
+b += [(f"tun_k_{KEYS[i]}", KEY_X[i], 95) for i in range(6)]      # BUTTON1 6..11: the state keys
+b += [("tun_preset_on", 8 + 131 * i, 407) for i in range(6)]     # BUTTON1 12..17: presets (the current one's mark)
+b += [("tun_blank", 0, 0)]                                       # BUTTON1 18
+b += [("tun_menuhead", 480, 80)]                                 # BUTTON1 19: the menu's head
+b += [("tun_menurow_sel", 480, 164 + 80 * i) for i in range(4)]  # BUTTON1 20..23: menu rows
+b += [("tun_tab_bg", 40, 150), ("tun_tab_theme", 40, 260)]       # BUTTON1 24, 25: style panel tabs
 b += [("tun_blank", 0, 0), ("tun_blank", 0, 0), ("tun_phone", 566, 10)]  # BUTTON1 26..28
 s1_buttons = [icon(n, x, y, "BUTTON1") for n, x, y in b]
-s1_flags = {0: ("tun_home", "tun_home", 0, 0), 1: ("tun_back", "tun_back", 720, 0), 3: ("tun_menu", "tun_menu", 640, 0),
+# The plain preset keys are FLASH 3's images at BUTTON1 12..17's places; the current preset is
+# marked by that BUTTON1's own image.
+s1_flags = {0: ("tun_home", "tun_home", 0, 0), 1: ("tun_back", "tun_back", 720, 0),
+            2: ("tun_phone", "tun_phone_dn", 566, 10), 3: ("tun_menu", "tun_menu", 640, 0),
+            10: ("tun_side_l", "tun_side_l_dn", 88, 200), 11: ("tun_side_r", "tun_side_r_dn", 652, 200),
+            13: ("tun_switch_on", "tun_switch_off", 40, 25),
             14: ("tun_blank", "tun_blank", 566, 10), 15: ("tun_phone", "tun_phone_dn", 0, 0)}
+for i, key in enumerate(["ta", "af", "loc"]):
+    s1_flags[4 + i] = (f"tun_k_{key}", f"tun_k_{key}_on", KEY_X[i], 95)
+s1_flags[7] = ("tun_blank", "tun_blank", KEY_X[3], 95)
+s1_flags[8] = ("tun_k_fm", "tun_k_fm_on", KEY_X[4], 95)
+s1_flags[9] = ("tun_k_am", "tun_k_am_on", KEY_X[5], 95)
+s1_flags[12] = ("tun_k_list", "tun_k_list_dn", 0, 0)
 s1_flags = [flag(*s1_flags.get(n, ("tun_blank", "tun_blank", 0, 0))) for n in range(16)]
-s1_flashes = [flash([], 135 if n == 4 else 0, 0) for n in range(10)]
+s1_flashes = [flash([]) for _ in range(10)]
+s1_flashes[1] = flash(["tun_band_fm1", "tun_band_fm1", "tun_band_fm2", "tun_band_fm2", "tun_band_fm3", "tun_band_fm3"],
+                      KEY_X[3], 95)
+s1_flashes[2] = flash(["tun_band_am1", "tun_band_am1", "tun_band_am2", "tun_band_am2"], KEY_X[4], 95)
+s1_flashes[3] = flash(["tun_preset"] * 6)
+s1_flashes[4] = flash([f"tun_digit{d}" for d in range(6)], 190, 318)
+s1_flashes[5] = flash([f"tun_digit{d}" for d in range(6, 10)], 90, 18)
+s1_flashes[6] = flash([f"tun_bgthumb{i}" for i in range(6)], 157, 150)
+s1_flashes[7] = flash([], 157, 260)
+s1_flashes[8] = flash(["tun_swatch0", "tun_swatch1", "tun_swatch2", "tun_swatch3", "tun_swatch4", "tun_swatch5"])
+s1_flashes[9] = flash([f"tun_swatch{i}" for i in range(6)], 157, 370)
 section("Section 1: radio screen, top bar and status overlay", s1_texts, s1_icons, s1_buttons, s1_flags, s1_flashes)
 
 # Section 2: media playback screen, animated background frames, notice icons, upgrade dialog.
-s2_texts = [text(ids[75 + n]) for n in range(33)]
+s2_texts = [text("STYLE_WAIT" if n == 28 else ids[75 + n]) for n in range(33)]
 s2_icons = [icon("tun_blank", 170 if n == 9 else 0, 380 if n == 6 else 0) for n in range(14)]
+s2_icons[10] = icon("tun_popup", 298, 137)  # the pop-up while a new colour theme is loaded
 p = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 640, 0), ("tun_sq80", 560, 0)]
 p += [("tun_key", 30 + 92 * i, 300) for i in range(8)]           # BUTTON1 4..11
 p += [("tun_key", 30 + 92 * i, 200) for i in range(6)]           # BUTTON1 12..17
@@ -195,16 +333,21 @@ for n in range(13):
                                  "tun_nt_card"], 350, 28))
     elif n == 9:
         s2_flashes.append(flash([], 212, 90))
+    elif n in (5, 6, 7):  # the waiting pop-up's spinner, frames 0..15
+        s2_flashes.append(flash([f"tun_wait{(6 * (n - 5) + i) % 6}" for i in range(6)], 69, 40 if n == 5 else 0))
     else:
         s2_flashes.append(flash([]))
 section("Section 2: media playback screen and common media objects", s2_texts, s2_icons, s2_buttons, s2_flags, s2_flashes)
 
 # Section 3: lists (browser, radio station list, upgrade menu).
-s3_texts = [text(ids[108 + n]) for n in range(5)]
-s3_icons = [icon("tun_blank", 100 if n == 2 else 0, 160 if n == 2 else 0) for n in range(13)]
+s3_texts = [text(ids[108 + n]) for n in range(4)] + [text("RADIO_FREQ", 120, 80, 26)]  # TEXT 4: rows, y the pitch
+# ICON 1's y is the rows' pitch; ICON 2 the row separator; ICON 7 and 8 the scroll bar and thumb.
+s3_icon_place = {1: ("tun_listbg", 0, 80), 2: ("tun_listrow", 100, 80), 7: ("tun_listbar", 720, 100),
+                 8: ("tun_listthumb", 0, 0)}
+s3_icons = [icon(*s3_icon_place.get(n, ("tun_blank", 0, 0))) for n in range(13)]
 l3 = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 640, 0)]
 l3 += [("tun_key", 100 + 100 * i, 90) for i in range(3)]         # BUTTON1 3..5: list kinds
-l3 += [("tun_row", 100, 160 + 50 * i) for i in range(5)]          # BUTTON1 6..10: rows
+l3 += [("tun_listsel", 100, 82 + 80 * i) for i in range(5)]       # BUTTON1 6..10: rows, 80 apart
 section("Section 3: lists", s3_texts, s3_icons, [icon(n, x, y, "BUTTON1") for n, x, y in l3], None,
         [flash([]) for _ in range(3)])
 
