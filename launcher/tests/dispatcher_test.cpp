@@ -26,7 +26,6 @@ TEST_F(DispatcherTest, FirstHomeRecordClosesTheOsdSendsTheLevelAndSwitchesToSett
 
 // Without a player program nobody answers the OSD close; the record is handled without its 300 ms.
 TEST_F(DispatcherTest, WithoutAPlayerTheOsdCloseWaitsForNobody) {
-    CloseHandle(ProgramTable[APP_VISTREL].hIrcomEvent);
     ProgramTable[APP_VISTREL].hIrcomEvent = nullptr;
     ProgramTable[APP_VISTREL].LoadedIndex = 0;
     ProgramTable[APP_VISTREL].bResumed = FALSE;

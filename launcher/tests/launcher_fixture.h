@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -45,18 +47,28 @@ protected:
         g_hDrawMutex = CreateMutexW(nullptr, FALSE, nullptr);
         g_hSynEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        for (BYTE i : {APP_SETTING, APP_TUNER, APP_BLUETOOTH, APP_VISTREL}) {
-            ProgramTable[i].hIrcomEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-            ProgramTable[i].LoadedIndex = i;
-            ProgramTable[i].bResumed = TRUE;
+        // The fake owns the programs' events and waits on its own copies of them: a test may take a
+        // program out of the table while the fake runs.
+        for (int i = 0; i < 4; ++i) {
+            const BYTE index = kFakeOrder[i];
+            events_[i] = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            ProgramTable[index].hIrcomEvent = events_[i];
+            ProgramTable[index].LoadedIndex = index;
+            ProgramTable[index].bResumed = TRUE;
         }
         fake_ = std::thread([this] { FakePrograms(); });
     }
     void TearDown() override {
         SetEvent(stop_);
         fake_.join();
-        for (ProgramSlot& s : ProgramTable)
-            if (s.hIrcomEvent != nullptr) CloseHandle(s.hIrcomEvent);
+        for (ProgramSlot& s : ProgramTable)  // events the launcher made in the test
+            if (s.hIrcomEvent != nullptr && std::find(std::begin(events_), std::end(events_), s.hIrcomEvent) ==
+                                                 std::end(events_))
+                CloseHandle(s.hIrcomEvent);
+        for (HANDLE& e : events_) {
+            CloseHandle(e);
+            e = nullptr;
+        }
         std::memset(ProgramTable, 0, sizeof(ProgramTable));
         CloseHandle(stop_);
         CloseHandle(g_hDrawMutex);
@@ -126,13 +138,12 @@ private:
         return b;
     }
     void FakePrograms() {
-        const BYTE order[4] = {APP_SETTING, APP_TUNER, APP_BLUETOOTH, APP_VISTREL};
         HANDLE objects[5] = {stop_};
-        for (int i = 0; i < 4; ++i) objects[i + 1] = ProgramTable[order[i]].hIrcomEvent;
+        for (int i = 0; i < 4; ++i) objects[i + 1] = events_[i];
         for (;;) {
             const DWORD r = WaitForMultipleObjects(5, objects, FALSE, INFINITE);
             if (r == WAIT_OBJECT_0 || r >= WAIT_OBJECT_0 + 5) return;
-            const BYTE index = order[r - WAIT_OBJECT_0 - 1];
+            const BYTE index = kFakeOrder[r - WAIT_OBJECT_0 - 1];
             if (index == silent_) continue;
             DWORD code = 0;
             if ((index == APP_BLUETOOTH || index == APP_VISTREL) && TakeSlotMessage(&Map()->Device, &code)) {
@@ -148,8 +159,11 @@ private:
         }
     }
 
+    static constexpr BYTE kFakeOrder[4] = {APP_SETTING, APP_TUNER, APP_BLUETOOTH, APP_VISTREL};
+
     std::thread fake_;
     HANDLE stop_ = nullptr;
+    HANDLE events_[4] = {};
     std::mutex lock_;
     std::vector<std::string> heard_;
     std::atomic<BYTE> silent_{0};

@@ -35,13 +35,17 @@ inline std::vector<std::string> SettingCommands(const std::string& log, const st
     return out;
 }
 
-// Pictures the Setting program showed after the first log line holding `text`: its frames past
+// Pictures the Setting program showed after its first debug line holding `text`: its frames past
 // the highest picture counter (`seq`) seen before that line, leaving out the frame ticks of the
 // first 40 ms, which may still present a picture shown before the line.
 inline int SettingFramesAfter(const std::string& log, const std::string& text) {
     const std::vector<systest::LogEntry> entries = systest::ParseEventLog(log);
     std::size_t from = 0;
-    while (from < entries.size() && entries[from].line.find(text) == std::string::npos) ++from;
+    // The program's own debug line: the board's echo of a script line naming the text comes earlier.
+    auto said = [&](const systest::LogEntry& e) {
+        return e.kind == "debug" && e.Field("text").find(text) != std::string::npos;
+    };
+    while (from < entries.size() && !said(entries[from])) ++from;
     if (from == entries.size()) return -1;
     const long long t0 = static_cast<long long>(entries[from].t);
     long long before = -1;
