@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the unit twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer), gives every
-# fuzz target the build declares a short libFuzzer run from its seed corpus, and runs every test of
-# both builds in parallel.
+# CI: builds the unit three times (plain; AddressSanitizer + UndefinedBehaviorSanitizer;
+# ThreadSanitizer), gives every fuzz target the build declares a short libFuzzer run from its seed
+# corpus, runs every test of the plain and AddressSanitizer builds (the whole-unit tests twice), and
+# the platform, launcher and whole-unit tests of the ThreadSanitizer build once, in parallel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 JOBS=$(nproc)
 mkdir -p build
-for kind in plain asan; do
+for kind in plain asan tsan; do
   dir=build/$kind
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
   [ "$kind" = asan ] && flags+=(-DKVR_SANITIZE=ON -DKVR_BENCH=OFF)
+  [ "$kind" = tsan ] && flags+=(-DKVR_TSAN=ON -DKVR_BENCH=OFF)
   cmake -S . -B "$dir" "${flags[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
   cmake --build "$dir" -j"$JOBS"
 done
@@ -64,4 +66,20 @@ for kind in plain asan; do
   ctest --test-dir "build/$kind" -j"$JOBS" --output-on-failure --timeout 300 -R "$WHOLE_UNIT" \
     --repeat until-fail:2 || status=1
 done
+# Where threads meet, once: the kernel and window layers, the launcher's threads and every whole
+# unit. Each process of a unit (board, launcher, programs) writes what ThreadSanitizer finds into
+# its own report file, so a race in a program that a test does not watch still fails CI.
+# TerminateThread of a sleeping thread unwinds out of the tool's own interceptor, after which the
+# tool no longer sees that thread's locks; the one test that does so runs in the other builds.
+echo "== tests: tsan build (platform, launcher, whole units)"
+reports=build/tsan/tsan-reports
+rm -rf "$reports" && mkdir -p "$reports"
+TSAN_OPTIONS="second_deadlock_stack=1:log_path=$PWD/$reports/report:suppressions=$PWD/tools/tsan.supp" \
+  ctest --test-dir build/tsan -j"$JOBS" --output-on-failure --timeout 300 \
+    -L 'platform|launcher|unit' -E '^KernelThreads\.ExitThreadAndTerminateThreadSetTheCode$' || status=1
+if [ -n "$(ls -A "$reports")" ]; then
+  echo "ThreadSanitizer reports ($(ls "$reports" | wc -l) processes):"
+  for r in "$reports"/*; do head -60 "$r"; done
+  status=1
+fi
 exit $status

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +27,10 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr unsigned kDefaultScriptTimeoutSec = 120;
 
-volatile sig_atomic_t g_signal = 0;
+// Set by the handler, read by the supervisor thread: a lock-free atomic is both signal-safe and
+// seen by the other thread.
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 // The supervisor sleeps on this pipe: a signal, and the end of the run, write a byte into it.
 int g_wakePipe[2] = {-1, -1};
 void WakeSupervisor() {
@@ -37,7 +41,7 @@ void WakeSupervisor() {
     errno = saved;
 }
 void OnSignal(int sig) {
-    g_signal = sig;
+    g_signal.store(sig, std::memory_order_relaxed);
     WakeSupervisor();
 }
 
@@ -173,7 +177,7 @@ int main(int argc, char** argv) {
             }
             SleepOnWakePipe(sleepMs);
             if (unit.Stopping()) break;
-            if (g_signal) {
+            if (g_signal.load(std::memory_order_relaxed)) {
                 unit.RequestStop(0);
                 break;
             }

@@ -52,8 +52,7 @@ bool WriteRecord(McuLink::Impl& s, std::unique_lock<std::mutex>& g, std::span<co
     const std::size_t size = static_cast<std::size_t>(record[0]) + 1;  // at most 256: fits the block
     // Length last: a reader that copies Length+1 bytes meanwhile takes the old size.
     std::memcpy(s.view + 1, record.data() + 1, size - 1);
-    std::atomic_thread_fence(std::memory_order_release);
-    s.view[0] = record[0];
+    std::atomic_ref<std::uint8_t>(s.view[0]).store(record[0], std::memory_order_release);
     s.last.assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
     HANDLE event = s.event;
     g.unlock();
