@@ -91,7 +91,7 @@ void RadioModel::Fill(StatusFields* f) const {
     std::uint8_t flags8 = IsFm(band_) ? 0x08 : 0x80;
     if (local_) flags8 |= 0x04;
     std::uint8_t flags9 = 0;
-    if (IsFm(band_)) flags9 |= 0x02;  // the programme service keys (TA, AF) and the long menu
+    if (IsFm(band_) && rds_) flags9 |= 0x02;  // RDS: the programme service keys (TA, AF) and the long menu
     if (ta_) flags9 |= 0x04;
     if (af_) flags9 |= 0x08;
     if (distant_) flags9 |= 0x10;
@@ -152,7 +152,8 @@ bool RadioModel::OnTunerWord(std::uint8_t code) {
     else if (code == 0x02) Step(+1);
     else if (code == 0x03) NextBand();
     else if (code == 0x05 || code == 0x0E) Seek(-1);
-    else if (code == 0x06 || code == 0x0D || code == 0x23) Seek(+1);
+    else if (code == 0x06 || code == 0x0D) Seek(+1);
+    else if (code == 0x23) rds_ = !rds_;
     else if (code >= 0x10 && code <= 0x15) frequency_[band_ - 1] = Clamp(band_, presets_[band_ - 1][code - 0x10]);
     else if (code >= 0x16 && code <= 0x1B) presets_[band_ - 1][code - 0x16] = frequency_[band_ - 1];
     else if (code == 0x0A) AutoStore();

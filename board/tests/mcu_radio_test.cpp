@@ -138,6 +138,17 @@ TEST(RadioModel, CommonRadioKeysActOnlyWhileTheRadioIsUp) {
     EXPECT_EQ(r[0x41] >> 6, 2) << "the AM key remembers AM2";
 }
 
+TEST(RadioModel, MenuWordsSwitchRdsAndTheSensitivity) {
+    RadioModel radio;
+    EXPECT_EQ(Record(radio)[0x0B] & 0x12, 0x12) << "RDS on, distant stations";
+    EXPECT_TRUE(Word(radio, {0x02, 0x23}));
+    EXPECT_TRUE(Word(radio, {0x02, 0x21}));
+    EXPECT_EQ(Record(radio)[0x0B] & 0x12, 0) << "RDS off, local stations only";
+    Word(radio, {0x08, 0x0A});
+    Word(radio, {0x02, 0x23});
+    EXPECT_EQ(Record(radio)[0x0B] & 0x02, 0) << "no RDS on AM";
+}
+
 TEST(RadioModel, AutoStoreFillsThePresetsWithTheStations) {
     RadioModel radio;
     Word(radio, {0x08, 0x0A});  // AM1

@@ -163,14 +163,14 @@ T.svg("tun_subpanel", 239, 240, f'<rect width="239" height="240" rx="14" fill="{
                                 f'fill="{LIGHT}" fill-opacity="0.3"/>')
 T.svg("tun_subptr", 14, 28, f'<path d="M0 0 L14 14 L0 28 Z" fill="{ACCENT}"/>')
 # Style panel: its frame, tab buttons, the background thumbnails, the theme swatches.
-T.svg("tun_styleframe", 800, 320, f'<rect width="800" height="320" fill="{DARK}" fill-opacity="0.95"/>'
+T.svg("tun_styleframe", 800, 320, f'<rect width="800" height="320" fill="{DARK}"/>'
                                   f'<rect y="0" width="800" height="3" fill="{ACCENT}"/>')
 T.svg("tun_tabrow", 740, 90, f'<rect x="1" y="1" width="738" height="88" rx="12" fill="{MID}" fill-opacity="0.7"/>')
 T.svg("tun_tab_bg", 100, 70, f'<rect x="2" y="2" width="96" height="66" rx="12" fill="{MID}" stroke="{ACCENT}" '
-                             f'stroke-width="2"/><rect x="22" y="18" width="56" height="34" rx="4" fill="none" '
+                             f'stroke-width="2"/><rect x="34" y="8" width="32" height="20" rx="3" fill="none" '
                              f'stroke="{LIGHT}" stroke-width="3"/>')
 T.svg("tun_tab_theme", 100, 70, f'<rect x="2" y="2" width="96" height="66" rx="12" fill="{MID}" stroke="{ACCENT}" '
-                                f'stroke-width="2"/><circle cx="50" cy="35" r="16" fill="{ACCENT}"/>')
+                                f'stroke-width="2"/><circle cx="50" cy="19" r="11" fill="{ACCENT}"/>')
 T.svg("tun_stylepress", 100, 50, f'<rect x="2" y="2" width="96" height="46" rx="10" fill="none" stroke="{LIGHT}" '
                                  f'stroke-width="4"/>')
 BG_SHADES = ["#263238", "#37474F", "#3E2723", "#1A237E", "#004D40", "#311B92"]
@@ -242,15 +242,15 @@ def section(title, texts, icons, buttons, flags=None, flashes=None):
 
 ids = [tid for tid, _ in ENTRIES]
 # Section 1: radio screen, top bar, status overlay.
-s1_text_place = {0: ("RADIO_FREQ", 96, 40, 22, 700), 1: ("RADIO_TITLE", 200, 40, 16, 400),
+s1_text_place = {0: ("RADIO_FREQ", 96, 40, 22, 700), 1: ("RADIO_TITLE", 200, 40, 14, 400),
                  2: ("RADIO_FREQ", 300, 215, 64, 700), 3: ("RADIO_FM", 560, 205, 22, 700),
                  4: ("RADIO_AM", 560, 205, 22, 700), 5: ("RADIO_MHZ", 0, 235, 18, 400),
                  6: ("RADIO_FREQ", 0, 0, 22, 700), 7: ("MENU_SOUND", 500, 201, 22, 400),
                  8: ("MENU_AUTO_STORE", 500, 201, 22, 400), 9: ("MENU_STYLE", 500, 281, 22, 400),
-                 10: ("MENU_SENS", 500, 361, 22, 400), 11: ("MENU_SCAN", 500, 441, 22, 400),
+                 10: ("MENU_SENS", 500, 361, 22, 400), 11: ("MENU_RDS", 500, 441, 22, 400),
                  12: ("MENU_TITLE", 0, 0, 22, 400), 13: ("MENU_AF", 0, 0, 22, 400), 14: ("MENU_ON", 0, 0, 18, 400),
-                 15: ("MENU_OFF", 0, 0, 18, 400), 19: ("RADIO_LIST_TITLE", 200, 40, 16, 400),
-                 51: ("MENU_DX", 0, 0, 18, 700), 52: ("MENU_LOCAL", 0, 0, 18, 700),
+                 15: ("MENU_OFF", 0, 0, 18, 400), 19: ("RADIO_LIST_TITLE", 200, 40, 14, 400),
+                 51: ("MENU_LOCAL", 0, 0, 18, 700), 52: ("MENU_DX", 0, 0, 18, 700),
                  63: ("STYLE_TITLE", 200, 40, 16, 400), 64: ("STYLE_BG", 0, 0, 16, 400),
                  65: ("STYLE_DYNAMIC", 0, 0, 16, 400), 66: ("STYLE_THEME", 0, 0, 16, 400),
                  67: ("STYLE_COLOUR", 0, 0, 16, 400), 68: ("VOL_LEVEL", 645, 215, 30, 700),
@@ -290,7 +290,7 @@ s1_buttons = [icon(n, x, y, "BUTTON1") for n, x, y in b]
 s1_flags = {0: ("tun_home", "tun_home", 0, 0), 1: ("tun_back", "tun_back", 720, 0),
             2: ("tun_phone", "tun_phone_dn", 566, 10), 3: ("tun_menu", "tun_menu", 640, 0),
             10: ("tun_side_l", "tun_side_l_dn", 88, 200), 11: ("tun_side_r", "tun_side_r_dn", 652, 200),
-            13: ("tun_switch_on", "tun_switch_off", 40, 25),
+            13: ("tun_switch_on", "tun_switch_off", 220, 25),
             14: ("tun_blank", "tun_blank", 566, 10), 15: ("tun_phone", "tun_phone_dn", 0, 0)}
 for i, key in enumerate(["ta", "af", "loc"]):
     s1_flags[4 + i] = (f"tun_k_{key}", f"tun_k_{key}_on", KEY_X[i], 95)
