@@ -15,6 +15,7 @@
 
 #include "mcu_radio.h"
 #include "mcu_settings.h"
+#include "mcu_sound.h"
 #include "mcu_upgrade.h"
 
 namespace board {
@@ -96,6 +97,7 @@ private:
     McuLink& link_;
     RadioModel radio_;
     McuSettings settings_;
+    McuSound sound_;
     UpgradeModel upgrade_;
     std::atomic<std::uint8_t> startMode_{0x10};
     std::atomic<std::uint8_t> mode_{0};

@@ -101,6 +101,7 @@ bool McuModel::SendMode(std::uint8_t mode, std::uint8_t mediaSource) {
 bool McuModel::SendFields(StatusFields f) {
     const std::uint8_t mode = f.mode;
     settings_.Fill(f);
+    sound_.Fill(f);
     f.volume = volume_;
     f.optionBits = kModelOptions;
     if (mode == kVersionMode) {
@@ -128,6 +129,12 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
     }
     const Word* w = FindWord(record);
     std::string bytes = HexBytes(record.first(std::min<std::size_t>(record.size(), 2)));
+    const McuSound::Answer s = sound_.OnCommand(record, Mode());
+    if (s.known) {
+        plat::LogEvent("mcu-word", "\"word\":\"" + bytes + "\",\"name\":\"sound\",\"known\":true");
+        if (s.mode != 0) SendMode(s.mode);
+        return;
+    }
     const McuSettings::Answer a = settings_.OnCommand(record, Mode());
     if (a.known) {
         plat::LogEvent("mcu-word", "\"word\":\"" + bytes + "\",\"name\":\"settings\",\"known\":true");

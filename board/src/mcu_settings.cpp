@@ -2,6 +2,7 @@
 #include "mcu_settings.h"
 
 #include <cstring>
+#include <string>
 
 #include "mcu_record.h"
 #include "platform/unit.h"
@@ -15,6 +16,9 @@ constexpr std::uint8_t kHomeMode = 0x10;
 constexpr std::uint8_t kGroupSetting = 0xC0;
 constexpr std::uint8_t kDateTime = 0xC1;
 constexpr std::uint8_t kGroupLanguage = 0xC4;
+constexpr std::uint8_t kLanguageMode = 0x18;
+constexpr std::uint8_t kLanguageSetup = 0xF0;  // F0 CODE CHOICE from the first-use language page
+constexpr std::size_t kLanguageSetupLength = 3;
 constexpr std::size_t kDateTimeLength = 9;
 // The page's record reaches the settings bytes at 0xC2 and 0xC3.
 constexpr std::size_t kSettingsPayload = 0xC4 - 0x40;
@@ -85,9 +89,26 @@ McuSettings::Answer McuSettings::OnCommand(std::span<const std::uint8_t> r, std:
         a.known = true;
         return a;
     }
+    if (r[0] == 0x34 && r[1] == 0x12) {  // the home page's language icon: the first-use setup
+        a.known = true;
+        a.mode = kLanguageMode;
+        return a;
+    }
+    if (r[0] == kLanguageSetup && r.size() >= kLanguageSetupLength) {
+        // The setup is done: its second-list value is the settings page's item 1 too; then home.
+        a.known = true;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            for (const Choice& c : kChoices)
+                if (c.value == r[2]) choice_ = c.value;
+        }
+        plat::LogEvent("mcu-language", "\"code\":" + std::to_string(r[1]) + ",\"choice\":" + std::to_string(r[2]));
+        a.mode = kHomeMode;
+        return a;
+    }
     if (r[0] == 0x08 && r[1] == 0xFF) {
         // The pages with a list answer their notices with a new record, as they read.
-        if (onPage || shownMode == kExeListMode) {
+        if (onPage || shownMode == kExeListMode || shownMode == kLanguageMode) {
             a.known = true;
             a.mode = shownMode;
         }
@@ -131,6 +152,12 @@ void McuSettings::Reset() {
 void McuSettings::Fill(StatusFields& f) const {
     f.clock = Now();
     f.hour24 = hour24_.load();
+    if (f.mode == kLanguageMode) {
+        std::lock_guard<std::mutex> g(lock_);
+        f.common.push_back({0x15, choice_});
+        f.common.push_back({0x27, localLanguage_});
+        return;
+    }
     if (f.mode != kSettingsMode) return;
     std::lock_guard<std::mutex> g(lock_);
     f.common.push_back({0x15, choice_});

@@ -3,6 +3,7 @@
 #include "framework/touch_rects.h"
 #include "lumavex/lumavex.h"
 #include "setting_state.h"
+#include "sound_pages.h"
 
 SkinText g_S1Text[S1_TEXT];
 SkinIcon g_S1Icon[S1_ICON];
@@ -139,6 +140,7 @@ int LoadLanguageTexts(DWORD language, SkinLangText* table) {
 
 void SetUiMode(DWORD mode, int force) {
     if (mode == UiMode.load() && force == 0) return;
+    if (mode != UI_MODE_LANGUAGE) LeaveLanguageSetup();
     UiMode = mode;
     g_bRedraw = TRUE;
     HomeState = 0;

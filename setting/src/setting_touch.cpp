@@ -3,6 +3,7 @@
 #include "home_state.h"
 #include "list_scroller.h"
 #include "exe_list_page.h"
+#include "sound_pages.h"
 
 POINT TouchDownPoint;
 POINT TouchDelta;
@@ -81,6 +82,18 @@ void PageTouchDown() {
         if (LanguageDialog == 1) return;
     } else if (mode == UI_MODE_EXE_LIST) {
         ExeListTouchDown();
+    } else if (mode == UI_MODE_TONE) {
+        ToneTouchDown();
+    } else if (mode == UI_MODE_SOUND_FIELD) {
+        if (!SoundFieldTouchDown()) return;
+    } else if (mode == UI_MODE_SUBWOOFER) {
+        if (!SubwooferTouchDown()) return;
+    } else if (mode == UI_MODE_SOUND_OPTION) {
+        SoundOptionTouchDown();
+    } else if (mode == UI_MODE_LANGUAGE) {
+        LanguageSetupTouchDown();
+    } else if (mode == UI_MODE_TEST_SOUND) {
+        TestSoundTouchDown();
     } else {
         const DWORD id = ReleaseId(mode);
         if (id != 0) {
@@ -99,6 +112,19 @@ void PageTouchUp() {
     }
     if (mode == UI_MODE_EXE_LIST) {
         ExeListTouchUp();
+        return;
+    }
+    using PageRelease = void (*)();
+    const PageRelease own = mode == UI_MODE_TONE           ? ToneTouchUp
+                            : mode == UI_MODE_SOUND_FIELD  ? SoundFieldTouchUp
+                            : mode == UI_MODE_SUBWOOFER    ? SubwooferTouchUp
+                            : mode == UI_MODE_SOUND_OPTION ? SoundOptionTouchUp
+                            : mode == UI_MODE_LANGUAGE     ? LanguageSetupTouchUp
+                            : mode == UI_MODE_TEST_SOUND   ? TestSoundTouchUp
+                                                           : nullptr;
+    if (own != nullptr) {
+        own();  // acts only when the release is on the pressed button
+        PressedButton = 0;
         return;
     }
     const DWORD id = (mode >= UI_MODE_HOME && mode <= UI_MODE_FACTORY) ? ReleaseId(mode) : 0;
@@ -121,6 +147,7 @@ constexpr DWORD FLICK_SAMPLE_MS = 100;
 
 // The tone page's flick samples and the long press of its button 9.
 void ToneTouchMove(POINT p) {
+    TrackToneKnobs();
     const DWORD now = GetTickCount();
     if (now > TouchSamples.LatestTick) TouchSamples.LastMoveTick = now;
     if (now - TouchSamples.LatestTick >= FLICK_SAMPLE_MS) {
@@ -188,6 +215,7 @@ void OnTouchUp(WPARAM, POINT* point) {
     // On the tone page the preset strip must be at rest, however the finger moved.
     const bool press = tone ? (ListOffset == 0 && ListVelocity == 0) : !g_bDragging;
     if (press) PageTouchUp();
+    else if (tone) ToneReleaseWhileMoving();  // a turned knob's level is not lost to a moving strip
     for (BOOL& k : KnobTracking) k = FALSE;
     g_bDragging = FALSE;
     g_bPenDown = FALSE;
@@ -195,5 +223,6 @@ void OnTouchUp(WPARAM, POINT* point) {
     if (tone) {
         TouchSamples.LastMoveTick = GetTickCount();
         TouchSamples.Latest.x = p.x;
+        g_bRedraw = TRUE;  // the strip takes the release (fling, step, settle) on the next paint
     }
 }

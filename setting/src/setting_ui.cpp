@@ -5,6 +5,7 @@
 #include "setting_state.h"
 #include "setting_ui.h"
 #include "exe_list_page.h"
+#include "sound_pages.h"
 
 std::atomic<DWORD> UiMode;
 std::atomic<BOOL> g_bRedraw;
@@ -26,6 +27,12 @@ const PagePainter kPainters[] = {
     {UI_MODE_SETTINGS, DrawSettingPage},
     {UI_MODE_EXE_LIST, DrawExeListPage},
     {UI_MODE_VERSION, DrawVersionPage},
+    {UI_MODE_TONE, DrawEqPage},
+    {UI_MODE_SOUND_FIELD, DrawSoundFieldPage},
+    {UI_MODE_SUBWOOFER, DrawSubwooferPage},
+    {UI_MODE_LANGUAGE, DrawLanguageSetupPage},
+    {UI_MODE_SOUND_OPTION, DrawSoundOptionPage},
+    {UI_MODE_TEST_SOUND, DrawTestSoundPage},
 };
 
 Painter FindPainter(DWORD mode) {

@@ -2,6 +2,7 @@
 // list, the tone page's release waits for its strip to rest, and the long press of its button 9.
 #include "list_scroller.h"
 #include "setting_test_unit.h"
+#include "sound_pages.h"
 
 namespace settingtest {
 namespace {
@@ -16,6 +17,17 @@ protected:
         for (DWORD k = 0; k < RECTS_S3; ++k) {
             const LONG x = static_cast<LONG>(80 * k);
             g_RectS3[k] = {x, 400, x + 70, 470};
+        }
+        // The three knobs where the page has them, their centres away from the title bar.
+        const int knobX[3] = {24, 278, 534};
+        for (int k = 0; k < 3; ++k) {
+            SkinIcon& b = g_S3Button1[3 + k];
+            b.x = knobX[k];
+            b.y = 90;
+            b.width = b.height = 242;
+            g_S3Flash[k].x = b.x;
+            g_S3Flash[k].y = b.y;
+            KnobCentre[k] = {b.x + 121, b.y + 121};
         }
     }
     void Down(POINT p) {

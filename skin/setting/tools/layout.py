@@ -177,6 +177,129 @@ svg("set_dlg_btn_dn", 180, 58, f'<rect x="1" y="1" width="178" height="56" rx="1
 svg("set_dlg_field", 364, 60, f'<rect x="1" y="1" width="362" height="58" rx="8" fill="{DARK}" stroke="#4A545E" stroke-width="2"/>')
 svg("set_card", 80, 80, f'<path d="M24 14 H50 L60 24 V66 H24 Z" fill="none" stroke="{ACCENT}" stroke-width="5" stroke-linejoin="round"/>')
 
+# ---- Tone page: knobs, pointer frames, frequency marker, preset strip -------------------------------
+KNOB = 242
+ticks = "".join(f'<line x1="{121 + 104 * math.sin(math.radians(12 * s)):.1f}" y1="{121 - 104 * math.cos(math.radians(12 * s)):.1f}" '
+                f'x2="{121 + 116 * math.sin(math.radians(12 * s)):.1f}" y2="{121 - 116 * math.cos(math.radians(12 * s)):.1f}" '
+                f'stroke="{LIGHT if s % 5 else ACCENT}" stroke-width="{4 if s % 5 == 0 else 2}"/>' for s in range(30) if s != 15)
+svg("set_knob_base", KNOB, KNOB, f'<circle cx="121" cy="121" r="100" fill="{MID}" stroke="#4A545E" stroke-width="3"/>'
+    f'<circle cx="121" cy="121" r="64" fill="{DARK}" stroke="{ACCENT}" stroke-width="2"/>')
+svg("set_knob_face", KNOB, KNOB, f'<circle cx="121" cy="121" r="118" fill="none" stroke="#4A545E" stroke-width="2"/>{ticks}')
+
+
+def pointer(level):
+    # Level 14 points straight up; below it the pointer turns left of the bottom, above it right.
+    s = level + 16 if level < 14 else (0 if level == 14 else min(level - 14, 14))
+    a = math.radians(12 * s)
+    if level < 14:
+        w, cx = 121, 121
+    elif level == 14:
+        w, cx = 6, 3
+    else:
+        w, cx = 122, 1
+    x1, y1 = cx + 72 * math.sin(a), 121 - 72 * math.cos(a)
+    x2, y2 = cx + 98 * math.sin(a), 121 - 98 * math.cos(a)
+    return w, (f'<line x1="{x1:.1f}" y1="{y1:.1f}" x2="{x2:.1f}" y2="{y2:.1f}" stroke="{ACCENT}" stroke-width="6" '
+               f'stroke-linecap="round"/>')
+
+
+for lv in range(29):
+    w, body = pointer(lv)
+    svg(f"set_knob_p{lv}", w, KNOB, body)
+svg("set_freq_mark", 16, 10, f'<rect width="16" height="10" rx="4" fill="{ACCENT}"/>')
+svg("set_strip_bg", 800, 70, f'<rect width="800" height="70" fill="{DARK}"/><rect width="800" height="2" fill="{ACCENT}"/>')
+svg("set_strip_sel", 110, 70, f'<rect x="3" y="6" width="104" height="58" rx="10" fill="{ACCENT}" fill-opacity="0.30" '
+    f'stroke="{ACCENT}" stroke-width="2"/>')
+ARROW = '<path d="{d}" fill="none" stroke="{c}" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'
+for name, d in (("left", "M46 18 L30 35 L46 52"), ("right", "M34 18 L50 35 L34 52")):
+    svg(f"set_st_{name}", 80, 70, f'<rect x="4" y="6" width="72" height="58" rx="10" fill="{MID}"/>' + ARROW.format(d=d, c=LIGHT))
+    svg(f"set_st_{name}_dn", 80, 70, f'<rect x="4" y="6" width="72" height="58" rx="10" fill="{ACCENT}"/>'
+        + ARROW.format(d=d, c=DARK))
+RESET_SIGN = '<path d="M28 35 A12 12 0 1 0 40 23" fill="none" stroke="{c}" stroke-width="5" stroke-linecap="round"/>' \
+             '<path d="M40 15 L40 31 L52 23 Z" fill="{c}"/>'
+svg("set_reset", 80, 70, f'<rect x="4" y="6" width="72" height="58" rx="10" fill="{MID}"/>' + RESET_SIGN.format(c=LIGHT))
+svg("set_reset_dn", 80, 70, f'<rect x="4" y="6" width="72" height="58" rx="10" fill="{ACCENT}"/>' + RESET_SIGN.format(c=DARK))
+
+# ---- Sound pages: tabs, pad, marker, arrows, subwoofer and option buttons, position pictures --------
+svg("set_px", 2, 2, '<rect width="2" height="2" fill="#000000" fill-opacity="0"/>')
+TABS = {
+    "sf": '<rect x="48" y="24" width="50" height="44" rx="6"/><circle cx="73" cy="46" r="6"/>',
+    "pos": '<rect x="42" y="22" width="62" height="48" rx="8"/><line x1="73" y1="22" x2="73" y2="70"/>'
+           '<line x1="42" y1="46" x2="104" y2="46"/>',
+    "sub": '<circle cx="73" cy="46" r="22"/><circle cx="73" cy="46" r="8"/>',
+    "opt": '<line x1="46" y1="30" x2="100" y2="30"/><line x1="46" y1="46" x2="100" y2="46"/><line x1="46" y1="62" x2="100" y2="62"/>'
+           '<circle cx="60" cy="30" r="5"/><circle cx="86" cy="46" r="5"/><circle cx="70" cy="62" r="5"/>',
+}
+for key, body in TABS.items():
+    svg(f"set_tab_{key}", 146, 92, f'<rect x="4" y="4" width="138" height="84" rx="14" fill="{MID}" stroke="#4A545E" stroke-width="2"/>'
+        f'<g {CAPTION}>{body}</g>')
+    svg(f"set_tab_{key}_on", 146, 92, f'<rect x="4" y="4" width="138" height="84" rx="14" fill="{ACCENT}" fill-opacity="0.55" '
+        f'stroke="{ACCENT}" stroke-width="3"/><g {CAPTION}>{body}</g>')
+svg("set_sf_cabin", 196, 192, f'<rect x="2" y="2" width="192" height="188" rx="30" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+svg("set_sf_grid", 196, 192, "".join(f'<line x1="{14 + 28 * i}" y1="8" x2="{14 + 28 * i}" y2="184" stroke="#4A545E" stroke-width="1"/>'
+                                     for i in range(7)) +
+    "".join(f'<line x1="8" y1="{12 + 28 * i}" x2="188" y2="{12 + 28 * i}" stroke="#4A545E" stroke-width="1"/>' for i in range(7)))
+for i, (x, y) in enumerate(((4, 4), (176, 4), (90, 176))):
+    svg(f"set_sf_spk{i}", 24, 24, f'<rect x="2" y="2" width="20" height="20" rx="4" fill="{LIGHT}" fill-opacity="0.6"/>')
+for f in range(8):
+    r = 6 + 2 * f
+    svg(f"set_sf_mk{f}", 40, 40, f'<circle cx="20" cy="20" r="{r}" fill="none" stroke="{ACCENT}" stroke-width="3" '
+        f'stroke-opacity="{1 - f / 9:.2f}"/><circle cx="20" cy="20" r="5" fill="{ACCENT}"/>')
+for name, d in (("left", "M32 12 L18 25 L32 38"), ("right", "M18 12 L32 25 L18 38"), ("up", "M12 32 L25 18 L38 32"),
+                ("down", "M12 18 L25 32 L38 18")):
+    svg(f"set_ar_{name}", 50, 50, f'<rect x="2" y="2" width="46" height="46" rx="10" fill="{MID}"/>' + ARROW.format(d=d, c=LIGHT))
+svg("set_ar_dn", 50, 50, f'<rect x="2" y="2" width="46" height="46" rx="10" fill="{ACCENT}" fill-opacity="0.7"/>')
+svg("set_sf_reset", 80, 70, f'<rect x="4" y="6" width="72" height="58" rx="10" fill="{MID}"/>' + RESET_SIGN.format(c=LIGHT))
+svg("set_choice_btn", 106, 60, f'<rect x="2" y="2" width="102" height="56" rx="10" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+svg("set_choice_sel", 106, 60, f'<rect x="2" y="2" width="102" height="56" rx="10" fill="{ACCENT}" fill-opacity="0.6" '
+    f'stroke="{ACCENT}" stroke-width="2"/>')
+svg("set_lamp0", 24, 24, '<circle cx="12" cy="12" r="8" fill="#4A545E"/>')
+svg("set_lamp1", 24, 24, f'<circle cx="12" cy="12" r="8" fill="{ACCENT}"/>')
+svg("set_sub_spk", 140, 140, f'<circle cx="70" cy="70" r="62" fill="{MID}" stroke="#4A545E" stroke-width="3"/>'
+    f'<circle cx="70" cy="70" r="38" fill="none" stroke="{ACCENT}" stroke-width="4"/><circle cx="70" cy="70" r="10" fill="{LIGHT}"/>')
+for lv in range(17):
+    svg(f"set_sub_lv{lv}", 412, 30, "".join(
+        f'<rect x="{2 + 25 * i}" y="4" width="21" height="22" rx="3" fill="{ACCENT if i < lv else "#4A545E"}"/>' for i in range(16)))
+
+
+def seats(lit):
+    return "".join(f'<rect x="{6 + 127 * (i % 3)}" y="{6 + 121 * (i // 3)}" width="115" height="109" rx="14" '
+                   f'fill="{ACCENT if i in lit else MID}" fill-opacity="{0.6 if i in lit else 1}" stroke="#4A545E" stroke-width="2"/>'
+                   for i in range(6))
+
+
+for n, lit in enumerate(((0,), (2,), (0, 1, 2), (0, 1, 2, 3, 4, 5), (3,), (5,), (3, 4, 5)), 1):
+    svg(f"set_pos{n}", 381, 242, seats(lit))
+for n, (x, y, w, h) in enumerate(((10, 10, 88, 84), (98, 10, 88, 84), (10, 98, 176, 84)), 1):
+    svg(f"set_opt{n}", 196, 192, f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="12" fill="{ACCENT}" fill-opacity="0.45"/>')
+
+# ---- Test sound page -------------------------------------------------------------------------------
+svg("set_ts_choice", 300, 80, f'<rect x="2" y="4" width="296" height="72" rx="12" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+svg("set_ts_choice_on", 300, 80, f'<rect x="2" y="4" width="296" height="72" rx="12" fill="{ACCENT}" fill-opacity="0.55" '
+    f'stroke="{ACCENT}" stroke-width="2"/>')
+for name, sign in (("minus", '<line x1="24" y1="40" x2="56" y2="40"/>'),
+                   ("plus", '<line x1="24" y1="40" x2="56" y2="40"/><line x1="40" y1="24" x2="40" y2="56"/>')):
+    svg(f"set_ts_{name}", 80, 80, f'<rect x="4" y="4" width="72" height="72" rx="14" fill="{MID}"/>'
+        f'<g fill="none" stroke="{LIGHT}" stroke-width="6" stroke-linecap="round">{sign}</g>')
+    svg(f"set_ts_{name}_dn", 80, 80, f'<rect x="4" y="4" width="72" height="72" rx="14" fill="{ACCENT}"/>'
+        f'<g fill="none" stroke="{DARK}" stroke-width="6" stroke-linecap="round">{sign}</g>')
+svg("set_ts_track", 16, 160, '<rect x="4" width="8" height="160" rx="4" fill="#4A545E"/>')
+svg("set_ts_knob", 56, 24, f'<rect x="2" y="2" width="52" height="20" rx="8" fill="{ACCENT}"/>')
+svg("set_ts_area", 56, 161, '<rect width="56" height="161" fill="#000000" fill-opacity="0"/>')
+svg("set_ts_speaker", 120, 120, f'<path d="M22 44 H46 L76 18 V102 L46 76 H22 Z" fill="{MID}" stroke="{LIGHT}" stroke-width="3"/>'
+    f'<path d="M88 40 A28 28 0 0 1 88 80" fill="none" stroke="{ACCENT}" stroke-width="5"/>'
+    f'<path d="M98 28 A44 44 0 0 1 98 92" fill="none" stroke="{ACCENT}" stroke-width="5"/>')
+
+# ---- Language setup: the box behind the rows, a picture per language group -------------------------
+svg("set_lang_box", 590, 160, f'<rect x="1" y="1" width="588" height="158" rx="12" fill="{MID}" fill-opacity="0.6"/>')
+for n in range(8):
+    # A globe whose band of meridians tells the language groups apart.
+    lines = "".join(f'<ellipse cx="60" cy="60" rx="{8 + 9 * k}" ry="48" fill="none" stroke="{ACCENT if k == n % 4 else LIGHT}" '
+                    f'stroke-width="{4 if k == n % 4 else 2}"/>' for k in range(4))
+    band = f'<line x1="12" y1="{40 + 10 * (n // 4)}" x2="108" y2="{40 + 10 * (n // 4)}" stroke="{LIGHT}" stroke-width="2"/>'
+    svg(f"set_lang_pic{n}", 120, 120, f'<circle cx="60" cy="60" r="48" fill="{MID}" stroke="{LIGHT}" stroke-width="3"/>'
+        f'{lines}{band}<line x1="12" y1="60" x2="108" y2="60" stroke="{LIGHT}" stroke-width="2"/>')
+
 with open(os.path.join(svgdir, "manifest.txt"), "w") as f:
     f.write("# The images of \"Setting_<colour>.dat\", the same in all six colour themes but for their colours.\n"
             "# One image per line, as the packer reads it:  image NAME FILE.svg   (or FILE.png)\n"
@@ -255,10 +378,12 @@ assert len(s2_text) == 62
 for tid, x, y, size, weight in s2_text:
     L.append(text(tid, x, y, GREY, W, size, weight))
 # ICON 0..17.
+# ICON 12..14: the language setup's box behind its two rows, its confirm button, its language picture.
 s2_icons = [("set_title", 0, 0), ("set_divider", 170, 158), ("set_title2", 240, 0), ("set_pn_top", 516, 240),
             ("set_pn_bottom", 516, 320), ("set_title", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0),
-            ("set_card", 460, 0), ("set_scroll", 776, 90), ("set_thumb", 0, 0), ("set_title", 0, 0), ("set_title", 0, 0),
-            ("set_title", 0, 0), ("set_pn_sep", 0, 0), ("set_title", 0, 0), ("set_pn_dn", 0, 0)]
+            ("set_card", 460, 0), ("set_scroll", 776, 90), ("set_thumb", 0, 0), ("set_lang_box", 170, 80),
+            ("set_dlg_btn", 560, 404), ("set_lang_pic0", 40, 300), ("set_pn_sep", 0, 0), ("set_title", 0, 0),
+            ("set_pn_dn", 0, 0)]
 for n, x, y in s2_icons:
     L.append(f"<Type=ICON Name={n} Location={x},{y}/>")
 # FLAG 0..3: roller arrows, tick box, pressed dialog button.
@@ -287,13 +412,154 @@ L.append("<Type=FLASH " + " ".join(f"Name{i}=set_group_sel" for i in range(6)) +
 L.append("<Type=FLASH Name0=set_dlg Name1=set_dlg_btn Name2=set_dlg_field Name3=set_dlg Name4=set_dlg Name5=set_dlg "
          "Location=207,110/>")
 caps = ["set_cap_general", "set_cap_info", "set_cap_sound", "set_cap_bt", "set_cap_bt", "set_cap_bt"]
-for _ in range(3, 17):                                        # FLASH 3..16: captions, one record per language
-    L.append("<Type=FLASH " + " ".join(f"Name{i}={caps[i]}" for i in range(6)) + " Location=0,10/>")
+for n in range(3, 17):                                        # FLASH 3..16: captions, one record per language
+    if n == 9:   # no language's captions: the language setup's pictures
+        L.append("<Type=FLASH " + " ".join(f"Name{i}=set_lang_pic{i + 1}" for i in range(4)) +
+                 " Name4=set_lang_pic0 Name5=set_lang_pic0 Location=0,0/>")
+    elif n == 16:
+        L.append("<Type=FLASH Name0=set_lang_pic0 " + " ".join(f"Name{i}=set_lang_pic{i + 4}" for i in range(1, 4)) +
+                 " Name4=set_lang_pic0 Name5=set_lang_pic0 Location=0,0/>")
+    else:
+        L.append("<Type=FLASH " + " ".join(f"Name{i}={caps[i]}" for i in range(6)) + " Location=0,10/>")
 L.append("<END/>")
-for n in range(3, 7):
-    L.append(f"; Section {n}: pages still to come")
-    L.append("<START/>")
-    L.append("<END/>")
+def icon(n, x, y):
+    return f"<Type=ICON Name={n} Location={x},{y}/>"
+
+
+def flag(n0, n1, x, y):
+    return f"<Type=FLAG Name0={n0} Name1={n1} Location={x},{y}/>"
+
+
+def button(n, x, y):
+    return f"<Type=BUTTON1 Name={n} Location={x},{y}/>"
+
+
+def flash(names, x, y):
+    names = list(names) + ["set_px"] * (6 - len(names))
+    return "<Type=FLASH " + " ".join(f"Name{i}={names[i]}" for i in range(6)) + f" Location={x},{y}/>"
+
+
+def title_buttons():
+    return [button("set_btn_home", 0, 0), button("set_btn_back", 720, 0), button("set_btn_none", 640, 0)]
+
+
+# Section 3: the tone page. Knob k's button and face share a place; its centre is the button's.
+KNOB_X = [24, 278, 534]
+L.append("; Section 3: tone page")
+L.append("<START/>")
+s3_text = [("TITLE_VALUE", 580, 26, 22, 700), ("SET_TONE", 100, 26, 22, 700)]        # 0 clock, 1 title
+s3_text += [("TITLE_VALUE", 0, 344, 22, 700)] * 3                                    # 2..4 level labels
+s3_text += [("TITLE_VALUE", 0, 0, 18, 400)]                                          # 5
+s3_text += [(f"EQ_{n}", 0, 0, 20, 700) for n in ("USER", "ROCK", "POP", "JAZZ", "CLASSIC", "VOCAL", "FLAT",
+                                                 "DANCE")]                            # 6..13 presets 1..8
+s3_text += [("TITLE_VALUE", 0, 0, 18, 400)] * 2                                      # 14, 15
+s3_text += [(t, 0, 160, 18, 400) for t in ("KNOB_BASS", "KNOB_MID", "KNOB_TREBLE")]   # 16..18 captions
+s3_text += [("TITLE_VALUE", 232, 262, 18, 400)]                                      # 19 frequency row: top, bottom
+s3_text += [("EQ_POP", 0, 0, 20, 700), ("EQ_DANCE", 0, 0, 20, 700)]                  # 20, 21
+assert len(s3_text) == 22
+for tid, x, y, size, weight in s3_text:
+    L.append(text(tid, x, y, GREY, W, size, weight))
+for n, x, y in (("set_px", 0, 0), ("set_px", 0, 0), ("set_px", 0, 0), ("set_freq_mark", 74, 136),
+                ("set_strip_bg", 0, 410), ("set_strip_sel", 318, 410)):
+    L.append(icon(n, x, y))
+L.append(flag("set_st_left", "set_st_left_dn", 0, 0))
+L.append(flag("set_st_right", "set_st_right_dn", 0, 0))
+L.append(flag("set_reset", "set_reset_dn", 0, 0))
+L.append(flag("set_px", "set_px", 0, 0))
+L.append(flag("set_px", "set_px", 0, 0))
+L += title_buttons()
+for x in KNOB_X:
+    L.append(button("set_knob_base", x, 90))
+L.append(button("set_st_left", 10, 410))
+L.append(button("set_st_right", 640, 410))
+L.append(button("set_reset", 720, 410))
+frames = [f"set_knob_p{lv}" for lv in range(29)] + ["set_knob_face"]
+for i in range(5):
+    x = KNOB_X[i] if i < 3 else 0
+    L.append(flash(frames[6 * i:6 * i + 6], x, 90 if i < 3 else 0))
+L.append("<END/>")
+
+# Section 4: the three sound pages. The pad lies between the four step buttons: its left edge is
+# the left button's, its top the upper button's.
+L.append("; Section 4: sound field, subwoofer and sound option pages")
+L.append("<START/>")
+s4_text = [("TITLE_VALUE", 580, 26, 22, 700), ("TITLE_VALUE", 100, 26, 22, 700),  # 0 clock and readouts, 1 title
+           ("TITLE_VALUE", 120, 366, 20, 400), ("TITLE_VALUE", 70, 416, 20, 400),  # 2, 3 readout boxes
+           ("SET_ON", 0, 0, 20, 400), ("SET_OFF", 0, 0, 20, 400),                 # 4, 5 on, off
+           ("TITLE_VALUE", 0, 0, 18, 400), ("SET_SOUND", 0, 0, 22, 700),          # 6, 7 sound field title
+           ("SUB_TITLE", 0, 0, 22, 700), ("OPT_TITLE", 0, 0, 22, 700),            # 8, 9
+           ("OPT_LOUD", 60, 100, 18, 400), ("C5_ZONE", 0, 0, 22, 700)]            # 10, 11
+s4_text += [("TITLE_VALUE", 0, 0, 18, 400)] * 2                                  # 12, 13
+for n in range(14, 27):
+    s4_text.append(("SF_RESET", 0, 0, 18, 400) if n in (14, 17, 19, 21, 23, 25) else ("TITLE_VALUE", 0, 0, 18, 400))
+assert len(s4_text) == 27
+for tid, x, y, size, weight in s4_text:
+    L.append(text(tid, x, y, GREY, W, size, weight))
+# ICON 0 is the sound pages' panel: the background shows through (the image area has no room for a
+# full-screen picture).
+for n, x, y in (("set_px", 0, 80), ("set_sf_cabin", 334, 158), ("set_sf_spk0", 338, 162), ("set_sf_spk1", 502, 162),
+                ("set_sf_spk2", 420, 322), ("set_sub_spk", 480, 110)):
+    L.append(icon(n, x, y))
+L.append(flag("set_tab_sf", "set_tab_sf_on", 0, 0))
+L.append(flag("set_tab_sub", "set_tab_sub_on", 0, 0))
+L.append(flag("set_px", "set_px", 0, 0))
+for x in (560, 590, 620):
+    L.append(flag("set_lamp0", "set_lamp1", x, 430))
+L.append(flag("set_tab_pos", "set_tab_pos_on", 0, 0))
+L.append(flag("set_tab_opt", "set_tab_opt_on", 0, 0))
+L += title_buttons()
+L.append(button("set_tab_sf", 654, 96))                                         # 3: id 4
+L.append(button("set_tab_sub", 654, 196))                                       # 4: id 5
+for n, x, y in (("set_ar_left", 278, 230), ("set_ar_down", 407, 350), ("set_ar_up", 407, 102), ("set_ar_right", 530, 230)):
+    L.append(button(n, x, y))                                                   # 5..8: ids 6..9
+for x, y in ((60, 110), (176, 110), (60, 190), (176, 190), (292, 190)):
+    L.append(button("set_choice_btn", x, y))                                    # 9..13: ids 10..14
+L.append(button("set_ar_left", 60, 280))                                        # 14: id 15, level down
+L.append(button("set_ar_right", 412, 280))                                      # 15: id 16, level up
+L.append(button("set_tab_opt", 654, 296))                                       # 16: id 17
+for x in (170, 286, 402):
+    L.append(button("set_choice_btn", x, 96))                                   # 17..19: ids 18..20
+for _ in range(20, 28):
+    L.append(button("set_px", 798, 478))                                        # 20..27: no button
+L.append(button("set_sf_reset", 163, 274))                                      # 28: id 48
+L.append(flash(["set_ar_dn", "set_ar_dn", "set_choice_sel"], 0, 0))
+L.append(flash(["set_sf_grid"] + [f"set_sf_mk{f}" for f in range(5)], 334, 158))
+L.append(flash([f"set_sf_mk{f}" for f in range(5, 8)] + [f"set_sub_lv{lv}" for lv in range(3)], 0, 0))
+L.append(flash([f"set_sub_lv{lv}" for lv in range(3, 9)], 60, 370))
+L.append(flash(["set_sub_lv9", "set_sub_lv10", "set_px", "set_px", "set_px", "set_pos7"], 0, 0))
+L.append(flash(["set_pos1", "set_pos2", "set_pos3", "set_pos4", "set_pos6", "set_pos5"], 269, 102))
+L.append(flash(["set_opt1", "set_opt2", "set_opt3"], 0, 0))
+L.append(flash([f"set_sub_lv{lv}" for lv in range(11, 17)], 0, 0))
+L.append("<END/>")
+
+# Section 5: the test sound page.
+L.append("; Section 5: test sound page")
+L.append("<START/>")
+s5_text = [("TEST_TITLE", 0, 0, 22, 700), ("TITLE_VALUE", 0, 0, 18, 400),
+           ("SF_LEFT", 90, 128, 22, 400), ("SF_RIGHT", 90, 228, 22, 400),
+           ("TITLE_VALUE", 60, 412, 20, 400), ("TEST_NOTE", 0, 0, 20, 400),
+           ("TITLE_VALUE", 0, 0, 18, 400), ("TEST_ALL", 80, 328, 22, 400)]
+s5_text += [("TITLE_VALUE", 560, 130, 30, 700)] * 6
+assert len(s5_text) == 14
+for tid, x, y, size, weight in s5_text:
+    L.append(text(tid, x, y, GREY, W, size, weight))
+for n, x, y in (("set_ts_speaker", 400, 110), ("set_ts_track", 731, 234), ("set_ts_knob", 711, 234)):
+    L.append(icon(n, x, y))
+for y in (110, 210, 310):
+    L.append(flag("set_ts_choice", "set_ts_choice_on", 60, y))
+L.append(flag("set_px", "set_px", 0, 0))
+L.append(flag("set_ts_minus_dn", "set_ts_plus_dn", 0, 0))
+L += [button("set_btn_home", 0, 0), button("set_btn_back", 720, 0)]
+for y in (110, 210, 310):
+    L.append(button("set_ts_choice", 60, y))
+L.append(button("set_ts_area", 711, 234))
+L.append(button("set_ts_minus", 520, 250))
+L.append(button("set_ts_plus", 620, 250))
+L.append("<END/>")
+
+L.append("; Section 6: pages still to come")
+L.append("<START/>")
+L.append("<END/>")
 L.append("; Section 7: volume overlay's extra text")
 L.append("<START/>")
 for i in range(14):
@@ -306,3 +572,12 @@ for line in L:
     assert len(line) < 255, line
 with open(os.path.join(out, "Setting_home.inf"), "wb") as f:
     f.write(b"\xff\xfe" + data.encode("utf-16-le"))
+
+# The test sound page's tone: a quarter second of 1 kHz, 8 kHz 8-bit mono.
+RATE = 8000
+samples = bytes(int(128 + 90 * math.sin(2 * math.pi * 1000 * n / RATE)) for n in range(RATE // 4))
+wave = (b"RIFF" + (36 + len(samples)).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little") +
+        (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + RATE.to_bytes(4, "little") + RATE.to_bytes(4, "little") +
+        (1).to_bytes(2, "little") + (8).to_bytes(2, "little") + b"data" + len(samples).to_bytes(4, "little") + samples)
+with open(os.path.join(out, "test.wav"), "wb") as f:
+    f.write(wave)

@@ -2,8 +2,8 @@
 """The Setting program's language files: 198 entries per language, UTF-16 LE with a BOM.
 
 English is complete; the other languages translate every entry the home menu, the date, the
-volume overlay, the version page and the settings pages show, and keep the English text elsewhere
-until their pages are translated. Run: texts.py OUTDIR
+volume overlay, the version page, the settings pages and the audio pages show, and keep the
+English text elsewhere until their pages are translated. Run: texts.py OUTDIR
 """
 import sys
 
@@ -211,6 +211,39 @@ PAGES_TR = {
               "Système Informations Plus Rechercher_des_appareils Actualités",
 }
 
+# The entries the audio pages show (tone, sound field, subwoofer, sound option, test sound, the
+# first-use language setup), in the order of AUDIO.
+AUDIO = [20, 21, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 74, 75, 77, 78, 79, 80, 82, 85, 92, 93, 95, 147, 186, 187]
+AUDIO_TR = {
+    "POR": "Tonalidade Campo_sonoro Graves Médios Agudos Utilizador Rock Pop Jazz Clássica Voz Plano Dança Esquerda "
+           "Direita Repor_posição Fader Balanço Subwoofer Nível_do_subwoofer Loudness Configurar_idioma Idioma_do_menu "
+           "Confirmar Zona_de_audição Todos_os_altifalantes A_tocar_o_som_de_teste",
+    "ESP": "Tono Campo_sonoro Graves Medios Agudos Usuario Rock Pop Jazz Clásica Voz Plano Dance Izquierda Derecha "
+           "Restablecer_posición Fader Balance Subwoofer Nivel_del_subwoofer Sonoridad Configurar_idioma Idioma_del_menú "
+           "Confirmar Zona_de_escucha Todos_los_altavoces Reproduciendo_sonido_de_prueba",
+    "China": "音調 音場 低音 中音 高音 使用者 搖滾 流行 爵士 古典 人聲 平直 舞曲 左 右 重置位置 前後平衡 左右平衡 重低音 重低音等級 響度 "
+             "語言設定 選單語言 確認 聆聽區域 全部喇叭 正在播放測試音",
+    "China_jian": "音调 音场 低音 中音 高音 用户 摇滚 流行 爵士 古典 人声 平直 舞曲 左 右 重置位置 前后平衡 左右平衡 低音炮 低音炮音量 响度 "
+                  "语言设置 菜单语言 确认 聆听区域 全部扬声器 正在播放测试音",
+    "Russia": "Тембр Звуковое_поле Низкие Средние Высокие Польз. Рок Поп Джаз Классика Вокал Ровный Танцевальный Левый "
+              "Правый Сброс_позиции Фейдер Баланс Сабвуфер Уровень_сабвуфера Тонкомпенсация Настройка_языка Язык_меню "
+              "Подтвердить Зона_прослушивания Все_динамики Звучит_тестовый_сигнал",
+    "Hebrew": "טון שדה_צליל בס אמצע טרבל משתמש רוק פופ ג'אז קלאסי קולי שטוח דאנס שמאל ימין איפוס_מיקום פיידר איזון "
+              "סאבוופר עוצמת_סאבוופר פיצוי_עוצמה הגדרת_שפה שפת_תפריט אישור אזור_האזנה כל_הרמקולים מנגן_צליל_בדיקה",
+    "German": "Klang Klangfeld Bass Mitten Höhen Benutzer Rock Pop Jazz Klassik Stimme Linear Dance Links Rechts "
+              "Position_zurücksetzen Fader Balance Subwoofer Subwoofer-Pegel Loudness Spracheinrichtung Menüsprache "
+              "Bestätigen Hörzone Alle_Lautsprecher Testton_wird_gespielt",
+    "ITA": "Tono Campo_sonoro Bassi Medi Alti Utente Rock Pop Jazz Classica Voce Piatto Dance Sinistra Destra "
+           "Ripristina_posizione Fader Bilanciamento Subwoofer Livello_subwoofer Loudness Impostazione_lingua Lingua_del_menu "
+           "Conferma Zona_di_ascolto Tutti_gli_altoparlanti Riproduzione_suono_di_prova",
+    "Dutch": "Klank Geluidsveld Lage_tonen Middentonen Hoge_tonen Gebruiker Rock Pop Jazz Klassiek Stem Vlak Dance Links "
+             "Rechts Positie_herstellen Fader Balans Subwoofer Subwooferniveau Loudness Taal_instellen Menutaal Bevestigen "
+             "Luisterzone Alle_luidsprekers Testtoon_wordt_gespeeld",
+    "French": "Tonalité Champ_sonore Graves Médiums Aigus Utilisateur Rock Pop Jazz Classique Voix Plat Dance Gauche Droite "
+              "Réinitialiser_la_position Fader Balance Caisson_de_basses Niveau_du_caisson Loudness Configuration_de_la_langue "
+              "Langue_des_menus Confirmer Zone_d'écoute Tous_les_haut-parleurs Lecture_du_son_de_test",
+}
+
 
 def write(path, texts):
     lines = ["; Setting program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
@@ -235,6 +268,10 @@ def main():
         page_words = PAGES_TR[suffix].split(" ")
         assert len(page_words) == len(PAGES), (suffix, len(page_words))
         for n, word in zip(PAGES, page_words):
+            texts[n] = (EN[n][0], word)
+        audio_words = AUDIO_TR[suffix].split(" ")
+        assert len(audio_words) == len(AUDIO), (suffix, len(audio_words))
+        for n, word in zip(AUDIO, audio_words):
             texts[n] = (EN[n][0], word)
         write(f"{out}/Setting_homeTxt{suffix}.inf", texts)
 

@@ -1,0 +1,130 @@
+// The audio pages on a whole unit: a knob turned by a drag, a preset picked on the strip, the
+// listening point moved on the pad, the subwoofer's level set, a test sound played and the
+// first-use language chosen, each shown from the MCU model's answer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "setting_unit_run.h"
+
+namespace settingsys {
+namespace {
+
+constexpr const char* kDefaultRow = "probe 175 399 #E53935 within 5000\nprobe 403 427 #E53935\n";
+// From the home page to the general settings page, then its audio group.
+constexpr const char* kOpenAudioGroup =
+    "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\ntap 289 182\nexpect-cmd 34 13 within 3000\n"
+    "probe 782 130 #E53935 within 5000\nwait 400\ntap 84 331\nexpect-cmd C0 05 within 3000\nwait 600\n";
+// The audio group's first item opens the tone page: the bass knob's frequency mark is drawn.
+constexpr const char* kOpenTone = "tap 400 120\nexpect-cmd C0 90 within 3000\nprobe 106 231 #E53935 within 5000\nwait 400\n";
+// The tone page's back word leads on to the sound field page: the pad's marker is drawn.
+constexpr const char* kOpenSoundField = "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 432 248 #E53935 within 5000\nwait 400\n";
+
+// The last status record of a Mode the model sent, as bytes.
+std::vector<int> LastStatusOf(const std::string& log, int mode) {
+    std::vector<int> last;
+    for (const systest::LogEntry& e : systest::ParseEventLog(log)) {
+        if (e.kind != "status" || !e.fields.count("bytes")) continue;
+        const std::string b = e.Field("bytes");
+        std::vector<int> bytes;
+        for (std::size_t i = 0; i + 1 < b.size(); i += 3) bytes.push_back(std::stoi(b.substr(i, 2), nullptr, 16));
+        if (bytes.size() > 1 && bytes[1] == mode) last = bytes;
+    }
+    return last;
+}
+
+int CountOf(const std::vector<std::string>& words, const std::string& w) {
+    return static_cast<int>(std::count(words.begin(), words.end(), w));
+}
+
+TEST(SoundPagesRun, AKnobTurnedByADragSendsItsLevelAndShowsItsPointer) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // From straight above the bass knob's centre (level 0 shown as flat) round to its right: +8.
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone +
+                                 "drag 145 111 245 211 300\nexpect-cmd C3 10 16 within 3000\n"
+                                 "probe 229 220 #E53935 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> tone = LastStatusOf(u.Events(), 0x62);
+    ASSERT_GT(tone.size(), 0x45u);
+    EXPECT_EQ(tone[0x40], 22) << "the MCU reports the level the knob was turned to";
+}
+
+TEST(SoundPagesRun, AStepOnThePresetStripPicksTheNextPreset) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone +
+                                 "tap 50 445\nexpect-cmd C3 31 within 3000\nwait 1500\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> tone = LastStatusOf(u.Events(), 0x62);
+    ASSERT_GT(tone.size(), 0x45u);
+    EXPECT_EQ(tone[0x0C], 2) << "the MCU reports the preset picked";
+    EXPECT_NE(tone[0x40], 14) << "and the levels the preset brings";
+    // The strip rested on it: no other preset was sent.
+    const std::vector<std::string> words = SettingCommands(u.Events());
+    for (const std::string& w : words) EXPECT_TRUE(w.rfind("C3 3", 0) != 0 || w == "C3 31") << w;
+}
+
+TEST(SoundPagesRun, ATouchOnThePadMovesTheListeningPoint) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 "tap 500 180\nexpect-cmd C0 3F 19 1C within 3000\n"
+                                 "probe 495 176 #E53935 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> field = LastStatusOf(u.Events(), 0x64);
+    ASSERT_GT(field.size(), 0x41u);
+    EXPECT_EQ(field[0x40], 0x19);
+    EXPECT_EQ(field[0x41], 0x1C);
+}
+
+TEST(SoundPagesRun, TheSubwooferLevelGoesUpAndItsBarFollows) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // The ninth segment of the level bar lights once the level is 9.
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 "tap 727 242\nexpect-cmd C0 33 within 3000\nprobe 247 385 #E53935 within 5000\nwait 600\n"
+                                 "tap 437 305\nexpect-cmd C0 3A within 3000\nprobe 272 385 #E53935 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> sub = LastStatusOf(u.Events(), 0x65);
+    ASSERT_GT(sub.size(), 0x41u);
+    EXPECT_EQ(sub[0x40], 9);
+    EXPECT_EQ(sub[0x0A] & 0x20, 0x20) << "the subwoofer is on";
+}
+
+TEST(SoundPagesRun, TheTestSoundPagePlaysItsSoundForAChoice) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // The audio group's second item opens the test sound page; its third choice lights once the
+    // MCU reports it.
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup +
+                                 "tap 400 200\nexpect-cmd C0 14 within 3000\nprobe 660 290 #ECEFF1 within 5000\nwait 400\n"
+                                 "tap 210 350\nexpect-cmd C2 07 within 3000\nprobe 62 350 #E53935 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    int played = 0;
+    for (const systest::LogEntry& e : systest::ParseEventLog(u.Events()))
+        if (e.kind == "sound" && e.Field("action") == "play" && e.Field("file").find("test.wav") != std::string::npos) ++played;
+    EXPECT_EQ(played, 1);
+}
+
+TEST(SoundPagesRun, TheFirstUseLanguageIsStoredAndTheHomePageShowsIt) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare(8)) << u.MakeOutput();
+    // The unit starts in the setup: the list offers English and Russian; Russian, then the second
+    // list's third row, then the confirm.
+    const int code = u.Run("expect-foreground \"Setting\" within 20000\nprobe 700 116 #ECEFF1 within 8000\nwait 1000\n"
+                           "tap 631 179\nexpect-cmd 08 FF within 3000\nprobe 700 245 #ECEFF1 within 8000\nwait 1000\n"
+                           "tap 631 246\nexpect-cmd 08 FF within 3000\nwait 2500\n"
+                           "tap 650 440\nexpect-cmd F0 05 04 within 3000\n" + std::string(kDefaultRow) + "end\n",
+                           {"--headless", "--timeout", "60", "--start-mode", "18"});
+    ASSERT_EQ(0, code) << u.Output();
+    const std::string record = systest::ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
+    ASSERT_GE(record.size(), offsetof(AppComInfo, LanguageId) + 4);
+    std::uint32_t language = 0;
+    std::memcpy(&language, record.data() + offsetof(AppComInfo, LanguageId), 4);
+    EXPECT_EQ(language, 5u) << "the settings record keeps Russian";
+    EXPECT_EQ(CountOf(SettingCommands(u.Events()), "F0 05 04"), 1);
+}
+
+}  // namespace
+}  // namespace settingsys
