@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -38,6 +41,33 @@ std::string BaseName(const std::string& unitPath) {
     return name;
 }
 
+// The default runtime folder lies in the user's own runtime folder when there is one.
+std::string DefaultRunDir(const std::string& unit) {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string base = xdg && xdg[0] == '/' ? xdg : "/tmp";
+    return base + "/kvr-" + unit;
+}
+
+// The runtime folder holds the device socket the programs trust and the log the board appends to:
+// it is made new with mode 0700, or taken over only when it is a folder of this user that nobody
+// else may write (a folder planted in /tmp by another user is refused, as is a link).
+bool MakePrivateRunDir(const std::string& dir, bool* created, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(dir).parent_path(), ec);
+    *created = mkdir(dir.c_str(), 0700) == 0;
+    if (*created) return true;
+    struct stat st {};
+    if (errno != EEXIST || lstat(dir.c_str(), &st) != 0) {
+        *error = "cannot make the runtime folder " + dir;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        *error = "the runtime folder " + dir + " is not a private folder of this user (refused)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Board::Board() = default;
@@ -47,15 +77,14 @@ Board::~Board() { Teardown(); }
 bool Board::Create(const BoardOptions& options, std::string* error) {
     options_ = options;
     const std::string flash = Absolute(options.flash.empty() ? "unit/flash" : options.flash);
-    runDir_ = Absolute(options.run.empty() ? "/tmp/kvr-" + options.unit : options.run);
+    runDir_ = Absolute(options.run.empty() ? DefaultRunDir(options.unit) : options.run);
     std::error_code ec;
-    runDirCreated_ = !std::filesystem::exists(runDir_, ec);
     std::filesystem::create_directories(flash, ec);
-    std::filesystem::create_directories(runDir_, ec);
-    if (!std::filesystem::is_directory(flash) || !std::filesystem::is_directory(runDir_)) {
-        *error = "cannot make the flash folder " + flash + " or the runtime folder " + runDir_;
+    if (!std::filesystem::is_directory(flash)) {
+        *error = "cannot make the flash folder " + flash;
         return false;
     }
+    if (!MakePrivateRunDir(runDir_, &runDirCreated_, error)) return false;
     // Before the first call into the layer, which reads them once; every child inherits them.
     setenv("KVR_UNIT", options.unit.c_str(), 1);
     setenv("KVR_FLASH", flash.c_str(), 1);
@@ -65,7 +94,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     // One board per unit name. Once the name is ours, what /dev/shm still holds under it is the
     // leftover of a run that crashed, and goes.
     unitLockPath_ = "/dev/shm/kvr-board-lock." + options.unit;
-    unitLock_ = open(unitLockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    unitLock_ = open(unitLockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (unitLock_ < 0 || flock(unitLock_, LOCK_EX | LOCK_NB) != 0) {
         *error = "unit " + options.unit + " is in use by another board";
         if (unitLock_ >= 0) close(unitLock_);

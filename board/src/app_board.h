@@ -32,7 +32,7 @@ struct BoardOptions {
     std::string unit = "kvr";
     std::string flash;  // default "<cwd>/unit/flash"
     std::string card;   // inserted at start when not empty
-    std::string run;    // default "/tmp/kvr-<unit>"
+    std::string run;    // default "$XDG_RUNTIME_DIR/kvr-<unit>", else "/tmp/kvr-<unit>"; made private
     Display display = Display::Auto;
     std::string script;
     std::string boot = kDefaultBootPath;  // "none" boots nothing

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "file_util.h"
+#include "kernel_table.h"
 #include "platform/unit.h"
 #include "platform/win_kernel.h"
 
@@ -20,8 +22,6 @@ namespace {
 
 constexpr std::size_t kMaxPathUnits = 259;
 constexpr std::size_t kMaxComponentUnits = 255;
-
-std::string CardStatePath() { return RuntimeDir() + "/card"; }
 
 std::optional<std::string> RealPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
@@ -147,19 +147,26 @@ std::optional<std::string> HostPath(std::u16string_view unitPath) {
 std::optional<std::string> HostPath(std::string_view unitPathUtf8) { return HostPath(ToUtf16(unitPathUtf8)); }
 
 std::string CardDir() {
-    auto s = ReadWholeFile(CardStatePath());
-    if (!s) return {};
-    while (!s->empty() && (s->back() == '\n' || s->back() == '\r')) s->pop_back();
-    return *s;
+    kern::Table* t = kern::Get();
+    if (!t) return {};
+    kern::Locked l(t);
+    return std::string(t->cardDir, strnlen(t->cardDir, sizeof t->cardDir));
 }
 
 bool SetCardDir(const std::string& hostDir) {
-    const std::string state = CardStatePath();
-    if (hostDir.empty()) return unlink(state.c_str()) == 0 || errno == ENOENT;
-    auto real = RealPath(hostDir);
-    struct stat st;
-    if (!real || stat(real->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return WriteFileAtomically(state, *real + "\n");
+    std::string real;
+    if (!hostDir.empty()) {
+        auto r = RealPath(hostDir);
+        struct stat st;
+        if (!r || r->size() > kern::kCardDirMax || stat(r->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        real = *r;
+    }
+    kern::Table* t = kern::Get();
+    if (!t) return false;
+    kern::Locked l(t);
+    std::memset(t->cardDir, 0, sizeof t->cardDir);
+    std::memcpy(t->cardDir, real.data(), real.size());
+    return true;
 }
 
 }  // namespace plat

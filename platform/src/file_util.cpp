@@ -17,7 +17,7 @@ void UniqueFd::Reset(int fd) {
 }
 
 FileLock::FileLock(const std::string& lockPath) {
-    UniqueFd fd(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    UniqueFd fd(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (!fd) return;
     int r;
     do {
@@ -67,7 +67,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
     static std::atomic<unsigned> counter{0};
     const std::string tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
     {
-        UniqueFd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        UniqueFd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
         if (!fd) return false;
         if (!WriteAll(fd.get(), contents)) {
             unlink(tmp.c_str());
@@ -82,7 +82,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd) return std::nullopt;
     std::string out;
     char buf[8192];

@@ -41,7 +41,8 @@ struct DirCloser {
 };
 using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
-// Holds an exclusive flock on a lock file for its lifetime (the file is created when missing).
+// Holds an exclusive flock on a lock file for its lifetime (the file is created when missing). The
+// helpers below never open through a link that stands in the place of the file itself.
 class FileLock {
 public:
     explicit FileLock(const std::string& lockPath);

@@ -21,6 +21,7 @@ enum class Type : std::uint16_t { Free = 0, Event, Mutex, Mapping, Process, Thre
 constexpr std::uint32_t kMaxObjects = 2048;
 constexpr std::size_t kNameMax = 63;  // UTF-16 units, without the terminator
 constexpr std::size_t kExeNameMax = 63;
+constexpr std::size_t kCardDirMax = 4095;  // bytes of a host path
 
 // Unit-wide addresses of shared mappings are handed out from this window, 2 MiB apart.
 constexpr std::uint64_t kMapWindowFirst = 0x7e8000000000ull;
@@ -95,6 +96,9 @@ struct Table {
     std::int64_t clockOffsetMs;      // SetLocalTime moves the whole unit's clock by this much
     std::uint32_t nextTicket;
     MutexWaiter mutexWaiters[kMaxMutexWaiters];
+    // Host folder of the inserted memory card ("" while none is): set by the board only, and kept
+    // here rather than in a file, which another local user could rewrite.
+    char cardDir[kCardDirMax + 1];
     Object objects[kMaxObjects];
 };
 

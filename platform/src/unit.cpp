@@ -25,7 +25,7 @@ bool MakeDirs(const std::string& path) {
     std::string cur;
     for (std::size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
-            if (!cur.empty() && mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+            if (!cur.empty() && mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return false;
         }
         if (i < path.size()) cur += path[i];
     }
@@ -39,7 +39,8 @@ std::string UnitName() { return Env("KVR_UNIT", "kvr"); }
 std::string FlashDir() { return Env("KVR_FLASH", "unit/flash"); }
 
 std::string RuntimeDir() {
-    std::string dir = Env("KVR_RUN", "/tmp/kvr-" + UnitName());
+    // The board's default when it did not name one (it always does for the unit's programs).
+    std::string dir = Env("KVR_RUN", Env("XDG_RUNTIME_DIR", "/tmp") + "/kvr-" + UnitName());
     MakeDirs(dir);
     return dir;
 }
@@ -92,7 +93,8 @@ void LogEvent(std::string_view kind, std::string_view fields) {
     }
     line += "}\n";
     // One append per line: lines of concurrent writers never interleave.
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A link planted in place of the log is not followed.
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     ssize_t w = write(fd, line.data(), line.size());
     (void)w;

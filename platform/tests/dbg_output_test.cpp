@@ -35,6 +35,18 @@ TEST_F(DebugOutputTest, LinesGoToStderrAndTheEventLog) {
     EXPECT_NE(std::string::npos, lines[2].find("\"text\":\"\\r\\n[Setting] mode=0x20\\r\\nsecond\\r\\n\""));
 }
 
+TEST_F(DebugOutputTest, TheLogIsNeverWrittenThroughALink) {
+    OutputDebugStringW(u"first\r\n");  // the log exists and the layer has its path
+    const std::filesystem::path log = run_ / "events.jsonl", victim = outside_ / "victim.txt";
+    Put(victim, "untouched\n");
+    std::filesystem::remove(log);
+    std::filesystem::create_symlink(victim, log);
+    testing::internal::CaptureStderr();
+    OutputDebugStringW(u"second\r\n");
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("second"));
+    EXPECT_EQ("untouched\n", Get(victim));
+}
+
 TEST_F(DebugOutputTest, MessageBoxesAreLoggedAndAnswered) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(IDOK, MessageBoxW(nullptr, u"CreateFileMapping Failed!", u"Kestrun", MB_OK));

@@ -90,6 +90,10 @@ TEST_F(FilePathTest, StorageCardIsTheInsertedCard) {
     EXPECT_FALSE(plat::HostPath(std::u16string_view(u"\\Storage Card\\a.bin")).has_value());
     EXPECT_EQ(ERROR_PATH_NOT_FOUND, GetLastError());
     EXPECT_EQ("", plat::CardDir());
+    // Only the board inserts a card: a file in the runtime folder naming one is nothing.
+    Put(run_ / "card", card_.string() + "\n");
+    EXPECT_EQ("", plat::CardDir());
+    EXPECT_FALSE(plat::HostPath(std::u16string_view(u"\\Storage Card\\a.bin")).has_value());
 
     ASSERT_TRUE(plat::SetCardDir(card_.string()));
     EXPECT_EQ(fs::canonical(card_).string(), plat::CardDir());

@@ -5,9 +5,10 @@
 // Every process of a unit finds its unit through the environment the board gives it:
 //   KVR_UNIT   the unit name, prefix of every shared object (default "kvr")
 //   KVR_FLASH  host folder of the flash store (default "./unit/flash")
-//   KVR_RUN    host runtime folder: device sockets, the event log, the card state (default
-//              "/tmp/kvr-<unit>")
-// The memory card's host folder is set by the board while a card is inserted (SetCardDir).
+//   KVR_RUN    host runtime folder: device sockets, the event log (the board makes it private;
+//              default "$XDG_RUNTIME_DIR/kvr-<unit>", or "/tmp/kvr-<unit>" without one)
+// The memory card's host folder is set by the board while a card is inserted (SetCardDir); it is
+// kept in the unit's kernel table, not in a file.
 #pragma once
 
 #include <cstdint>
