@@ -62,7 +62,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, DWORD, LPSE
     auto base = BasePath(key);
     if (!base) return ERROR_INVALID_HANDLE;
     auto path = Join(*base, subKey);
-    if (!path) return ERROR_INVALID_PARAMETER;
+    if (!path || !reg::KeyPathFits(*path)) return ERROR_INVALID_PARAMETER;
     bool created = false;
     LONG rc = reg::Transact([&](reg::Registry& r, bool& changed) {
         if (IsRoot(*path) || r.Find(*path)) return ERROR_SUCCESS;

@@ -14,6 +14,7 @@
 
 #include "file_util.h"
 #include "platform/unit.h"
+#include "platform/utf.h"
 #include "platform/win_file.h"
 
 namespace plat::reg {
@@ -85,7 +86,16 @@ LONG Transact(const std::function<LONG(Registry&, bool& changed)>& fn) {
     FileId id = IdOf(fd.get());
     if (!c.loaded || c.path != path || !(id == c.id)) {
         auto text = id.present ? ReadFd(fd.get()) : std::optional<std::string>(std::string());
-        c.data = text ? Parse(*text) : Registry{};
+        ParseNote note;
+        c.data = text ? Parse(*text, &note) : Registry{};
+        if (note.refusedKeys) {
+            const std::string line = "registry.txt: " + std::to_string(note.refusedKeys) +
+                                     " key(s) refused (first at line " + std::to_string(note.firstRefusedLine) +
+                                     "): deeper than " + std::to_string(kMaxKeyLevels) +
+                                     " levels or a name longer than " + std::to_string(kMaxKeyNameUnits) +
+                                     " characters\r\n";
+            OutputDebugStringW(utf::Utf16(line).c_str());
+        }
         c.id = id;
         c.path = path;
         c.file = std::move(fd);

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "ascii_case.h"
 #include "platform/utf.h"
@@ -238,16 +239,34 @@ Key* Registry::Find(std::u16string_view path) {
     return it == keys.end() ? nullptr : &it->second;
 }
 
-Key& Registry::Create(std::u16string_view path, bool* created) {
-    // The keys above it first, so that each of them can be opened too.
-    for (std::size_t cut = path.find(u'\\'); cut != std::u16string_view::npos; cut = path.find(u'\\', cut + 1)) {
-        auto& above = keys[Fold(path.substr(0, cut))];
-        if (above.path.empty()) above.path = std::u16string(path.substr(0, cut));
+bool KeyPathFits(std::u16string_view path) {
+    std::size_t levels = 1, name = 0;
+    for (char16_t c : path) {
+        if (c != u'\\') {
+            if (++name > kMaxKeyNameUnits) return false;
+            continue;
+        }
+        if (++levels > kMaxKeyLevels) return false;
+        name = 0;
     }
-    auto& k = keys[Fold(path)];
-    if (created) *created = k.path.empty();
-    if (k.path.empty()) k.path = std::u16string(path);
-    return k;
+    return true;
+}
+
+Key& Registry::Create(std::u16string_view path, bool* created) {
+    const std::u16string folded = Fold(path);
+    auto [it, added] = keys.try_emplace(folded);
+    if (created) *created = added;
+    if (!added) return it->second;
+    it->second.path = std::u16string(path);
+    // Then the keys above it, so that each of them can be opened too: from the nearest up, until
+    // one exists (the keys above an existing one exist as well).
+    for (std::size_t cut = path.rfind(u'\\'); cut != std::u16string_view::npos && cut > 0;
+         cut = path.rfind(u'\\', cut - 1)) {
+        auto [above, fresh] = keys.try_emplace(folded.substr(0, cut));
+        if (!fresh) break;
+        above->second.path = std::u16string(path.substr(0, cut));
+    }
+    return it->second;
 }
 
 std::string Serialize(const Registry& r) {
@@ -259,10 +278,13 @@ std::string Serialize(const Registry& r) {
     return out;
 }
 
-Registry Parse(std::string_view text) {
+Registry Parse(std::string_view text, ParseNote* note) {
     Registry r;
     Key* current = nullptr;
+    std::size_t lineNo = 0, refused = 0, firstRefused = 0;
+    std::unordered_map<Key*, std::unordered_map<std::u16string, std::size_t>> names;
     while (!text.empty()) {
+        ++lineNo;
         std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
@@ -272,7 +294,12 @@ Registry Parse(std::string_view text) {
             std::size_t close = line.rfind(']');
             current = nullptr;
             if (close == std::string_view::npos || close < 2) continue;
-            current = &r.Create(utf::Utf16(line.substr(1, close - 1)));
+            const std::u16string path = utf::Utf16(line.substr(1, close - 1));
+            if (!KeyPathFits(path)) {
+                if (refused++ == 0) firstRefused = lineNo;
+                continue;  // and its values with it
+            }
+            current = &r.Create(path);
             continue;
         }
         if (!current || line[0] != '"') continue;
@@ -284,9 +311,14 @@ Registry Parse(std::string_view text) {
         auto data = ParseData(line.substr(pos + 1), v.type);
         if (!data) continue;
         v.data = std::move(*data);
-        if (Value* old = current->Find(v.name)) *old = std::move(v);
-        else current->values.push_back(std::move(v));
+        // A later line of the same name replaces the value; looked up by name so that a key with
+        // many values reads in linear time.
+        auto& index = names[current];
+        auto [slot, fresh] = index.try_emplace(Fold(v.name), current->values.size());
+        if (fresh) current->values.push_back(std::move(v));
+        else current->values[slot->second] = std::move(v);
     }
+    if (note) *note = ParseNote{refused, firstRefused};
     return r;
 }
 

@@ -198,3 +198,55 @@ TEST_F(RegistryTest, OpenAndCreateFollowKeyPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// "a\a\...": `levels` key names of `nameLen` characters below HKEY_LOCAL_MACHINE.
+std::u16string Deep(std::size_t levels, std::size_t nameLen = 1) {
+    std::u16string p;
+    for (std::size_t i = 0; i < levels; ++i) p += (i ? u"\\" : u"") + std::u16string(nameLen, u'a');
+    return p;
+}
+
+TEST_F(RegistryTest, KeysPastTheRegistrysLimitsAreRefused) {
+    struct Case {
+        const char* what;
+        std::u16string subKey;  // below HKEY_LOCAL_MACHINE, which is the first level
+        bool fits;
+    };
+    const Case kCases[] = {
+        {"511 levels below the root", Deep(511), true},
+        {"512 levels below the root", Deep(512), false},
+        {"20 000 levels", Deep(20000), false},
+        {"a name of 255 characters", u"Ident\\" + std::u16string(255, u'n'), true},
+        {"a name of 256 characters", u"Ident\\" + std::u16string(256, u'n'), false},
+    };
+    for (const Case& c : kCases) {
+        std::error_code ec;
+        std::filesystem::remove(flash_ / "registry.txt", ec);
+        const std::string path = plat::ToUtf8(u"HKEY_LOCAL_MACHINE\\" + c.subKey);
+        Put(flash_ / "registry.txt", "[" + path + "]\n\"V\"=sz:\"deep\"\n[HKEY_LOCAL_MACHINE\\Ident]\n\"V\"=sz:\"old\"\n\"V\"=sz:\"ok\"\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.fits ? u"deep" : u"<no key>", GetText(c.subKey.c_str(), u"V")) << c.what;
+        EXPECT_EQ(u"ok", GetText(u"Ident", u"V")) << c.what;  // the rest of the file is read, the last line wins
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(!c.fits, said.find("registry.txt: 1 key(s) refused (first at line 1)") != std::string::npos)
+            << c.what << ": " << said;
+
+        // A write saves only what fits: no chain of keys above a refused one.
+        ASSERT_EQ(ERROR_SUCCESS, SetText(u"Ident", u"W", u"x")) << c.what;
+        const std::size_t second = c.subKey.find(u'\\', c.subKey.find(u'\\') + 1);
+        const std::string twoLevels = "[HKEY_LOCAL_MACHINE\\" + plat::ToUtf8(c.subKey.substr(0, second));
+        EXPECT_EQ(c.fits, Get(flash_ / "registry.txt").find(twoLevels) != std::string::npos) << c.what;
+
+        HKEY k = nullptr;
+        std::filesystem::remove(flash_ / "registry.txt", ec);
+        EXPECT_EQ(c.fits ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER,
+                  RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                                  nullptr))
+            << c.what;
+        if (k) RegCloseKey(k);
+    }
+}
+
+}  // namespace
