@@ -50,7 +50,13 @@ void TakeString(const Token& t, const WCHAR* key, WCHAR* field, DWORD size) {
     SkinCopyCut(field, size, p, rest);
 }
 
-// One "%d" at p (optional sign, at least one digit); values past the range of int stop at its
+// Every number of a layout is a position, a size or a colour channel: numbers are kept within
+// what a panel's coordinates can hold, so that adding a size or another position to one never
+// overflows, whatever the file says.
+constexpr int kCoordMax = 32767;
+constexpr int kCoordMin = -32768;
+
+// One "%d" at p (optional sign, at least one digit); values past the panel's range stop at its
 // ends. Advances p; false when no number stands there.
 bool TakeInt(const WCHAR*& p, const WCHAR* end, int* value) {
     const WCHAR* q = p;
@@ -62,8 +68,8 @@ bool TakeInt(const WCHAR*& p, const WCHAR* end, int* value) {
         if (v <= static_cast<long long>(INT_MAX) + 1) v = v * 10 + (*q - u'0');
     }
     if (negative) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
+    if (v > kCoordMax) v = kCoordMax;
+    if (v < kCoordMin) v = kCoordMin;
     *value = static_cast<int>(v);
     p = q;
     return true;

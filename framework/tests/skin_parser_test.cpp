@@ -186,8 +186,12 @@ TEST(SkinParser, TextAttributesByPosition) {
         {"empty value", u"Type=TEXT TextId= Location=3,4", nullptr, 3, 4, {E, E, E}, {E, E, E}, K, K},
         {"a channel keeps one byte", u"Type=TEXT TextId=T Location=0,0 TextColor0=256,300,-1", u"T", 0, 0,
          {0, 44, 255}, {E, E, E}, K, K},
-        {"numbers past the range of int", u"Type=TEXT TextId=T Location=99999999999,-99999999999", u"T", 2147483647,
-         -2147483647 - 1, {E, E, E}, {E, E, E}, K, K},
+        {"numbers past a panel's range", u"Type=TEXT TextId=T Location=99999999999,-99999999999 TextColor0=1,1,1 "
+                                         u"TextColor1=1,1,1 FontSize=2147483648 Weight=-32769",
+         u"T", 32767, -32768, {1, 1, 1}, {1, 1, 1}, 32767, -32768},
+        {"the ends of a panel's range", u"Type=TEXT TextId=T Location=32767,-32768 TextColor0=1,1,1 "
+                                        u"TextColor1=1,1,1 FontSize=32768 Weight=-32767",
+         u"T", 32767, -32768, {1, 1, 1}, {1, 1, 1}, 32767, -32767},
         {"tokens past the last position", u"Type=TEXT TextId=T Location=1,1 TextColor0=1,1,1 TextColor1=1,1,1 "
                                           u"FontSize=1 Weight=1 FontSize=9",
          u"T", 1, 1, {1, 1, 1}, {1, 1, 1}, 1, 1},

@@ -73,5 +73,25 @@ TEST_F(LayoutTest, MissingFileLeavesEmptySectionsAndTitleSquares) {
     EXPECT_EQ(HitTestRects(g_RectS1a, RECTS_S1A, POINT{0, 0}), 0u);
 }
 
+TEST_F(LayoutTest, HugeNumbersStayWithinWhatAPanelHolds) {
+    Clear();
+    // The title bar's rectangles subtract and add positions: numbers past the range of int in the
+    // file must not make that overflow.
+    Write("<START/>\r\n<Type=BUTTON1 Name=a Location=99999999999,-99999999999/>\r\n<END/>\r\n<START/>\r\n"
+          "<Type=BUTTON1 Name=t0 Location=-2147483648,0/>\r\n<Type=BUTTON1 Name=t1 Location=2147483647,0/>\r\n"
+          "<Type=BUTTON1 Name=t2 Location=40,-2147483649/>\r\n<END/>\r\n<FILEEND/>\r\n");
+    LoadSkinLayout(0);
+    EXPECT_EQ(g_S1Button1[0].x, 32767);
+    EXPECT_EQ(g_S1Button1[0].y, -32768);
+    EXPECT_EQ(g_S2Button1[0].x, -32768);
+    EXPECT_EQ(g_S2Button1[2].y, -32768);
+    BuildTouchRects();
+    EXPECT_EQ(g_RectS2[1].left, 65535);
+    EXPECT_EQ(g_RectS2[1].right, 65535 + 80);
+    EXPECT_EQ(g_RectS2[2].left, 40 + 32768);
+    EXPECT_EQ(g_RectS1a[0].left, 32767);
+    EXPECT_EQ(g_RectS1a[0].top, -32768);
+}
+
 }  // namespace
 }  // namespace settingtest
