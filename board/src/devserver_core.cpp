@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "devserver_impl.h"
 #include "platform/dev_wire.h"
+#include "platform/shm.h"
 #include "platform/unit.h"
 #include "platform/win.h"
 
@@ -125,6 +127,15 @@ void DeviceServer::Impl::AcceptLoop() {
         if (fd < 0) continue;
         Reap(false);
         std::lock_guard<std::mutex> g(connLock);
+        if (conns.size() >= kMaxConnections) {
+            close(fd);
+            if (!refusing)
+                plat::LogEvent("dev-refused", "\"connections\":" + std::to_string(conns.size()) +
+                                                  ",\"why\":\"too many connections\"");
+            refusing = true;
+            continue;
+        }
+        refusing = false;
         Conn& c = conns.emplace_back();
         c.fd = fd;
         c.thread = std::thread([this, &c] {
@@ -132,6 +143,28 @@ void DeviceServer::Impl::AcceptLoop() {
             c.done = true;
         });
     }
+}
+
+void DeviceServer::Impl::LogBadPacket(const std::string& device, const std::string& from, long size) {
+    std::uint64_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> g(badLock);
+        const std::uint64_t now = plat::MonotonicMs();
+        if (now - badWindowMs >= 1000) {
+            badWindowMs = now;
+            badInWindow = 0;
+        }
+        if (badInWindow >= kBadPacketLines) {
+            ++badDropped;
+            return;
+        }
+        ++badInWindow;
+        dropped = std::exchange(badDropped, 0);
+    }
+    std::string fields = "\"dev\":" + plat::JsonString(device) + ",\"from\":" + plat::JsonString(from) +
+                         ",\"size\":" + std::to_string(size);
+    if (dropped) fields += ",\"dropped\":" + std::to_string(dropped);
+    plat::LogEvent("dev-bad-packet", fields);
 }
 
 void DeviceServer::Impl::Serve(Conn& conn) {
@@ -164,8 +197,7 @@ void DeviceServer::Impl::Serve(Conn& conn) {
         const bool sane = size >= sizeof req && size <= packet.size() && req.inSize == size - sizeof req &&
                           req.outCapacity <= kMaxPayload;
         if (!sane) {
-            plat::LogEvent("dev-bad-packet", "\"dev\":" + plat::JsonString(device) + ",\"from\":" +
-                                                 plat::JsonString(from) + ",\"size\":" + std::to_string(n));
+            LogBadPacket(device, from, static_cast<long>(n));
             if (size >= sizeof req && (req.kind == kIoControl || req.kind == kRead) &&
                 !SendReply(fd, false, ERROR_INVALID_PARAMETER, {}))
                 return;

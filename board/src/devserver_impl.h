@@ -41,11 +41,25 @@ struct DeviceServer::Impl {
     };
     std::mutex connLock;
     std::list<Conn> conns;
+    bool refusing = false;  // past the cap since the last accepted connection (logged once)
+
+    // Malformed packets are logged at most kBadPacketLines a second; the next line logged tells
+    // how many were left out before it.
+    std::mutex badLock;
+    std::uint64_t badWindowMs = 0;
+    unsigned badInWindow = 0;
+    std::uint64_t badDropped = 0;
+    void LogBadPacket(const std::string& device, const std::string& from, long size);
 
     void AcceptLoop();
     void Serve(Conn& conn);
     void Reap(bool all);
 };
+
+// A unit's programs hold a few devices each: past this many connections at once, the server
+// refuses new ones, so that a flood of idle clients cannot make it start a thread for each.
+constexpr std::size_t kMaxConnections = 64;
+constexpr unsigned kBadPacketLines = 20;
 
 // Known device names of the server.
 bool IsServedDevice(const std::string& device);

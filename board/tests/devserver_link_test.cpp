@@ -5,14 +5,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "devices.h"
 #include "devices_test_unit.h"
+#include "devserver_impl.h"
 #include "platform/dev_wire.h"
 #include "platform/unit.h"
 #include "platform/win.h"
@@ -129,22 +133,46 @@ TEST_F(DeviceServerTest, DevicesAnswerTheirOwnCodes) {
 
 // A client other than the layer's own can send anything: every control request that waits for an
 // answer gets one, however wrong its packet, and the connection goes on serving.
-TEST_F(DeviceServerTest, MalformedRequestsAreAnsweredAndTheLinkGoesOn) {
-    namespace dw = plat::devwire;
-    ASSERT_TRUE(server_.Start(hooks_));
+namespace dw = plat::devwire;
+
+// A connection to the server made by hand, past the layer, that has said hello for "HSP1"; -1 when
+// the server did not answer the hello.
+int RawConnection() {
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
+    if (fd < 0) return -1;
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const std::string path = plat::RuntimeDir() + "/devices.sock";
-    ASSERT_LT(path.size(), sizeof addr.sun_path);
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    std::memcpy(addr.sun_path, path.c_str(), std::min(path.size() + 1, sizeof addr.sun_path - 1));
     dw::Hello hello{dw::kHelloMagic, "HSP1", "raw", 0};
-    ASSERT_EQ(static_cast<ssize_t>(sizeof hello), send(fd, &hello, sizeof hello, 0));
     dw::HelloReply hr{};
-    ASSERT_EQ(static_cast<ssize_t>(sizeof hr), recv(fd, &hr, sizeof hr, 0));
-    ASSERT_EQ(1u, hr.ok);
+    pollfd p{fd, POLLIN, 0};
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        send(fd, &hello, sizeof hello, 0) != static_cast<ssize_t>(sizeof hello) || poll(&p, 1, 10000) != 1 ||
+        recv(fd, &hr, sizeof hr, 0) != static_cast<ssize_t>(sizeof hr) || hr.ok != 1) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+Bytes Request(std::uint32_t code, std::uint32_t capacity, std::uint32_t claimed, std::size_t sent) {
+    const dw::Request req{dw::kIoControl, code, capacity, claimed};
+    Bytes packet(sizeof req + sent, 0);
+    std::memcpy(packet.data(), &req, sizeof req);
+    return packet;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+TEST_F(DeviceServerTest, MalformedRequestsAreAnsweredAndTheLinkGoesOn) {
+    ASSERT_TRUE(server_.Start(hooks_));
+    const int fd = RawConnection();
+    ASSERT_GE(fd, 0);
     auto answer = [&](const Bytes& packet) -> std::optional<dw::Reply> {
         if (send(fd, packet.data(), packet.size(), 0) != static_cast<ssize_t>(packet.size())) return std::nullopt;
         pollfd p{fd, POLLIN, 0};
@@ -155,12 +183,7 @@ TEST_F(DeviceServerTest, MalformedRequestsAreAnsweredAndTheLinkGoesOn) {
         std::memcpy(&r, in.data(), sizeof r);
         return r;
     };
-    auto request = [](std::uint32_t code, std::uint32_t capacity, std::uint32_t claimed, std::size_t sent) {
-        const dw::Request req{dw::kIoControl, code, capacity, claimed};
-        Bytes packet(sizeof req + sent, 0);
-        std::memcpy(packet.data(), &req, sizeof req);
-        return packet;
-    };
+    auto request = Request;
     struct Case {
         Bytes packet;
         const char* what;
@@ -180,6 +203,52 @@ TEST_F(DeviceServerTest, MalformedRequestsAreAnsweredAndTheLinkGoesOn) {
     ASSERT_TRUE(fine.has_value());
     EXPECT_EQ(1u, fine->ok);
     close(fd);
+}
+
+TEST_F(DeviceServerTest, MalformedPacketsAreLoggedAtABoundedRate) {
+    ASSERT_TRUE(server_.Start(hooks_));
+    const int fd = RawConnection();
+    ASSERT_GE(fd, 0);
+    const Bytes bad = Request(0x1B0014, 0, 8, 2);  // its input is shorter than it says
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kSent = 2000;
+    for (int i = 0; i < kSent; ++i) {
+        ASSERT_EQ(static_cast<ssize_t>(bad.size()), send(fd, bad.data(), bad.size(), 0));
+        dw::Reply r{};
+        std::vector<std::uint8_t> in(sizeof(dw::Reply) + dw::kMaxPayload);
+        ASSERT_GE(recv(fd, in.data(), in.size(), 0), static_cast<ssize_t>(sizeof r));  // each one is answered
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    close(fd);
+    // One more, a second later, says how many were left out before it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const int again = RawConnection();
+    ASSERT_GE(again, 0);
+    ASSERT_EQ(static_cast<ssize_t>(bad.size()), send(again, bad.data(), bad.size(), 0));
+    ASSERT_TRUE(LogHas("\"dropped\":"));
+    close(again);
+    const std::size_t lines = Occurrences(EventLog(), "\"kind\":\"dev-bad-packet\"");
+    EXPECT_GE(lines, 2u);
+    EXPECT_LE(lines, static_cast<std::size_t>(board::kBadPacketLines * (seconds + 3))) << seconds << " s";
+}
+
+TEST_F(DeviceServerTest, ConnectionsPastTheCapAreRefusedAndLoggedOnce) {
+    ASSERT_TRUE(server_.Start(hooks_));
+    std::vector<int> held;
+    for (std::size_t i = 0; i < board::kMaxConnections; ++i) {
+        held.push_back(RawConnection());
+        ASSERT_GE(held.back(), 0) << "connection " << i;
+    }
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(-1, RawConnection()) << "past the cap, try " << i;
+    EXPECT_EQ(1u, Occurrences(EventLog(), "\"kind\":\"dev-refused\""));
+    // Once a client goes, there is room again.
+    close(held.back());
+    held.pop_back();
+    int fd = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (fd = RawConnection()) >= 0; }, 10000));
+    held.push_back(fd);
+    for (int h : held) close(h);
 }
 
 TEST_F(DeviceServerTest, CameraStatusFollowsTheSignal) {
