@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/saved_file.h"
 #include "platform/win.h"
 
 namespace {
@@ -17,23 +18,6 @@ DWORD ReadUpTo(HANDLE file, void* buffer, DWORD size) {
     return total;
 }
 
-HANDLE OpenForReading(LPCWSTR path) {
-    return CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// A save that was cut between removing the old file and renaming the new one leaves only the new
-// file, complete: it is the settings.
-HANDLE OpenSettings() {
-    HANDLE file = OpenForReading(SYS_DATA_PATH);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    HANDLE fresh = OpenForReading(SYS_DATA_NEW_PATH);
-    if (fresh == INVALID_HANDLE_VALUE) return fresh;
-    DWORD size = GetFileSize(fresh, nullptr);
-    CloseHandle(fresh);
-    if (size != APP_COM_INFO_SIZE || !MoveFileW(SYS_DATA_NEW_PATH, SYS_DATA_PATH)) return INVALID_HANDLE_VALUE;
-    return OpenForReading(SYS_DATA_PATH);
-}
-
 DWORD ClampChoice(DWORD v) { return v > SKIN_CHOICE_MAX ? 0 : v; }
 
 }  // namespace
@@ -43,7 +27,7 @@ bool LoadSysData(AppComInfo* rec, BYTE* commMap) {
     rec->DisplayLevel = DISPLAY_LEVEL_DEFAULT;
     rec->SysFlags = SYSF_DEFAULT;
     bool whole = true;
-    HANDLE file = OpenSettings();
+    HANDLE file = OpenSavedFile(SYS_DATA_PATH, SYS_DATA_NEW_PATH, APP_COM_INFO_SIZE);
     if (file != INVALID_HANDLE_VALUE) {
         DWORD got = ReadUpTo(file, rec, APP_COM_INFO_SIZE);
         CloseHandle(file);
@@ -61,20 +45,5 @@ bool LoadSysData(AppComInfo* rec, BYTE* commMap) {
 }
 
 bool SaveSysData(const AppComInfo* rec) {
-    if (rec == nullptr) return false;
-    HANDLE file = CreateFileW(SYS_DATA_NEW_PATH, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, rec, APP_COM_INFO_SIZE, &written, nullptr);
-    ok = ok && written == APP_COM_INFO_SIZE && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!ok) {
-        DeleteFileW(SYS_DATA_NEW_PATH);
-        return false;
-    }
-    // Renaming does not replace an existing file here: the old one goes only once the new one is
-    // whole on the store.
-    if (MoveFileW(SYS_DATA_NEW_PATH, SYS_DATA_PATH)) return true;
-    DeleteFileW(SYS_DATA_PATH);
-    return MoveFileW(SYS_DATA_NEW_PATH, SYS_DATA_PATH) != FALSE;
+    return rec != nullptr && SaveFileWhole(SYS_DATA_PATH, SYS_DATA_NEW_PATH, rec, APP_COM_INFO_SIZE);
 }

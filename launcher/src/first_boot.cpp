@@ -3,10 +3,14 @@
 #include <cstring>
 
 #include "kestrun.h"
+#include "framework/saved_file.h"
 
 namespace {
 
 constexpr const WCHAR* CALIBRATION_MARK = u"\\VirodeDuzo\\desktop.ini";
+// Written whole first, then renamed: a kill in the middle never leaves an empty mark, which would
+// keep the unit from calibrating again.
+constexpr const WCHAR* CALIBRATION_MARK_NEW = u"\\VirodeDuzo\\desktop.new";
 constexpr DWORD IDENT_KEEP = 29;
 
 void BuildPattern(WCHAR* out, std::size_t units, LPCWSTR a, LPCWSTR b) {
@@ -44,15 +48,10 @@ DWORD CalibrateTouchOnce() {
     if (RegQueryValueExW(key, u"CalibrationData", nullptr, &type, data, &size) != ERROR_SUCCESS)
         std::memset(data, 0, sizeof(data));
     RegCloseKey(key);
-    HANDLE file = CreateFileW(CALIBRATION_MARK, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD units = 0;
-        const DWORD maxUnits = sizeof(data) / sizeof(WCHAR);
-        while (units < maxUnits && (data[2 * units] != 0 || data[2 * units + 1] != 0)) ++units;
-        DWORD written = 0;
-        WriteFile(file, data, units * sizeof(WCHAR), &written, nullptr);
-        CloseHandle(file);
-    }
+    DWORD units = 0;
+    const DWORD maxUnits = sizeof(data) / sizeof(WCHAR);
+    while (units < maxUnits && (data[2 * units] != 0 || data[2 * units + 1] != 0)) ++units;
+    SaveFileWhole(CALIBRATION_MARK, CALIBRATION_MARK_NEW, data, units * sizeof(WCHAR));
     return 1;
 }
 

@@ -55,8 +55,8 @@ bool CopyContents(int from, int to) {
     }
 }
 
-// Copies a regular file; `exclusive` refuses an existing target.
-BOOL CopyHostFile(const std::string& from, const std::string& to, bool exclusive) {
+// Copies a regular file; `exclusive` refuses an existing target, `durable` flushes the copy.
+BOOL CopyHostFile(const std::string& from, const std::string& to, bool exclusive, bool durable = false) {
     UniqueFd src(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!src) return Fail(ErrorFromErrno(errno));
     struct stat st;
@@ -69,7 +69,7 @@ BOOL CopyHostFile(const std::string& from, const std::string& to, bool exclusive
     UniqueFd out(open(to.c_str(), flags, st.st_mode & 0777));
     if (!out) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
     fcntl(src.get(), F_SETFL, fcntl(src.get(), F_GETFL) & ~O_NONBLOCK);
-    if (!CopyContents(src.get(), out.get())) return Fail(ERROR_WRITE_FAULT);
+    if (!CopyContents(src.get(), out.get()) || (durable && fsync(out.get()) != 0)) return Fail(ERROR_WRITE_FAULT);
     return TRUE;
 }
 
@@ -82,7 +82,9 @@ BOOL DeleteFileW(LPCWSTR name) {
     auto r = Existing(name);
     if (!r) return FALSE;
     if (r->isDir) return Fail(ERROR_ACCESS_DENIED);
-    return unlink(r->host.c_str()) == 0 ? TRUE : Fail(ErrorFromErrno(errno));
+    if (unlink(r->host.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+    SyncFolderOf(r->host);
+    return TRUE;
 }
 
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to) {
@@ -102,17 +104,25 @@ BOOL MoveFileW(LPCWSTR from, LPCWSTR to) {
                  ToUtf8(cut == std::u16string_view::npos ? t : t.substr(cut + 1));
         if (target == src->host) return TRUE;
     }
-    if (renameat2(AT_FDCWD, src->host.c_str(), AT_FDCWD, target.c_str(), dst->exists ? 0 : RENAME_NOREPLACE) == 0)
+    // The unit's programs save by writing a new file, flushing it and renaming it: the rename is
+    // made durable here, as the store does it on the unit.
+    if (renameat2(AT_FDCWD, src->host.c_str(), AT_FDCWD, target.c_str(), dst->exists ? 0 : RENAME_NOREPLACE) == 0) {
+        SyncFolderOf(target);
+        if (src->host.substr(0, src->host.find_last_of('/')) != target.substr(0, target.find_last_of('/')))
+            SyncFolderOf(src->host);
         return TRUE;
+    }
     if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
     if (errno != EXDEV) return Fail(ErrorFromErrno(errno));
     // Between the flash store and the card: a file is copied and then removed; a folder is not moved.
     if (src->isDir) return Fail(ERROR_ACCESS_DENIED);
-    if (!CopyHostFile(src->host, target, true)) return FALSE;
+    if (!CopyHostFile(src->host, target, true, true)) return FALSE;
+    SyncFolderOf(target);
     if (unlink(src->host.c_str()) != 0) {
         unlink(target.c_str());
         return Fail(ErrorFromErrno(errno));
     }
+    SyncFolderOf(src->host);
     return TRUE;
 }
 

@@ -63,13 +63,26 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
+void SyncFolderOf(const std::string& hostPath) {
+    const std::size_t cut = hostPath.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : hostPath.substr(0, cut);
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) fsync(fd.get());
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
     static std::atomic<unsigned> counter{0};
     const std::string tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
     {
-        UniqueFd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+        UniqueFd fd(open(tmp.c_str(), flags, 0644));
+        if (!fd && errno == EEXIST) {
+            // Left by a killed process that had our process id: no live writer uses this name.
+            unlink(tmp.c_str());
+            fd.Reset(open(tmp.c_str(), flags, 0644));
+        }
         if (!fd) return false;
-        if (!WriteAll(fd.get(), contents)) {
+        if (!WriteAll(fd.get(), contents) || fsync(fd.get()) != 0) {
             unlink(tmp.c_str());
             return false;
         }
@@ -78,6 +91,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
         unlink(tmp.c_str());
         return false;
     }
+    SyncFolderOf(path);
     return true;
 }
 

@@ -55,8 +55,13 @@ private:
 // Error code of the OS layer for a host errno value.
 DWORD ErrorFromErrno(int err);
 
+// Makes the folder holding `hostPath` durable (its entries, after a rename, a create or a removal),
+// so that a power cut cannot undo what a save did.
+void SyncFolderOf(const std::string& hostPath);
+
 // Replaces `path` with `contents` so that a reader sees either the old or the new file, never a
-// part of one (a temporary beside it, then rename).
+// part of one, and so that a power cut leaves one of the two whole (a temporary beside it, flushed,
+// renamed, then the folder flushed).
 bool WriteFileAtomically(const std::string& path, std::string_view contents);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

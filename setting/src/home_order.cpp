@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "home_state.h"
+#include "framework/saved_file.h"
 
 const LPCWSTR HOME_ID_PATH = u"\\VirodeDuzo\\Home_ID.inf";
 BYTE HomeOrder[HOME_SLOTS];
@@ -10,20 +11,12 @@ std::atomic<BYTE> LastHomeOptions{255};
 
 namespace {
 
-HANDLE OpenHomeIdFile() {
-    return CreateFileW(HOME_ID_PATH, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-HANDLE CreateHomeIdFile() {
-    return CreateFileW(HOME_ID_PATH, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-}
+// A save writes this file whole first and then puts it in the place of "Home_ID.inf".
+const LPCWSTR HOME_ID_NEW_PATH = u"\\VirodeDuzo\\Home_ID.new";
 
-// Writes the order at the start of the file and cuts whatever followed it.
-void WriteOrder(HANDLE file) {
-    DWORD written = 0;
-    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-    WriteFile(file, HomeOrder, HOME_SLOTS, &written, nullptr);
-    SetEndOfFile(file);
-}
+HANDLE OpenHomeIdFile() { return OpenSavedFile(HOME_ID_PATH, HOME_ID_NEW_PATH, HOME_SLOTS); }
+
+void WriteOrder() { SaveFileWhole(HOME_ID_PATH, HOME_ID_NEW_PATH, HomeOrder, HOME_SLOTS); }
 
 }  // namespace
 
@@ -112,11 +105,7 @@ int LoadHomeIdFile() {
     HANDLE file = OpenHomeIdFile();
     if (file == INVALID_HANDLE_VALUE) {
         SetDefaultHomeOrder(9);
-        file = CreateHomeIdFile();
-        if (file != INVALID_HANDLE_VALUE) {
-            WriteOrder(file);
-            CloseHandle(file);
-        }
+        WriteOrder();
         return 1;
     }
     // One byte more than the order tells a long file from a whole one.
@@ -136,11 +125,7 @@ int LoadHomeIdFile() {
 }
 
 int SaveHomeIdFile() {
-    HANDLE file = OpenHomeIdFile();
-    if (file == INVALID_HANDLE_VALUE) file = CreateHomeIdFile();
-    if (file == INVALID_HANDLE_VALUE) return 1;
-    WriteOrder(file);
-    CloseHandle(file);
+    WriteOrder();
     return 1;
 }
 
@@ -149,16 +134,13 @@ void CheckHomeOrder() {
     const DWORD n = HomeIconCount();
     HANDLE file = OpenHomeIdFile();
     if (file == INVALID_HANDLE_VALUE) {
-        file = CreateHomeIdFile();
         SetDefaultHomeOrder(n);
     } else {
+        CloseHandle(file);
         DWORD count = 0;
         for (BYTE id : HomeOrder) count += id != 0;
         if (count != n || !HomeOrderWellFormed(HomeOrder, HOME_SLOTS)) SetDefaultHomeOrder(n);
     }
-    if (file != INVALID_HANDLE_VALUE) {
-        WriteOrder(file);
-        CloseHandle(file);
-    }
+    WriteOrder();
     LastHomeOptions = options;
 }

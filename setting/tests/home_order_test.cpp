@@ -44,6 +44,31 @@ TEST_F(HomeOrderTest, FilesFromOutsideThatDoNotFitGiveTheDefaultOrder) {
     }
 }
 
+TEST_F(HomeOrderTest, ASaveReplacesTheFileWholeAndAnInterruptedOneLosesNothing) {
+    constexpr char kNew[] = "VirodeDuzo/Home_ID.new";
+    const std::string custom = std::string("\x03\x01\x02\x09\x05\x06\x07\x08\x04", 9) + std::string(9, '\0');
+    WriteFlashBytes(kHomeId, kDefault9);
+    LoadHomeIdFile();
+    // A second name of the old file: a file written in place would change under it.
+    const std::filesystem::path old = FlashPath(kHomeId) + ".old";
+    std::filesystem::remove(old);
+    std::filesystem::create_hard_link(FlashPath(kHomeId), old);
+    std::memcpy(HomeOrder, custom.data(), HOME_SLOTS);
+    SaveHomeIdFile();
+    EXPECT_EQ(ReadFlashBytes(kHomeId), custom);
+    EXPECT_EQ(ReadFlashBytes(std::string(kHomeId) + ".old"), kDefault9);
+    EXPECT_FALSE(std::filesystem::exists(FlashPath(kNew)));
+    std::filesystem::remove(old);
+
+    // Cut after the old file went: the whole new file is the order.
+    RemoveFlashFile(kHomeId);
+    WriteFlashBytes(kNew, custom);
+    std::memset(HomeOrder, 0, sizeof(HomeOrder));
+    LoadHomeIdFile();
+    EXPECT_EQ(Order(), custom);
+    EXPECT_EQ(ReadFlashBytes(kHomeId), custom);
+}
+
 TEST_F(HomeOrderTest, CheckFitsTheOrderToTheLayoutAndSaves) {
     LoadHomeIdFile();
     SystemStatus[21] = 0x00;  // eight icons

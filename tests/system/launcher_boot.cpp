@@ -76,6 +76,7 @@ TEST(LauncherBoot, SettingsFileMissingShortOrOutOfRange) {
 
 TEST(LauncherBoot, FirstBootCalibratesAndKeepsTheMark) {
     LauncherUnit u(false);
+    u.WriteFlash("VirodeDuzo/desktop.new", "cut");  // what a save killed half-way left
     const int code = u.Run(
         "calibrate 80,48 720,48 720,432 80,432 400,240 within 10000\n"
         "expect-cmd F3 00\n"
@@ -89,6 +90,7 @@ TEST(LauncherBoot, FirstBootCalibratesAndKeepsTheMark) {
     EXPECT_NE(std::string::npos, narrow.find("80,48")) << narrow;
     ASSERT_EQ(0u, mark.size() % 2);
     EXPECT_NE('\0', mark[mark.size() - 2]) << "written without its terminator";
+    EXPECT_FALSE(fs::exists(u.flash() / "VirodeDuzo" / "desktop.new")) << "the mark is written whole, then renamed";
 }
 
 TEST(LauncherBoot, EscapeFollowsTheModeChangeAfterACalibrationRequest) {
