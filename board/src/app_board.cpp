@@ -68,6 +68,16 @@ bool MakePrivateRunDir(const std::string& dir, bool* created, std::string* error
     return true;
 }
 
+// A process killed while it saved the registry leaves its temporary file beside "registry.txt".
+// At power-on no process of the unit runs yet, so every one of them is stale.
+void RemoveStaleSaves(const std::string& flash) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(flash, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("registry.txt.tmp.", 0) == 0 && e.is_regular_file(ec)) std::filesystem::remove(e.path(), ec);
+    }
+}
+
 }  // namespace
 
 Board::Board() = default;
@@ -103,6 +113,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         return false;
     }
     plat::DestroyUnit();
+    RemoveStaleSaves(flash);
 
     if (!panel_.Create(options.unit)) {
         *error = "cannot create the panel segment of unit " + options.unit;

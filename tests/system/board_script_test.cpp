@@ -3,6 +3,7 @@
 // board-drawn touch calibration.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -36,6 +37,16 @@ TEST(BoardScript, BootProbeTapAndCommandRecord) {
     EXPECT_TRUE(fs::exists(b.base() / "shot.png"));
     EXPECT_FALSE(fs::exists(b.run())) << "the runtime folder is removed with the unit";
     EXPECT_FALSE(fs::exists("/dev/shm/" + b.unit() + "-panel"));
+}
+
+TEST(BoardScript, PowerOnRemovesWhatKilledRegistrySavesLeft) {
+    BoardRun b;
+    const fs::path stale = b.flash() / "registry.txt.tmp.4242.0";
+    std::ofstream(stale) << "[HKEY_LOCAL_MACHINE\\Ha";
+    std::ofstream(b.flash() / "registry.txt") << "[HKEY_LOCAL_MACHINE\\Ident]\n";
+    EXPECT_EQ(0, b.Run("expect-foreground \"TestProg\"\nend\n")) << b.output();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(b.flash() / "registry.txt"));
 }
 
 TEST(BoardScript, FailedExpectationsNameTheLineAndWhatWasSeen) {
