@@ -9,12 +9,14 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "framework/unit_contract.h"
 #include "platform/kernel_board.h"
@@ -68,6 +70,41 @@ bool MakePrivateRunDir(const std::string& dir, bool* created, std::string* error
     return true;
 }
 
+// Processes of an earlier board of this unit name that still run (the board was killed and they
+// outlived it): every process the layer started carries its unit's name and its prepared entry in
+// its starting environment. Only called while this board holds the unit's name, so none of them
+// belongs to a live board.
+void EndLeftoverProcesses(const std::string& unit) {
+    const std::string unitVar = "KVR_UNIT=" + unit;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        struct stat st {};
+        if (pid == getpid() || stat(e.path().c_str(), &st) != 0 || st.st_uid != geteuid()) continue;
+        const int fd = open((e.path() / "environ").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::string env;
+        char buf[8192];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0 && env.size() < (1u << 20);) env.append(buf, n);
+        close(fd);
+        bool ofUnit = false, started = false;
+        for (std::size_t at = 0; at < env.size();) {
+            const std::size_t end = std::min(env.find('\0', at), env.size());
+            const std::string_view var(env.data() + at, end - at);
+            ofUnit = ofUnit || var == unitVar;
+            started = started || var.rfind("KVR_PROC=", 0) == 0;
+            at = end + 1;
+        }
+        if (ofUnit && started) {
+            std::fprintf(stderr, "kvr-board: ending process %d left by an earlier board of unit %s\n",
+                         static_cast<int>(pid), unit.c_str());
+            kill(pid, SIGKILL);
+        }
+    }
+}
+
 // A process killed while it saved the registry leaves its temporary file beside "registry.txt".
 // At power-on no process of the unit runs yet, so every one of them is stale.
 void RemoveStaleSaves(const std::string& flash) {
@@ -99,6 +136,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     setenv("KVR_UNIT", options.unit.c_str(), 1);
     setenv("KVR_FLASH", flash.c_str(), 1);
     setenv("KVR_RUN", runDir_.c_str(), 1);
+    setenv("KVR_BOARD", std::to_string(getpid()).c_str(), 1);
     created_ = true;
 
     // One board per unit name. Once the name is ours, what /dev/shm still holds under it is the
@@ -112,6 +150,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         created_ = false;
         return false;
     }
+    EndLeftoverProcesses(options.unit);
     plat::DestroyUnit();
     RemoveStaleSaves(flash);
 
@@ -224,7 +263,16 @@ void Board::WatchProcess(Started* s) {
     GetExitCodeProcess(s->process, &code);
     plat::LogEvent("exit", "\"name\":" + plat::JsonString(s->name) + ",\"child\":" + std::to_string(s->pid) +
                                ",\"code\":" + std::to_string(code));
+    // The board is the unit's hardware watchdog: a boot program that ends without the board
+    // ending it (a reboot, the power going off) reboots the unit.
+    const bool watchdog = !s->endedByBoard.load() && !stop_.load();
     s->done.store(true);
+    if (watchdog) {
+        plat::LogEvent("watchdog", "\"name\":" + plat::JsonString(s->name) + ",\"code\":" + std::to_string(code));
+        std::fprintf(stderr, "kvr-board: %s ended (code %u): the watchdog reboots the unit\n", s->name.c_str(),
+                     static_cast<unsigned>(code));
+        OnRebootRequest();
+    }
 }
 
 void Board::JoinFinishedWatchers(bool all) {
@@ -249,6 +297,10 @@ void Board::JoinFinishedWatchers(bool all) {
 
 void Board::EndProcesses() {
     const DWORD self = GetCurrentProcessId();
+    {
+        std::lock_guard lock(startedMutex_);
+        for (auto& s : started_) s->endedByBoard.store(true);
+    }
     // A process may start another while we end them (the launcher starts programs): a few passes.
     for (int pass = 0; pass < 4; ++pass) {
         std::vector<DWORD> pids;

@@ -111,6 +111,7 @@ private:
         void* process = nullptr;
         std::thread watcher;
         std::atomic<bool> done{false};
+        std::atomic<bool> endedByBoard{false};  // its end is a reboot's or the power-off's
     };
     void OnIrcRecord(std::span<const std::uint8_t> record);
     // The module's pseudo-terminal, with the simulated module on its master side unless the options

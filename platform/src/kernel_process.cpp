@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,7 @@ using namespace plat::kern;
 namespace {
 
 constexpr const char* kProcEnv = "KVR_PROC";
+constexpr const char* kBoardEnv = "KVR_BOARD";  // process id of the unit's board
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 
 void SetExeName(Object* o, std::string_view path) {
@@ -371,8 +373,32 @@ void plat::AllowHostPrograms(bool allow) { g_hostPrograms.store(allow); }
 // starts, and a suspended one waits at its gate here. Any other process touches nothing until its
 // first call: a test binary listing its tests, or a board started from a shell that set KVR_UNIT,
 // which must not attach to the unit it is about to remove and create again.
+//
+// Every process of a unit ends with its board, however the board ended (one killed outright runs
+// no teardown, and a parent-death signal would follow the thread that started a process, not its
+// process): a thread of the layer waits for the board's process and then ends this one as a kill
+// does. It starts before the gate, so that a suspended process goes with the board too.
+static void EndWithTheBoard() {
+    const char* v = std::getenv(kBoardEnv);
+    const long board = v ? std::strtol(v, nullptr, 10) : 0;
+    if (board <= 0 || board == getpid()) return;
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(board), 0));
+    if (fd < 0) {
+        if (errno == ESRCH) kill(getpid(), SIGKILL);  // the board is gone already
+        return;
+    }
+    std::thread([fd] {
+        pollfd p{fd, POLLIN, 0};
+        while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        kill(getpid(), SIGKILL);
+    }).detach();
+}
+
 __attribute__((constructor)) static void JoinUnitAtStart() {
-    if (std::getenv(kProcEnv)) Get();
+    if (!std::getenv(kProcEnv)) return;
+    EndWithTheBoard();
+    Get();
 }
 
 BOOL CreateProcessW(LPCWSTR appName, LPWSTR cmdLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD flags,

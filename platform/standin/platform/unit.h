@@ -7,6 +7,7 @@
 //   KVR_FLASH  host folder of the flash store (default "./unit/flash")
 //   KVR_RUN    host runtime folder: device sockets, the event log (the board makes it private;
 //              default "$XDG_RUNTIME_DIR/kvr-<unit>", or "/tmp/kvr-<unit>" without one)
+//   KVR_BOARD  process id of the board: every process the layer starts ends when the board does
 // The memory card's host folder is set by the board while a card is inserted (SetCardDir); it is
 // kept in the unit's kernel table, not in a file.
 #pragma once
