@@ -132,7 +132,7 @@ void ProgramStep(BYTE m) {
             SwitchToApp(APP_VISTREL, m);
             return;
         case APP_DEMO:
-            if (g_State.CurrentApp != APP_DEMO) SwitchToApp(APP_DEMO, m);
+            if (g_State.CurrentApp != APP_DEMO || ProgramEnded(APP_DEMO)) SwitchToApp(APP_DEMO, m);
             return;
         case APP_CLEARED:
             g_State.CurrentApp = APP_CLEARED;

@@ -58,6 +58,8 @@ struct ProgramFile {
 // The four screen programs in start order, then Demo (started on its first Mode).
 extern const ProgramFile g_ProgramFiles[5];
 const ProgramFile* FindProgramFile(BYTE appIndex);
+// True when the screen program of this slot was started and its process has ended since.
+bool ProgramEnded(BYTE appIndex);
 
 // ---- State of the two threads -------------------------------------------------------------------
 // The dispatcher alone touches the plain fields; the atomics are shared with the UI thread.

@@ -91,6 +91,30 @@ const ProgramFile* FindProgramFile(BYTE appIndex) {
     return nullptr;
 }
 
+bool ProgramEnded(BYTE appIndex) {
+    if (!ValidIndex(appIndex) || appIndex == APP_NAVI) return false;
+    const ProgramSlot& s = ProgramTable[appIndex];
+    return s.LoadedIndex != 0 && s.hProcess != nullptr && s.hProcess != INVALID_HANDLE_VALUE &&
+           WaitForSingleObject(s.hProcess, 0) == WAIT_OBJECT_0;
+}
+
+// A screen program that ended (it crashed or was killed) would leave its Modes with nothing in
+// front until the power is cycled: it is started again as at power-on (suspended, resumed, its
+// "InitOK" awaited) before it is shown.
+void RestartEndedProgram(BYTE appIndex) {
+    if (!ProgramEnded(appIndex)) return;
+    const ProgramFile* f = FindProgramFile(appIndex);
+    if (f == nullptr) return;
+    NKDbgPrintfW(u"[Kestrun] APP%d has ended: starting it again\r\n", appIndex);
+    ProgramSlot& s = ProgramTable[appIndex];
+    CloseHandle(s.hProcess);
+    if (s.hThread != nullptr && s.hThread != INVALID_HANDLE_VALUE) CloseHandle(s.hThread);
+    if (s.hIrcomEvent != nullptr) CloseHandle(s.hIrcomEvent);
+    s = ProgramSlot{};
+    g_ProgramPids[appIndex] = 0;
+    if (CKestrunDlg::AppLoading(f->Path, appIndex, ImgMapFileAddr)) CKestrunDlg::AppResume(appIndex, f->Title);
+}
+
 bool IsSystemProcess(DWORD pid) {
     if (pid == 0 || pid == GetCurrentProcessId()) return true;
     for (const auto& p : g_ProgramPids)
@@ -276,7 +300,9 @@ void PostBluetoothCommand(DWORD code, DWORD pauseMs, DWORD extraFlags) {
 void SwitchToApp(BYTE target, BYTE mode) {
     if (!ValidIndex(target)) return;
     const BYTE current = g_State.CurrentApp;
-    if (current == target) {
+    // A program in front that has ended gets the whole switch once it is started again.
+    const bool ended = ProgramEnded(target);
+    if (current == target && !ended) {
         if (IsAppForeground(target)) {
             if (ProgramTable[target].hIrcomEvent != nullptr) SetEvent(ProgramTable[target].hIrcomEvent);
         } else {
@@ -290,7 +316,7 @@ void SwitchToApp(BYTE target, BYTE mode) {
         HWND navi = g_State.NaviWindow;
         if (navi != nullptr) SetWindowPos(navi, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         if (playerOrDemo) g_AppComInfo.SysFlags |= SYSF_FROM_NAVI;
-    } else {
+    } else if (current != target) {
         ReleaseAppDisplay(current);
         DemoteApp(current);
         if (playerOrDemo) g_AppComInfo.SysFlags &= ~SYSF_FROM_NAVI;
@@ -298,6 +324,8 @@ void SwitchToApp(BYTE target, BYTE mode) {
     if (target == APP_DEMO && !ProgramTable[APP_DEMO].bResumed) {
         CKestrunDlg::AppLoading(u"\\VirodeDuzo\\KVR\\Demo.exe", APP_DEMO, ImgMapFileAddr);
         CKestrunDlg::AppResume(APP_DEMO, u"Demo");
+    } else if (ended) {
+        RestartEndedProgram(target);
     }
     g_AppComInfo.AppDataState = APPCOM_SWITCH;
     g_AppComInfo.AppHandleId = MakeAppId(target, mode);
