@@ -382,6 +382,11 @@ static void EndWithTheBoard() {
     const char* v = std::getenv(kBoardEnv);
     const long board = v ? std::strtol(v, nullptr, 10) : 0;
     if (board <= 0 || board == getpid()) return;
+    // The boot program leads a process group of the unit's own, which its programs join: a signal
+    // for the board's group (Ctrl-C in its terminal) reaches the board alone, which then ends the
+    // unit in order, instead of killing the launcher under it (which the board would take for a
+    // crash).
+    if (getppid() == static_cast<pid_t>(board)) setpgid(0, 0);
     const int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(board), 0));
     if (fd < 0) {
         if (errno == ESRCH) kill(getpid(), SIGKILL);  // the board is gone already
