@@ -156,7 +156,7 @@ std::optional<LogEntry> ParseLogLine(std::string_view line) {
 
 std::vector<LogEntry> EventLogReader::Poll() {
     std::vector<LogEntry> out;
-    int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return out;
     struct stat st {};
     if (fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < offset_) {
