@@ -132,9 +132,10 @@ TEST(LauncherBoardLog, EscapesPanelVideoSpiReArmsAndTheNavigationAutoStart) {
          }},
         {"navigation auto start once per run",
          kDefaultFlags | kNaviRunning,
-         // A first record of Length 0x5A, before the launcher looks at it.
+         // A first record of Length 0x5A, before the launcher looks at it; the start-up's last
+         // line says it has (the first program may be shown before the start-up ends).
          "mode 10 00=5A\n"
-         "expect-log \"[Standin Setting] switch 0x110\" within 10000\n",
+         "expect-log \"[Kestrun] SYSCFG00=\" within 10000\n",
          {
              {"13 40=02", "expect-log \"[Standin BlueTooth] device 0x\"", {}, {}, 0, 1},
              {"13 40=02", "expect-log \"[Standin BlueTooth] device 0x\"", {}, {}, 0, 0},

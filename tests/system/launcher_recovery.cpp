@@ -69,14 +69,16 @@ bool AllGone(const std::vector<pid_t>& pids, int ms) {
         std::chrono::milliseconds(ms));
 }
 
-// Kills the program last started from `exe` once the script has marked "shown", waits for its
-// end, and tells the script.
+// Kills the program last started from `exe` once the script has marked "shown", waits until the
+// launcher's layer has seen its end (it logs the end before its handle is signalled; the process
+// itself is gone earlier), and tells the script.
 void KillWhenShown(LauncherUnit& u, const std::string& exe) {
     ASSERT_TRUE(WaitForEntry(u, "mark", "text", "shown")) << u.output();
     const std::vector<pid_t> pids = Started(u, exe);
     ASSERT_FALSE(pids.empty()) << exe;
     ASSERT_EQ(0, kill(pids.back(), SIGKILL));
     ASSERT_TRUE(AllGone({pids.back()}, 10000));
+    ASSERT_TRUE(WaitForEntry(u, "process-end", "child", std::to_string(pids.back()))) << u.events();
     Say(u, "[test] killed");
 }
 

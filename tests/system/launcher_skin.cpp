@@ -44,8 +44,10 @@ TEST(LauncherSkin, UpgradeFileOnTheCardLocksTheUnitToTheUpgradeMenu) {
         "mode 10 00=5A\n"
         "expect-log \"[Kestrun] CheckMcuUpdateFile0 fname=\\\\Storage Card\\\\@@MCU\\\\*.bin\" within 10000\n"
         "expect-log \"[Standin Tuner] switch 0x2FD\"\n"
-        "mode 20\n"
-        "expect-log \"[Standin Tuner] status mode 0xFD\"\n"
+        // Byte 0x40 tells this record's answer from the start-up's (the next record must not
+        // come while the launcher still turns this one into the upgrade menu).
+        "mode 20 40=05\n"
+        "expect-log \"[Standin Tuner] status mode 0xFD byte2 0x07 byte40 0x05\"\n"
         "mode A1\n"
         "expect-log \"[Standin Tuner] status mode 0xA1\"\n"
         "mode 50 40=04\n"
