@@ -182,7 +182,8 @@ TEST_F(McuLinkTest, HomeWordsSwitchToTheirSources) {
         ASSERT_GT(r.size(), 0x68u);
         EXPECT_EQ(r[1], c.mode) << int(c.word[1]);
         EXPECT_EQ(r[0x23] & 0x01, 0x01);  // nine home icons
-        if (c.mode != 0x16) {
+        // The version page's record and the radio's carry their own fields there.
+        if (c.mode != 0x16 && c.mode != 0x20) {
             EXPECT_EQ(r[0x40], c.source) << int(c.word[1]);
         }
     }
