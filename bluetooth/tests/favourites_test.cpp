@@ -61,6 +61,39 @@ TEST_F(FavouritesTest, AFailedSaveKeepsTheLastFile) {
     EXPECT_EQ(FavouriteTable[0][0], '7');
 }
 
+TEST_F(FavouritesTest, ASaveReplacesTheFileWholeAndAnInterruptedOneLosesNothing) {
+    constexpr char kNew[] = "VirodeDuzo/KVR/Skin/BT_FavorData.new";
+    const std::string old(400, '7');
+    kvrtest::WriteFlashBytes(kFile, old);
+    // A second name of the old file: a file written in place would change under it.
+    const std::filesystem::path link = kvrtest::FlashPath(std::string(kFile) + ".old");
+    std::filesystem::remove(link);
+    std::filesystem::create_hard_link(kvrtest::FlashPath(kFile), link);
+    std::memset(FavouriteTable, '1', sizeof(FavouriteTable));
+    EXPECT_EQ(SaveFavourites(), 1);
+    EXPECT_EQ(kvrtest::ReadFlashBytes(kFile), std::string(400, '1'));
+    EXPECT_EQ(kvrtest::ReadFlashBytes(std::string(kFile) + ".old"), old);
+    EXPECT_FALSE(std::filesystem::exists(kvrtest::FlashPath(kNew)));
+    std::filesystem::remove(link);
+
+    // Cut after the old file went: the whole new file is the favourites; a short one is not.
+    struct C {
+        std::size_t size;
+        int result;
+    };
+    for (const C& c : {C{400, 1}, C{399, 0}}) {
+        kvrtest::RemoveFlashFile(kFile);
+        kvrtest::WriteFlashBytes(kNew, std::string(c.size, '5'));
+        std::memset(FavouriteTable, 0, sizeof(FavouriteTable));
+        EXPECT_EQ(LoadFavourites(), c.result) << c.size;
+        EXPECT_EQ(FavouriteTable[0][0], c.result ? '5' : '\0') << c.size;
+        bool exists = false;
+        kvrtest::ReadFlashBytes(kFile, &exists);
+        EXPECT_EQ(exists, c.result == 1) << c.size;
+        kvrtest::RemoveFlashFile(kNew);
+    }
+}
+
 TEST_F(FavouritesTest, ClearBookPageLeavesTheListState) {
     BookState = 0x12;
     BookPageCount = 4;

@@ -4,10 +4,14 @@
 
 #include "lumavex/lumavex.h"
 #include "settings_page.h"
+#include "framework/saved_file.h"
 
 namespace {
 
 constexpr LPCWSTR CALIBRATION_MARK = u"\\VirodeDuzo\\desktop.ini";
+// Written whole first, then renamed: a kill in the middle never leaves an empty marker, which would
+// keep the unit from calibrating again.
+constexpr LPCWSTR CALIBRATION_MARK_NEW = u"\\VirodeDuzo\\desktop.new";
 constexpr DWORD CALIBRATION_BYTES = 512;
 
 }  // namespace
@@ -40,10 +44,6 @@ int RunTouchCalibration() {
     DWORD units = 0;
     const DWORD maxUnits = (size < sizeof(data) ? size : sizeof(data)) / sizeof(WCHAR);
     while (units < maxUnits && (data[2 * units] != 0 || data[2 * units + 1] != 0)) ++units;
-    HANDLE file = CreateFileW(CALIBRATION_MARK, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 1;
-    DWORD written = 0;
-    WriteFile(file, data, units * sizeof(WCHAR), &written, nullptr);
-    CloseHandle(file);
+    SaveFileWhole(CALIBRATION_MARK, CALIBRATION_MARK_NEW, data, units * sizeof(WCHAR));
     return 1;
 }

@@ -25,7 +25,14 @@ TEST_F(SettingTest, CalibrationMarkerFollowsTheRegistryAndOnlyWhenItCanBeRead) {
     ASSERT_EQ(RegSetValueExW(key, u"CalibrationData", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)),
               ERROR_SUCCESS);
     RegCloseKey(key);
+    // A second name of the old marker: a marker written in place would change under it.
+    const std::filesystem::path old = FlashPath(kMark) + ".old";
+    std::filesystem::remove(old);
+    std::filesystem::create_hard_link(FlashPath(kMark), old);
     RunTouchCalibration();
+    EXPECT_EQ(ReadFlashBytes(std::string(kMark) + ".old"), "old");
+    EXPECT_FALSE(std::filesystem::exists(FlashPath("VirodeDuzo/desktop.new")));
+    std::filesystem::remove(old);
     const std::string mark = ReadFlashBytes(kMark);
     ASSERT_EQ(mark.size(), 70u);
     for (std::size_t i = 0; i < 35; ++i) {
