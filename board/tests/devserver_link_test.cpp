@@ -218,19 +218,20 @@ TEST_F(DeviceServerTest, MalformedPacketsAreLoggedAtABoundedRate) {
         std::vector<std::uint8_t> in(sizeof(dw::Reply) + dw::kMaxPayload);
         ASSERT_GE(recv(fd, in.data(), in.size(), 0), static_cast<ssize_t>(sizeof r));  // each one is answered
     }
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    // The first one logged once the second has passed says how many were left out before it.
+    const auto sendOne = [&] {
+        std::vector<std::uint8_t> in(sizeof(dw::Reply) + dw::kMaxPayload);
+        return send(fd, bad.data(), bad.size(), 0) == static_cast<ssize_t>(bad.size()) &&
+               recv(fd, in.data(), in.size(), 0) >= static_cast<ssize_t>(sizeof(dw::Reply)) &&
+               EventLog().find("\"dropped\":") != std::string::npos;
+    };
+    ASSERT_TRUE(WaitUntil(sendOne, 10000));
     close(fd);
-    // One more, a second later, says how many were left out before it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    const int again = RawConnection();
-    ASSERT_GE(again, 0);
-    ASSERT_EQ(static_cast<ssize_t>(bad.size()), send(again, bad.data(), bad.size(), 0));
-    ASSERT_TRUE(LogHas("\"dropped\":"));
-    close(again);
+    const auto total =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     const std::size_t lines = Occurrences(EventLog(), "\"kind\":\"dev-bad-packet\"");
     EXPECT_GE(lines, 2u);
-    EXPECT_LE(lines, static_cast<std::size_t>(board::kBadPacketLines * (seconds + 3))) << seconds << " s";
+    EXPECT_LE(lines, static_cast<std::size_t>(board::kBadPacketLines * (total + 2))) << total << " s";
 }
 
 TEST_F(DeviceServerTest, ConnectionsPastTheCapAreRefusedAndLoggedOnce) {
