@@ -1,4 +1,5 @@
 #include "bt_state.h"
+#include "main_state.h"
 
 #include <cstring>
 
@@ -134,4 +135,5 @@ void ResetBtState() {
     ContextAfterSearch = IdleArmed = 0;
     UpgradeStarted = 0;
     UpgradeDone = 0;
+    ResetMainPageState();
 }

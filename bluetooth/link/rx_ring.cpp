@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "bt_link.h"
+#include "framework/app_frame.h"
 
 RxRingRec* RxRing = nullptr;
 BYTE ModuleLine[MODULE_LINE_MAX];
@@ -23,6 +24,9 @@ void EndLine() {
         ModuleLineCount = static_cast<int>(MODULE_LINE_MAX);
     }
     DispatchModuleLine(ModuleLine, static_cast<DWORD>(ModuleLineCount));
+    // What the line changed shows at once, not only at the MCU's next record.
+    RedrawRequest = 1;
+    WakeFrameLoop();
     ModuleLineCount = 0;
     std::memset(ModuleLine, 0, sizeof(ModuleLine));
 }

@@ -23,27 +23,68 @@ def svg(name, w, h, body):
     manifest.append(f"image {name} {name}.svg")
 
 
-def key(sign):
-    return (f'<rect x="3" y="3" width="84" height="84" rx="14" fill="{MID}" stroke="#4A545E" stroke-width="2"/>\n'
-            f'<g fill="none" stroke="{ACCENT}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
-
-
 # ---- Images -------------------------------------------------------------------------------------
 svg("bt_title", 800, 64, f'<rect width="800" height="64" fill="{DARK}"/><rect y="60" width="800" height="4" fill="{ACCENT}"/>'
-    f'<path d="M30 18 L48 32 L39 40 L39 10 L48 18 L30 32" fill="none" stroke="{ACCENT}" stroke-width="4" '
+    f'<path d="M400 14 L416 28 L408 36 L408 8 L416 16 L400 30" fill="none" stroke="{ACCENT}" stroke-width="3" '
     'stroke-linejoin="round"/>')
-svg("bt_tab", 200, 60, f'<rect x="2" y="2" width="196" height="56" rx="10" fill="{MID}" stroke="{ACCENT}" stroke-width="3"/>')
 svg("bt_panel", 800, 416, f'<rect width="800" height="416" fill="{DARK}" fill-opacity="0.9"/>')
 svg("bt_list", 560, 300, f'<rect width="560" height="300" rx="8" fill="{MID}" fill-opacity="0.8"/>')
-SIGNS = {
-    "call": '<path d="M28 30 Q30 22 38 24 L44 34 Q40 40 44 46 Q50 52 56 48 L66 54 Q68 62 60 64 Q40 66 28 48 Z"/>',
-    "end": '<path d="M22 50 Q45 30 68 50 L62 58 L54 52 L54 46 Q45 42 36 46 L36 52 L28 58 Z"/>',
-    "back": '<polyline points="54,24 32,45 54,66"/>',
-    "music": '<path d="M38 62 L38 26 L64 20 L64 56"/><circle cx="32" cy="62" r="7"/><circle cx="58" cy="56" r="7"/>',
-    "search": '<circle cx="40" cy="40" r="16"/><line x1="52" y1="52" x2="66" y2="66"/>',
-}
-for name, sign in SIGNS.items():
-    svg("bt_key_" + name, 90, 90, key(sign))
+svg("bt_row", 560, 56, f'<rect x="1" y="1" width="558" height="54" rx="6" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+svg("bt_menu_row", 300, 60, f'<rect x="1" y="1" width="298" height="58" rx="8" fill="{MID}" stroke="{ACCENT}" stroke-width="2"/>')
+svg("bt_key", 90, 60, f'<rect x="2" y="2" width="86" height="56" rx="8" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+svg("bt_mp_art", 240, 200, f'<rect width="240" height="200" rx="12" fill="{MID}"/>'
+    f'<g fill="none" stroke="{ACCENT}" stroke-width="8" stroke-linecap="round"><path d="M100 150 L100 60 L160 46 L160 136"/>'
+    '<circle cx="86" cy="150" r="16"/><circle cx="146" cy="136" r="16"/></g>')
+svg("bt_mp_strip", 800, 96, f'<rect width="800" height="96" fill="{MID}" fill-opacity="0.85"/><rect width="800" height="2" fill="{ACCENT}"/>')
+
+
+def round_key(name, sign, size=70, pressed=False):
+    fill = ACCENT if pressed else MID
+    stroke = LIGHT if pressed else ACCENT
+    r = size // 2
+    svg(name, size, size, f'<circle cx="{r}" cy="{r}" r="{r - 3}" fill="{fill}" stroke="#4A545E" stroke-width="2"/>'
+        f'<g fill="none" stroke="{stroke}" stroke-width="4" stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
+
+
+# Title bar keys (56 x 56) in their two looks.
+TOP = {"home": '<path d="M14 30 L28 16 L42 30 M18 28 L18 42 L38 42 L38 28"/>',
+       "back": '<polyline points="34,14 20,28 34,42"/>',
+       "menu": '<path d="M14 18 L42 18 M14 28 L42 28 M14 38 L42 38"/>'}
+for n, sign in TOP.items():
+    for pressed in (False, True):
+        round_key("bt_" + n + ("_p" if pressed else ""), sign.replace("M", "M").replace(",", ","), 56, pressed)
+
+# Bottom soft keys (200 x 80).
+SOFT = {"music": '<path d="M90 60 L90 24 L116 18 L116 54"/><circle cx="84" cy="60" r="6"/><circle cx="110" cy="54" r="6"/>',
+        "fav": '<path d="M100 16 L108 34 L128 36 L113 49 L118 68 L100 58 L82 68 L87 49 L72 36 L92 34 Z"/>',
+        "book": '<path d="M78 18 L122 18 L122 64 L78 64 Z M88 30 L112 30 M88 40 L112 40 M88 50 L104 50"/>',
+        "dial": ''.join(f'<circle cx="{82 + 18 * (k % 3)}" cy="{22 + 14 * (k // 3)}" r="3"/>' for k in range(12)),
+        "phone": '<path d="M84 24 Q86 18 92 20 L96 28 Q93 32 96 37 Q100 42 105 39 L112 43 Q114 49 108 51 Q92 52 84 38 Z"/>',
+        "dim": ''}
+for n, sign in SOFT.items():
+    svg("bt_soft_" + n, 200, 80, f'<rect x="2" y="2" width="196" height="76" rx="10" fill="{MID}" stroke="#4A545E" stroke-width="2"/>'
+        f'<g fill="none" stroke="{ACCENT if n != "dim" else "#4A545E"}" stroke-width="4" stroke-linecap="round" '
+        f'stroke-linejoin="round">{sign}</g>')
+svg("bt_soft_p", 200, 80, f'<rect x="2" y="2" width="196" height="76" rx="10" fill="{ACCENT}" fill-opacity="0.6"/>')
+
+# The music panel's keys (70 x 70) and their alternative and pressed looks.
+MP = {"rep": '<path d="M20 30 L20 24 L50 24 L44 18 M50 40 L50 46 L20 46 L26 52"/>',
+      "shuf": '<path d="M18 24 L30 24 L42 46 L52 46 M18 46 L30 46 L42 24 L52 24"/>',
+      "eq": '<path d="M22 50 L22 30 M35 50 L35 20 M48 50 L48 36"/>',
+      "voldn": '<path d="M18 30 L26 30 L36 20 L36 50 L26 40 L18 40 Z M42 35 L54 35"/>',
+      "volup": '<path d="M18 30 L26 30 L36 20 L36 50 L26 40 L18 40 Z M42 35 L54 35 M48 29 L48 41"/>',
+      "prev": '<path d="M22 22 L22 48 M48 22 L28 35 L48 48 Z"/>',
+      "play": '<path d="M24 20 L24 50 L46 35 Z M50 22 L50 48"/>',
+      "next": '<path d="M48 22 L48 48 M22 22 L42 35 L22 48 Z"/>',
+      "extra": '<circle cx="35" cy="35" r="10"/>',
+      "phone": SOFT["phone"].replace("M84 24", "M20 24")}
+MP["phone"] = '<path d="M22 24 Q24 18 30 20 L34 28 Q31 32 34 37 Q38 42 43 39 L50 43 Q52 49 46 51 Q30 52 22 38 Z"/>'
+for n, sign in MP.items():
+    round_key("bt_mp_" + n, sign)
+    round_key("bt_mp_" + n + "_p", sign, pressed=True)
+for n in ("rep", "shuf", "eq", "phone"):
+    round_key("bt_mp_" + n + "_on", MP[n] + '<circle cx="35" cy="62" r="2"/>', pressed=False)
+    round_key("bt_mp_" + n + "_on_p", MP[n], pressed=True)
 
 with open(os.path.join(svgdir, "manifest.txt"), "w", encoding="utf-8") as f:
     f.write('# The images of "BlueTooth_<colour>.dat", the same in all six colour themes but for their colours.\n'
@@ -62,15 +103,59 @@ def icon(kind, name, x, y):
     return f"<Type={kind} Name={name} Location={x},{y}/>"
 
 
-S0 = ["; Section S0: the main page's frame, tabs and keys",
-      text("BT_TITLE", 70, 16, 24, 700), text("BT_PHONE", 120, 80), text("BT_MUSIC", 420, 80),
-      icon("ICON", "bt_title", 0, 0), icon("ICON", "bt_panel", 0, 64), icon("ICON", "bt_list", 120, 150)]
-S0 += [icon("BUTTON1", "bt_tab", 100 + 300 * k, 70) for k in range(2)]
-S0 += [icon("BUTTON1", "bt_key_" + n, 10, 150 + 100 * k) for k, n in enumerate(["call", "end", "search"])]
-S1 = ["; Section S1: the keys of the device panels", icon("BUTTON1", "bt_key_back", 700, 0),
-      icon("BUTTON1", "bt_key_search", 700, 150)]
-S2 = ["; Section S2: the phonebook panel", icon("ICON", "bt_list", 120, 150), icon("BUTTON1", "bt_key_back", 700, 0)]
-S3 = ["; Section S3: the module upgrade page", icon("ICON", "bt_panel", 0, 64), icon("BUTTON1", "bt_key_back", 700, 0)]
+def flag(n0, n1, x, y):
+    return f"<Type=FLAG Name0={n0} Name1={n1} Location={x},{y}/>"
+
+
+def flash(names, x=0, y=0):
+    names = (list(names) + ["@"] * 6)[:6]
+    return "<Type=FLASH " + " ".join(f"Name{k}={n}" for k, n in enumerate(names)) + f" Location={x},{y}/>"
+
+
+# S0 texts: 0 clock, 1 title, 2 the music device's name, 3 the music tab's own title, 7 the
+# "connected" titles, 12 the connecting title, 14 the status line, 16 list names.
+S0_TEXTS = {0: ("BT_L04", 560, 20, 22, 700), 1: ("BT_TITLE", 80, 20, 22, 700), 2: ("BT_L04", 390, 240, 26, 700),
+            3: ("BT_L38", 80, 20, 22, 700), 7: ("BT_L04", 80, 20, 22, 700), 12: ("BT_TITLE", 80, 20, 22, 700),
+            14: ("BT_L21", 300, 250, 20, 400), 16: ("BT_L04", 140, 100, 22, 400)}
+S0 = ["; Section S0: the main page's frame, tabs, keys and lists"]
+S0 += [text(*S0_TEXTS.get(k, ("BT_L04", 0, 0, 20, 400))) for k in range(20)]
+# Icons: 0 the title bar, 1 the panel behind the lists, 22 a pressed bottom key; the rest unused.
+S0 += [icon("ICON", {0: "bt_title", 1: "bt_panel", 22: "bt_soft_p"}.get(k, "@"),
+            {0: 0, 1: 0, 22: 200}.get(k, 0), {0: 0, 1: 64, 22: 400}.get(k, 0)) for k in range(39)]
+# Flags: 0 home, 1 back, 3 the overlay menu key.
+FLAGS = {0: ("bt_home", "bt_home_p", 8, 4), 1: ("bt_back", "bt_back_p", 736, 4), 3: ("bt_menu", "bt_menu_p", 664, 4)}
+S0 += [flag(*FLAGS.get(k, ("@", "@", 0, 0))) for k in range(9)]
+# Buttons: 0, 1, 3 the title keys; 4 to 7 the bottom keys; 8 to 24 the dial pad and the search keys;
+# 25 to 29 the list rows; 30, 31 and 47 the overlay menu rows; 32 to 41 the row buttons.
+BUTTONS = {0: ("bt_home", 8, 4), 1: ("bt_back", 736, 4), 2: ("@", 0, 0), 3: ("bt_menu", 664, 4),
+           4: ("bt_soft_music", 0, 400), 5: ("bt_soft_fav", 200, 400), 6: ("bt_soft_book", 400, 400),
+           7: ("bt_soft_dial", 600, 400), 23: ("bt_menu_row", 250, 300), 24: ("bt_menu_row", 250, 300),
+           30: ("bt_menu_row", 480, 80), 31: ("bt_menu_row", 480, 150), 47: ("bt_menu_row", 480, 220)}
+for k in range(8, 23):  # the pad: 1-9, *, 0, #, then the call, delete and hang-up keys
+    r, c = divmod(k - 8, 3)
+    BUTTONS[k] = ("bt_key", 300 + 100 * c, 90 + 62 * r)
+for k in range(25, 30):
+    BUTTONS[k] = ("bt_row", 120, 90 + 60 * (k - 25))
+for k in range(32, 42):
+    BUTTONS[k] = ("bt_key", 600 if k < 37 else 500, 88 + 60 * ((k - 32) % 5))
+S0 += [icon("BUTTON1", *BUTTONS.get(k, ("@", 0, 0))) for k in range(48)]
+S0 += [flash([]) for _ in range(10)]
+S0 += [flash(["bt_soft_dim", "bt_soft_dim", "bt_soft_dial"]),
+       flash(["bt_soft_dim", "bt_soft_phone", "bt_soft_book", "@"])]
+S1 = ["; Section S1: the keys of the call screen"] + [icon("BUTTON1", "@", 0, 0) for _ in range(18)]
+S2 = ["; Section S2: the phonebook panel"] + [icon("ICON", "@", 0, 0) for _ in range(36)]
+S2 += [icon("BUTTON1", "@", 0, 0) for _ in range(23)] + [flash([]) for _ in range(9)]
+# S3: the music panel. Icon 0 the cover, icon 1 the key strip (its top is the end of the swipe
+# zone), icon 2 the ninth key pressed; button 0 the phone key, 1 to 9 the player keys.
+S3 = ["; Section S3: the music panel", icon("ICON", "bt_mp_art", 100, 96), icon("ICON", "bt_mp_strip", 0, 300),
+      icon("ICON", "bt_mp_extra_p", 560, 313)]
+MP_KEYS = [("phone", 20, 110), ("rep", 20, 313), ("shuf", 100, 313), ("eq", 180, 313), ("voldn", 640, 313),
+           ("volup", 720, 313), ("prev", 290, 313), ("play", 365, 313), ("next", 440, 313), ("extra", 560, 313)]
+S3 += [icon("BUTTON1", "bt_mp_" + n, x, y) for n, x, y in MP_KEYS]
+S3 += [flash(["bt_mp_phone_on", "bt_mp_phone_on_p", "@", "bt_mp_phone_p"]),
+       flash(["bt_mp_shuf_on", "bt_mp_eq_on", "bt_mp_voldn_p", "bt_mp_volup_p", "bt_mp_rep_on"]),
+       flash(["bt_mp_prev_p", "bt_mp_play_p", "bt_mp_next_p"]),
+       flash([f"dyn_f{k}" for k in range(6)]), flash([f"dyn_f{k}" for k in range(6, 10)])]
 lines = ["; Bluetooth program layout: four sections"]
 for section in (S0, S1, S2, S3):
     lines += [section[0], "<START/>"] + section[1:] + ["<END/>"]
@@ -79,28 +164,55 @@ with open(os.path.join(out, "BlueTooth.inf"), "w", encoding="utf-16-le", newline
     f.write("\ufeff" + "\r\n".join(lines) + "\r\n")
 
 # ---- Texts --------------------------------------------------------------------------------------
+# 62 entries in entry order; the pages name them by number. "@" is an empty text.
 FONT = "Tahoma"
-EN = [("BT_TITLE", "Bluetooth"), ("BT_PHONE", "Phone"), ("BT_MUSIC", "Music"), ("BT_VERSION", "Module_version")]
+ENTRIES = 62
+NAMED = {0: "BT_TITLE", 1: "BT_PHONE", 2: "BT_MUSIC", 3: "BT_VERSION"}
+EN = {0: "Bluetooth", 1: "Phone", 2: "Music", 3: "Module_version", 21: "Connecting...", 22: "Disconnecting...",
+      32: "No_device_connected.", 33: "Open_the_menu_and", 34: "search_for_your_phone,", 35: "or_pick_a_paired_one.",
+      37: "Connected:_", 38: "Bluetooth_music"}
 SUFFIXES = ["EN", "Portugal", "Spain", "TChinese", "Chinese", "Russia", "Hebrew", "ARBIC", "German", "ITA",
             "Dutch", "French"]
-# The texts these pages show, translated; the rest stays English until their pages are written.
+# The texts these pages show, translated, in the order of the EN keys above.
 TRANSLATED = {
-    "Portugal": ["Bluetooth", "Telefone", "Música", "Versão_do_módulo"],
-    "Spain": ["Bluetooth", "Teléfono", "Música", "Versión_del_módulo"],
-    "TChinese": ["藍牙", "電話", "音樂", "模組版本"],
-    "Chinese": ["蓝牙", "电话", "音乐", "模块版本"],
-    "Russia": ["Bluetooth", "Телефон", "Музыка", "Версия_модуля"],
-    "Hebrew": ["בלוטות'", "טלפון", "מוזיקה", "גרסת_מודול"],
-    "ARBIC": ["بلوتوث", "هاتف", "موسيقى", "إصدار_الوحدة"],
-    "German": ["Bluetooth", "Telefon", "Musik", "Modulversion"],
-    "ITA": ["Bluetooth", "Telefono", "Musica", "Versione_modulo"],
-    "Dutch": ["Bluetooth", "Telefoon", "Muziek", "Moduleversie"],
-    "French": ["Bluetooth", "Téléphone", "Musique", "Version_du_module"],
+    "Portugal": ["Bluetooth", "Telefone", "Música", "Versão_do_módulo", "A_ligar...", "A_desligar...",
+                 "Nenhum_aparelho_ligado.", "Abra_o_menu_e", "procure_o_seu_telefone,", "ou_escolha_um_emparelhado.",
+                 "Ligado:_", "Música_Bluetooth"],
+    "Spain": ["Bluetooth", "Teléfono", "Música", "Versión_del_módulo", "Conectando...", "Desconectando...",
+              "Ningún_dispositivo_conectado.", "Abra_el_menú_y", "busque_su_teléfono,", "o_elija_uno_emparejado.",
+              "Conectado:_", "Música_Bluetooth"],
+    "TChinese": ["藍牙", "電話", "音樂", "模組版本", "連線中...", "中斷連線中...", "未連接裝置。", "請開啟選單",
+                 "搜尋您的手機，", "或選擇已配對的裝置。", "已連接：", "藍牙音樂"],
+    "Chinese": ["蓝牙", "电话", "音乐", "模块版本", "连接中...", "断开中...", "未连接设备。", "请打开菜单",
+                "搜索您的手机，", "或选择已配对的设备。", "已连接：", "蓝牙音乐"],
+    "Russia": ["Bluetooth", "Телефон", "Музыка", "Версия_модуля", "Подключение...", "Отключение...",
+               "Устройство_не_подключено.", "Откройте_меню_и", "найдите_свой_телефон,", "или_выберите_сопряжённый.",
+               "Подключено:_", "Музыка_Bluetooth"],
+    "Hebrew": ["בלוטות'", "טלפון", "מוזיקה", "גרסת_מודול", "מתחבר...", "מתנתק...", "אין_מכשיר_מחובר.",
+               "פתחו_את_התפריט", "וחפשו_את_הטלפון,", "או_בחרו_מכשיר_מוצמד.", "מחובר:_", "מוזיקת_בלוטות'"],
+    "ARBIC": ["بلوتوث", "هاتف", "موسيقى", "إصدار_الوحدة", "جار_الاتصال...", "جار_قطع_الاتصال...",
+              "لا_يوجد_جهاز_متصل.", "افتح_القائمة", "وابحث_عن_هاتفك،", "أو_اختر_جهازا_مقترنا.", "متصل:_",
+              "موسيقى_بلوتوث"],
+    "German": ["Bluetooth", "Telefon", "Musik", "Modulversion", "Verbinde...", "Trenne...", "Kein_Gerät_verbunden.",
+               "Öffnen_Sie_das_Menü", "und_suchen_Sie_Ihr_Telefon", "oder_wählen_Sie_ein_gekoppeltes.", "Verbunden:_",
+               "Bluetooth-Musik"],
+    "ITA": ["Bluetooth", "Telefono", "Musica", "Versione_modulo", "Connessione...", "Disconnessione...",
+            "Nessun_dispositivo_connesso.", "Aprite_il_menu_e", "cercate_il_telefono,", "o_sceglietene_uno_associato.",
+            "Connesso:_", "Musica_Bluetooth"],
+    "Dutch": ["Bluetooth", "Telefoon", "Muziek", "Moduleversie", "Verbinden...", "Verbreken...",
+              "Geen_apparaat_verbonden.", "Open_het_menu_en", "zoek_uw_telefoon,", "of_kies_een_gekoppeld_apparaat.",
+              "Verbonden:_", "Bluetooth-muziek"],
+    "French": ["Bluetooth", "Téléphone", "Musique", "Version_du_module", "Connexion...", "Déconnexion...",
+               "Aucun_appareil_connecté.", "Ouvrez_le_menu_et", "cherchez_votre_téléphone,", "ou_choisissez-en_un_appairé.",
+               "Connecté_:_", "Musique_Bluetooth"],
 }
 for suffix in SUFFIXES:
-    texts = TRANSLATED.get(suffix, [t for _, t in EN])
+    texts = dict(EN)
+    if suffix in TRANSLATED:
+        texts.update(zip(EN.keys(), TRANSLATED[suffix]))
     rows = ["; Bluetooth program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
-    rows += [f"<Type=LANGUAGE TextId={tid} TextFont={FONT} Text={t}/>" for (tid, _), t in zip(EN, texts)]
+    rows += [f"<Type=LANGUAGE TextId={NAMED.get(k, f'BT_L{k:02d}')} TextFont={FONT} Text={texts.get(k, '@')}/>"
+             for k in range(ENTRIES)]
     rows += ["<END/>", "<FILEEND/>"]
     with open(os.path.join(out, "text", f"BlueToothTxt{suffix}.inf"), "w", encoding="utf-16-le", newline="") as f:
         f.write("\ufeff" + "\r\n".join(rows) + "\r\n")

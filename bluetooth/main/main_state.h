@@ -1,0 +1,107 @@
+// The main page's own state: what the painter remembers between frames and what the touch
+// handling keeps from a pen-down to its pen-up. All of it lives on the UI thread.
+#pragma once
+
+#include "bt_page.h"
+#include "framework/app_frame.h"
+
+// ---- Painter (frame, music tab) -------------------------------------------------------------------
+extern int ShownHour;
+extern int ShownMinute;
+extern BYTE LastLinkState;
+extern DWORD OverlayOpen;
+extern int AnimFrame;
+extern int BgFrameDivider;
+extern DWORD IdleStartTick;
+extern DWORD IdleExpired;
+extern int NoDeviceStep;
+extern int RingFrame;
+extern char PairedNames[BT_LIST_MAX][BT_NAME_LEN];  // the names the list's textures were made from
+
+// ---- Touch handling -------------------------------------------------------------------------------
+extern int HighlightId;
+extern DWORD PenDownTick;
+extern DWORD PenUpTick;
+extern DWORD ZeroKeyTick;
+extern DWORD SwipeArmed;
+extern DWORD ListDragActive;
+extern int ListScrollOffset;
+extern int ListVelocity;
+
+// ---- Panels of the phone tab (their keys and painters use them) -------------------------------------
+extern DWORD InCallKeypadOpen;
+extern int InCallDigitCount;
+extern char InCallDigits[30];
+extern DWORD FavouriteKeypadOpen;
+extern int FavouriteEditCount;
+extern char FavouriteEdit[FAVOURITE_LEN + 1];
+extern DWORD FavouritesPrepared;
+extern DWORD BookMenuOpen;
+extern DWORD BookConfirmOpen;
+extern int BookMenuChoice;
+extern int BookSelectedRow;
+extern DWORD BookRowsStale;
+extern int BookRowScroll;
+extern DWORD BookDragActive;
+extern int BookLetterCount;
+extern char BookLetters[5];
+extern int BookLetterBytes;
+extern WCHAR BookLettersWide[5];
+extern int TapKey;
+extern int TapCount;
+extern DWORD BookPromptShown;
+extern DWORD BookPaging;
+extern DWORD BookRowTick;
+
+// Every field above back to zero (program start, tests).
+void ResetMainPageState();
+
+// ---- Texture slots of the page --------------------------------------------------------------------
+constexpr int SLOT_CLOCK = 0;
+constexpr int SLOT_TITLE = 1;
+constexpr int SLOT_DEVICE_NAME = 4;
+constexpr int SLOT_LIST_FIRST = 5;
+constexpr int SLOT_NO_DEVICE_FIRST = 8;
+constexpr int SLOT_STATUS = 15;
+constexpr WORD TEXTURE_BG = 0x4208;
+
+// Language entry 37 is the prefix of the "connected" titles.
+constexpr DWORD LANG_CONNECTED = 37;
+constexpr DWORD LANG_CONNECTING = 21;
+constexpr DWORD LANG_DISCONNECTING = 22;
+constexpr DWORD LANG_NO_DEVICE_FIRST = 32;
+
+// ---- Pieces shared by the painters ----------------------------------------------------------------
+// A link is plainly connected when bit 0 is set and bit 1 clear.
+inline bool PlainlyConnected(BYTE link) { return (link & 0x01) && !(link & 0x02); }
+// The text of language entry n, "_" shown as a blank; empty for an entry that is not there or "@".
+void LanguageEntryText(DWORD n, WCHAR* out, DWORD outUnits);
+// Makes `slot` from the SkinText with `text` (UTF-16); an empty text leaves the slot free.
+void MakeSlot(int slot, const SkinText& style, const WCHAR* text);
+// LANG37 followed by the 8-bit name (at most `nameLen` bytes).
+void MakeConnectedTitle(int slot, const SkinText& style, const char* name, DWORD nameLen);
+void DrawIcon(WORD* buffer, const SkinIcon& icon);
+void DrawImageAt(WORD* buffer, const WCHAR* name, int x, int y, int mode = 512);
+bool IsEmptyImageName(const WCHAR* name);
+RECT TitleRect(const SkinText& t);
+RECT StatusRect(const SkinText& t);
+void DrawSlot(WORD* buffer, const RECT& rect, int align, int slot);
+void DrawSoftKeys(WORD* buffer, BYTE link, bool searchDone);
+// The `PenDown` rule: a highlight drawn once the pen is up ends with this frame.
+void EndHighlightIfReleased();
+
+// ---- Music tab (music_tab.cpp) --------------------------------------------------------------------
+void MusicTabTextures();
+void MusicTabStaticLayer(WORD* buffer);
+void MusicTabPanel(WORD* buffer);
+void MusicTabFirstPaint(WORD* buffer);
+void MusicTabFirstTextures();
+// A released swipe over the player panel skips a track.
+void EvaluateSwipe();
+
+// ---- Touch (button_map.cpp, touch_up.cpp) -----------------------------------------------------------
+// The id the button map gives the point in the page's present state. With `sideEffects` the
+// touch-down's own rules apply (drags, swipe, idle clock, highlight); without them the release's.
+int FindButtonId(POINT p, bool touchDown);
+void PageTouchDown();
+void PageTouchUp();

@@ -1,0 +1,78 @@
+// The Bluetooth main page on a whole unit against the simulated module: the bottom key opens the
+// music tab, the player keys and a swipe reach the module, the phone key goes back, the overlay key
+// toggles the menu.
+#include <gtest/gtest.h>
+
+#include "setting_unit_run.h"
+
+namespace btsys {
+namespace {
+
+using settingsys::ReadPng;
+using settingsys::SettingUnit;
+
+constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
+// The page is up once the connected phone's title was painted after the module answered.
+constexpr const char* kPageUp =
+    "mode 50\n"
+    "expect-foreground \"Bluetooth\" within 10000\n"
+    "expect-log [BtModule] sent SC101 within 5000\n"
+    "probe 90 440 #E53935 tol 24 within 5000\n";  // the music key's note on the bottom bar
+
+TEST(BluetoothMainPage, TheMusicTabPlaysSkipsAndGoesBack) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const systest::fs::path music = u.base() / "music.png";
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
+                                 "tap 100 440\n"                      // the music key
+                                 "expect-cmd 34 07 within 3000\n"
+                                 "probe 10 301 #E53935 tol 24 within 5000\n"  // the player's key strip
+                                 "screenshot " + music.string() + "\n"
+                                 "tap 400 348\n"                      // play
+                                 "expect-log [BtModule] got mp within 3000\n"
+                                 "expect-log [BtModule] sent MS1 within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "tap 475 348\n"                      // next
+                                 "expect-log [BtModule] got mf within 3000\n"
+                                 "tap 325 348\n"                      // previous
+                                 "expect-log [BtModule] got mb within 3000\n"
+                                 "drag 600 200 300 200 300\n"         // a swipe to the left: next
+                                 "expect-log [BtModule] got mf within 3000\n"
+                                 "drag 300 200 600 200 300\n"         // to the right: previous
+                                 "expect-log [BtModule] got mb within 3000\n"
+                                 "tap 400 348\n"                      // pause
+                                 "expect-log [BtModule] got mu within 3000\n"
+                                 "tap 55 145\n"                       // the phone key
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "probe 10 301 #1B1F24 tol 24 within 5000\n");  // the strip is gone
+    ASSERT_EQ(0, code) << u.Output();
+    const auto p = ReadPng(music);
+    ASSERT_TRUE(p.has_value());
+    // The device's name is written in the player panel beside the cover.
+    const int nameLeft = p->BrightLeft(380, 240, 700, 290);
+    EXPECT_GE(nameLeft, 390) << "the music device's name starts at its place";
+    EXPECT_LE(nameLeft, 420) << "the music device's name is there";
+}
+
+TEST(BluetoothMainPage, AReleaseAwayFromTheKeyDoesNothing) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // Down on the music key, up on the favourites key: no action, so no 34 07; the music key
+    // pressed and released afterwards still works.
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
+                                 "down 100 440\n"
+                                 "up 300 440\n"
+                                 "mark released-away\n"
+                                 "tap 100 440\n"
+                                 "expect-cmd 34 07 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::string log = u.Events();
+    const std::size_t away = log.find("released-away");
+    ASSERT_NE(away, std::string::npos);
+    const std::size_t word = log.find("\"bytes\":\"34 07\"");
+    ASSERT_NE(word, std::string::npos);
+    EXPECT_GT(word, away) << "the release away from the key ran its action";
+}
+
+}  // namespace
+}  // namespace btsys
