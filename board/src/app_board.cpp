@@ -170,6 +170,12 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         camera_.OnStatusRecord(r);
     });
     model_ = std::make_unique<McuModel>(*link_);
+    // The MCU plays what the media link serves: the music list of the source it shows.
+    model_->media().SetHooks({[this] { return media_.Position(); },
+                              [this](std::uint16_t dir, std::uint16_t file) {
+                                  std::string why;
+                                  return media_.Play(media_.State().playType, dir, file, &why);
+                              }});
     if (options.startMode) model_->SetStartMode(*options.startMode);
 
     if (!media_.Open(options.media, error)) return false;
@@ -384,7 +390,8 @@ bool Board::WaitStopFor(std::chrono::milliseconds span) {
 }
 
 // The home page's clock has a second hand: while the unit shows it, the MCU reports the time at
-// every second of the wall clock. Other Modes keep the time of their own records.
+// every second of the wall clock, and while a media screen shows a playing item, its time played.
+// Other Modes keep the time of their own records.
 void Board::ClockWorker() {
     constexpr std::uint8_t kHomeMode = 0x10;
     constexpr std::uint8_t kAvInputMode = 0xE3;
@@ -398,6 +405,8 @@ void Board::ClockWorker() {
         if (link_) link_->RefreshClock(kHomeMode, clock);
         // The AV input's records go on while the camera shows, as the MCU reports its input.
         if (link_) link_->RefreshClock(kAvInputMode, clock);
+        // A playing item's time goes on.
+        if (model_) model_->RefreshMedia();
         lock.lock();
     }
 }

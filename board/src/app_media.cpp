@@ -277,6 +277,19 @@ bool MediaLink::SetDiscStatus(std::span<const std::uint8_t> bytes, std::string* 
     return false;
 }
 
+MediaPosition MediaLink::Position() const {
+    std::lock_guard g(lock_);
+    const std::vector<MediaFolder>& folders = Library().List(state_.playType);
+    MediaPosition at;
+    at.folders = static_cast<std::uint16_t>(folders.size());
+    if (state_.curDir >= folders.size() || folders[state_.curDir].files.empty()) return at;
+    at.ok = true;
+    at.dir = state_.curDir;
+    at.file = state_.curFile;
+    at.files = static_cast<std::uint16_t>(folders[state_.curDir].files.size());
+    return at;
+}
+
 MediaState MediaLink::State() const {
     std::lock_guard g(lock_);
     return state_;

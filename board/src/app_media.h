@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "board/receive_filler.h"
+#include "mcu_media.h"
 
 namespace board {
 
@@ -58,6 +59,8 @@ public:
     bool SetDiscStatus(std::span<const std::uint8_t> bytes, std::string* error);
 
     MediaState State() const;
+    // The playing item's place in its list: folder, file, the folder's file count.
+    MediaPosition Position() const;
 
 private:
     const MediaLibrary& Library() const;  // of the current source; the iPod presents the USB stick

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "mcu_media.h"
 #include "mcu_radio.h"
 #include "mcu_settings.h"
 #include "mcu_sound.h"
@@ -90,12 +91,16 @@ public:
     void FillModeFields(StatusFields* f) const;
     std::tm Now() const { return settings_.Now(); }  // the model's clock
     UpgradeModel& upgrade() { return upgrade_; }
+    MediaPlayer& media() { return media_; }
+    // While a media screen is up and the item plays, the record again with the time played.
+    void RefreshMedia();
 
 private:
     bool SendFields(StatusFields f);
 
     McuLink& link_;
     RadioModel radio_;
+    MediaPlayer media_;
     McuSettings settings_;
     McuSound sound_;
     UpgradeModel upgrade_;

@@ -61,6 +61,7 @@ constexpr char kMcuVersion[] = "MCU-KVR-3.2.07";
 constexpr char kDvdVersion[] = "DVD-LX-1.18";
 constexpr std::uint8_t kVersionMode = 0x16;
 constexpr std::uint8_t kRadioMode = 0x20;
+constexpr std::uint8_t kMediaPlayMode = 0x30, kMediaListMode = 0x31;
 // Home records say: nine home icons.
 constexpr std::uint8_t kModelOptions = 0x01;
 
@@ -117,6 +118,14 @@ bool McuModel::SendFields(StatusFields f) {
 
 void McuModel::FillModeFields(StatusFields* f) const {
     if (f->mode == kRadioMode) radio_.Fill(f);
+    if (f->mode == kMediaPlayMode || f->mode == kMediaListMode) media_.Fill(f);
+}
+
+void McuModel::RefreshMedia() {
+    const std::uint8_t mode = Mode();
+    if ((mode != kMediaPlayMode && mode != kMediaListMode) || !media_.Playing()) return;
+    const std::vector<std::uint8_t> last = link_.LastStatus();
+    SendMode(mode, last.size() > 0x40 ? last[0x40] : 0);
 }
 
 void McuModel::OnCommand(std::span<const std::uint8_t> record) {
@@ -125,6 +134,16 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
         plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"radio\",\"known\":true");
         // The radio answers while it is up; otherwise the word only changes what it will show.
         if (Mode() == kRadioMode) SendMode(kRadioMode);
+        return;
+    }
+    if (media_.OnWord(record)) {
+        plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"media\",\"known\":true");
+        // The player answers while a media screen is up, for the source it shows.
+        const std::uint8_t mode = Mode();
+        if (mode == kMediaPlayMode || mode == kMediaListMode) {
+            const std::vector<std::uint8_t> last = link_.LastStatus();
+            SendMode(mode, last.size() > 0x40 ? last[0x40] : 0);
+        }
         return;
     }
     const Word* w = FindWord(record);

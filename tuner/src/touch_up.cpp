@@ -3,7 +3,9 @@
 // actions, and the radio gestures (swipes seek, side taps step, presets short and long).
 #include <cstdlib>
 
+#include "playback_screen.h"
 #include "radio_screen.h"
+#include "receive/mirelo.h"
 
 namespace {
 
@@ -187,6 +189,187 @@ void StyleScreenAction(DWORD id) {
     else if (id >= 30 && id <= 58) StyleAction(id, true);
 }
 
+// ---- Playback and media status screens ---------------------------------------------------------
+constexpr BYTE GROUP_MEDIA = 0x40;
+constexpr int SEEK_BAR = 453;
+
+bool IpodSource() { return MediaByte(0x40) == 4; }
+
+DWORD LastHit(const RECT* rects, DWORD from, DWORD to, POINT p, DWORD base) {
+    DWORD id = 0;
+    for (DWORD k = from; k <= to; ++k)
+        if (In(rects[k], p)) id = k + base;
+    return id;
+}
+
+bool PlaybackEnlarged(DWORD k) { return k <= 9 || k == 14; }
+
+DWORD PlaybackReleaseId(POINT p) {
+    DWORD id = FirstHit(g_PlaybackRects, 0, 16, p, PlaybackEnlarged);
+    if (Kept(0x20) != 0 && In(g_RadioRects[28], p)) id = 90;
+    if (MediaByte(0x41) == 1)
+        if (DWORD k = FirstHit(g_PlaybackRects, 17, 21, p, nullptr)) id = k + 52;
+    if (SideMenuOpen.load() == 0 && StylePanelOpen.load() == 0) {
+        if (GetIPODAudioBook() != 0 && IpodSource())
+            for (int j = 0; j <= 5; ++j)
+                if (In({133 * j, 400, 133 * j + 132, 480}, p)) id = 20 + static_cast<DWORD>(j);
+        if (Kept(0x20) == 2) {
+            const int y = g_S2Flag[9].y;
+            if (In({616, y, 788, y + 36}, p)) id = 69;
+        }
+    }
+    if (SideMenuOpen.load() == 1) {
+        if (In(g_PlaybackRects[16], p)) id = 17;
+    } else if (StylePanelOpen.load() == 1) {
+        if (DWORD k = LastHit(g_StylePanelRects, 0, STYLE_RECTS - 1, p, 30)) id = k;
+    }
+    if (SeekDrag == 1) {
+        id = 99;
+        const int pos = p.x - g_S2Icon[9].x;
+        SeekPos = static_cast<DWORD>(pos < 0 ? 0 : pos > SEEK_BAR ? SEEK_BAR : pos);
+    }
+    if (SwipeActive == 1) {
+        SwipeActive = 0;
+        SlideStart = 1;
+        if (SwipeDx < -100) id = 98;
+        else if (SwipeDx > 100) id = 97;
+    }
+    return id;
+}
+
+void Slide(int dx) {
+    SlideStart = 1;
+    SwipeDx = dx;
+}
+
+void IpodBack() {
+    if (BrowserPlayFlag.load() == 0) {
+        WriteMcuWord(GROUP_COMMON, 0x01);
+    } else {
+        WriteMcuWord(GROUP_COMMON, 0xFF);
+        BrowserPlayFlag = 0;
+    }
+}
+
+void Seek() {
+    const DWORD length = ((MediaByte(0x42) & 0x1Fu) * 60u + MediaByte(0x43)) * 60u + MediaByte(0x44);
+    const DWORD t = length * SeekPos / SEEK_BAR;
+    const BYTE word[6] = {GROUP_MEDIA, 0x1F, 0x00, static_cast<BYTE>(t / 3600), static_cast<BYTE>(t % 3600 / 60),
+                          static_cast<BYTE>(t % 60)};
+    WriteMcu(word, 6);
+    SeekTime = GetTickCount();
+}
+
+void NextFolder() {
+    const BYTE content = MediaByte(0x41);
+    if (IpodSource()) {
+        if (GetIPODControlStatus() != 1) IpodBack();
+        return;
+    }
+    if (content != 4 && content != 5) return;
+    const int total = GetMusicDirTotal();
+    DWORD dir = 0, file = 0;
+    if (total > 1 && GetPlayItemSn(&dir, &file) != 0) {
+        DWORD next = dir + 1;
+        if (next >= static_cast<DWORD>(total)) next = 0;
+        const BYTE word[7] = {GROUP_MEDIA, 0x22, static_cast<BYTE>(next >> 8), static_cast<BYTE>(next & 0xFF), 0, 0, 1};
+        WriteMcu(word, 7);
+    } else {
+        WriteMcuWord(GROUP_COMMON, 0xFF);
+    }
+}
+
+void PlaybackAction(DWORD id) {
+    const bool panel = SideMenuOpen.load() == 1 || StylePanelOpen.load() == 1;
+    switch (id) {
+        case 1: WriteMcuWord(GROUP_COMMON, 0x02); return;
+        case 2:
+            if (panel) {
+                WriteMcuWord(GROUP_COMMON, 0xFF);
+                StylePanelOpen = 0;
+                SideMenuOpen = 0;
+                BgSaved = 0;
+            } else if (IpodSource()) {
+                if (GetIPODControlStatus() != 1) IpodBack();
+            } else {
+                WriteMcuWord(GROUP_COMMON, 0x01);
+            }
+            return;
+        case 3: WriteMcuWord(GROUP_COMMON, 0x04); return;
+        case 4:
+            WriteMcuWord(GROUP_COMMON, 0xFF);
+            if (SideMenuOpen.load() == 0) {
+                SideMenuOpen = 1;
+                MenuSlideStep = 0;
+                OverlayBuild = 0;
+                StylePanelOpen = 0;
+                MenuSlideDone = 0;
+            } else {
+                SideMenuOpen = 0;
+            }
+            BgSaved = 0;
+            return;
+        case 5: WriteMcuWord(GROUP_MEDIA, 0x20); return;
+        case 6: WriteMcuWord(GROUP_MEDIA, 0x0C); return;
+        case 7: WriteMcuWord(GROUP_COMMON, 0x0D); return;
+        case 8: WriteMcuWord(GROUP_COMMON, 0x0C); return;
+        case 9: WriteMcuWord(GROUP_COMMON, 0x09); return;
+        case 10: WriteMcuWord(GROUP_COMMON, 0x0A); return;
+        case 11: NextFolder(); return;
+        case 12: case 23: case 71: WriteMcuWord(GROUP_MEDIA, 0x02); Slide(200); return;
+        case 13: case 24: case 72: WriteMcuWord(GROUP_MEDIA, 0x03); return;
+        case 14: case 25: case 73: WriteMcuWord(GROUP_MEDIA, 0x01); Slide(-200); return;
+        case 15: WriteMcuWord(GROUP_COMMON, 0x13); return;
+        case 16: case 21: WriteMcuWord(IpodSource() ? GROUP_MEDIA : GROUP_COMMON, IpodSource() ? 0x27 : 0x01); return;
+        case 17:
+            WriteMcuWord(GROUP_COMMON, 0xFF);
+            StyleTab = 1;
+            StylePanelOpen = 1;
+            SideMenuOpen = 0;
+            BgSaved = 0;
+            return;
+        case 20: if (IpodSource() && GetIPODControlStatus() != 1) IpodBack(); return;
+        case 22: WriteMcuWord(GROUP_MEDIA, 0x2D); return;
+        case 69: WriteMcuWord(GROUP_COMMON, 0x18); return;
+        case 70: WriteMcuWord(GROUP_COMMON, 0x01); return;
+        case 90: WriteMcuWord(GROUP_COMMON, 0x17); return;
+        case 97: WriteMcuWord(GROUP_MEDIA, 0x02); return;
+        case 98: WriteMcuWord(GROUP_MEDIA, 0x01); return;
+        case 99: Seek(); return;
+        default: break;
+    }
+    if (id >= 30 && id <= 41) StyleAction(id, false);
+}
+
+DWORD MediaStatusReleaseId(POINT p) {
+    DWORD id = FirstHit(g_PlaybackRects, 0, 3, p, nullptr);
+    if (SideMenuOpen.load() == 1 && In(g_PlaybackRects[16], p)) id = 17;
+    if (StylePanelOpen.load() == 1)
+        if (DWORD k = LastHit(g_StylePanelRects, 0, STYLE_RECTS - 1, p, 30)) id = k;
+    if (In(g_RadioRects[28], p)) id = 90;
+    if (Kept(0x19) == 3 && (Kept(0x0B) & 0x01) && GetIPODControlStatus() == 1)
+        for (int j = 0; j <= 3; ++j)
+            if (In({206 + 160 * j, 404, 278 + 160 * j, 476}, p)) {
+                id = 20 + static_cast<DWORD>(j);
+                break;
+            }
+    return id;
+}
+
+void MediaStatusAction(DWORD id) {
+    switch (id) {
+        case 1: WriteMcuWord(GROUP_COMMON, 0x02); return;
+        case 2: WriteMcuWord(GROUP_COMMON, 0x01); return;
+        case 3: WriteMcuWord(GROUP_COMMON, 0x04); return;
+        case 20: WriteMcuWord(GROUP_MEDIA, 0x27); return;
+        case 21: WriteMcuWord(GROUP_MEDIA, 0x02); Slide(200); return;
+        case 22: WriteMcuWord(GROUP_MEDIA, 0x03); return;
+        case 23: WriteMcuWord(GROUP_MEDIA, 0x01); Slide(-200); return;
+        case 90: WriteMcuWord(GROUP_COMMON, 0x17); return;
+        default: return;
+    }
+}
+
 bool NoPanel() { return SideMenuOpen.load() == 0 && StylePanelOpen.load() == 0; }
 bool PanelVisible() { return (g_dwSysFlags.load() & SYSF_DYNAMIC_BG) == 0 || RecentTouch.load() == 1; }
 
@@ -203,9 +386,13 @@ void PageTouchUp() {
     DWORD id = 0;
     if (mode == UI_MODE_RADIO) id = RadioReleaseId(g_ptTouch);
     else if (mode == UI_MODE_STYLE) id = StyleScreenReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_PLAYBACK) id = PlaybackReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_MEDIA_STATUS) id = MediaStatusReleaseId(g_ptTouch);
     if (id != ActionButton) return;
     if (mode == UI_MODE_RADIO) RadioAction(id);
     else if (mode == UI_MODE_STYLE) StyleScreenAction(id);
+    else if (mode == UI_MODE_PLAYBACK) PlaybackAction(id);
+    else if (mode == UI_MODE_MEDIA_STATUS) MediaStatusAction(id);
     ActionButton = 0;
 }
 

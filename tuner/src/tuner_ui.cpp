@@ -1,7 +1,8 @@
 // The UI thread's paint step: one painter per screen, called only on request, under the drawing
 // mutex and only while the display library has the Tuner's own appid registered.
 #include "lumavex/lumavex.h"
-#include "tuner_state.h"
+#include "playback_screen.h"
+#include "radio_screen.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ struct ScreenPainter {
 // Screens whose painters are not here yet keep their status and paint nothing.
 const ScreenPainter kPainters[] = {
     {UI_MODE_RADIO, DrawRadioScreen},
+    {UI_MODE_PLAYBACK, DrawPlaybackScreen},
+    {UI_MODE_STYLE, DrawStyleScreen},
 };
 
 Painter FindPainter(DWORD mode) {

@@ -76,21 +76,24 @@ TEST_F(HoldRepeat, MusicKeysNeedMoreThanASecond) {
 
 TEST_F(TunerTest, SwipeOfExactlyAHundredPixelsStaysArmed) {
     UiMode = UI_MODE_PLAYBACK;
-    const std::vector<std::pair<int, DWORD>> cases = {{-101, 98}, {101, 97}};
-    for (const auto& [dx, id] : cases) {
+    // The hook turns a swipe past 100 pixels into the action of 98 or 97, which the release runs.
+    const std::vector<std::pair<int, std::vector<BYTE>>> cases = {{-101, {0x40, 0x01}}, {101, {0x40, 0x02}}};
+    for (const auto& [dx, words] : cases) {
         SwipeActive = 1;
         SwipeStartX = 400;
         ActionButton = 0;
         POINT p{400 + dx, 300};
+        g_ptTouch = p;
         OnTouchUp(0, &p);
-        EXPECT_EQ(ActionButton, id) << dx;
+        EXPECT_EQ(TakeWords(), words) << dx;
     }
     SwipeActive = 1;
     ActionButton = 0;
     POINT p{500, 300};
+    g_ptTouch = p;
     OnTouchUp(0, &p);
-    EXPECT_EQ(ActionButton, 0u);
-    EXPECT_EQ(SwipeActive, 1u) << "left for the touch-up action to clear";
+    EXPECT_TRUE(TakeWords().empty()) << "exactly 100 pixels is no swipe";
+    EXPECT_EQ(SwipeActive, 0u) << "the release's test ends it";
 }
 
 // A release on the radio screen: a sideways swipe across the middle seeks, a short tap on a side

@@ -189,6 +189,55 @@ T.svg("tun_listrow", 600, 2, f'<rect width="600" height="2" fill="{LIGHT}" fill-
 T.svg("tun_listsel", 600, 78, f'<rect x="2" y="2" width="596" height="74" rx="10" fill="{ACCENT}" fill-opacity="0.5"/>')
 T.svg("tun_listbar", 8, 300, f'<rect width="8" height="300" rx="4" fill="{MID}"/>')
 T.svg("tun_listthumb", 8, 40, f'<rect width="8" height="40" rx="4" fill="{ACCENT}"/>')
+
+# ---- Media playback screen -----------------------------------------------------------------------
+CTL_SIGNS = {
+    "prev": '<path d="M30 16 V44 M68 16 L40 30 L68 44 Z"/>',
+    "next": '<path d="M70 16 V44 M32 16 L60 30 L32 44 Z"/>',
+    "play": '<path d="M40 14 L66 30 L40 46 Z"/>',
+    "pause": '<path d="M40 16 V44 M60 16 V44"/>',
+    "folder": '<path d="M30 20 H46 L50 25 H72 V44 H30 Z"/>',
+    "list": '<path d="M32 20 H68 M32 30 H68 M32 40 H68"/>',
+    "back": '<path d="M56 16 L40 30 L56 44"/>',
+}
+for key, sign in CTL_SIGNS.items():
+    for state, fill, stroke in (("", MID, LIGHT), ("_dn", ACCENT, DARK)):
+        T.svg(f"tun_ctl_{key}{state}", 100, 60, f'<rect x="2" y="2" width="96" height="56" rx="12" fill="{fill}" '
+                                                f'fill-opacity="0.9" stroke="{ACCENT}" stroke-width="2"/>'
+                                                f'<g fill="none" stroke="{stroke}" stroke-width="4" stroke-linecap="round" '
+                                                f'stroke-linejoin="round">{sign}</g>')
+REPEAT_SIGNS = ['<path d="M26 20 H54 L48 14 M54 36 H26 L32 42" stroke-opacity="0.45"/>',
+                '<path d="M26 20 H54 L48 14 M54 36 H26 L32 42"/><path d="M40 24 V32" stroke-width="3"/>',
+                '<path d="M26 20 H54 L48 14 M54 36 H26 L32 42"/><rect x="36" y="24" width="8" height="8"/>',
+                '<path d="M26 20 H54 L48 14 M54 36 H26 L32 42"/>']
+for i, sign in enumerate(REPEAT_SIGNS):
+    T.svg(f"tun_pk_repeat{i}", 80, 56, f'<rect x="2" y="2" width="76" height="52" rx="10" fill="{MID}" fill-opacity="0.9" '
+                                       f'stroke="{ACCENT}" stroke-width="2"/><g fill="none" stroke="{ACCENT if i else LIGHT}" '
+                                       f'stroke-width="4" stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
+for i in range(2):
+    T.svg(f"tun_pk_shuffle{i}", 80, 56, f'<rect x="2" y="2" width="76" height="52" rx="10" fill="{MID}" fill-opacity="0.9" '
+                                        f'stroke="{ACCENT}" stroke-width="2"/><path d="M24 38 L56 18 M24 18 L36 26 M44 30 L56 38 '
+                                        f'M50 14 L56 18 L50 22 M50 34 L56 38 L50 42" fill="none" stroke="{ACCENT if i else LIGHT}" '
+                                        f'stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>')
+T.svg("tun_pbar", 473, 14, f'<rect x="1" y="1" width="471" height="12" rx="6" fill="{MID}" stroke="{LIGHT}" '
+                           f'stroke-opacity="0.4" stroke-width="1"/>')
+T.svg("tun_knob", 22, 28, f'<rect x="1" y="1" width="20" height="26" rx="8" fill="{LIGHT}" stroke="{ACCENT}" stroke-width="2"/>')
+T.svg("tun_pic_file", 150, 150, f'<rect x="2" y="2" width="146" height="146" rx="14" fill="{MID}" stroke="{ACCENT}" '
+                                f'stroke-width="3"/><path d="M60 104 V46 L104 38 V94" fill="none" stroke="{LIGHT}" '
+                                f'stroke-width="6"/><circle cx="52" cy="106" r="10" fill="{LIGHT}"/>'
+                                f'<circle cx="96" cy="96" r="10" fill="{LIGHT}"/>')
+T.svg("tun_pic_disc", 150, 150, f'<rect x="2" y="2" width="146" height="146" rx="14" fill="{MID}" stroke="{ACCENT}" '
+                                f'stroke-width="3"/><circle cx="75" cy="75" r="50" fill="none" stroke="{LIGHT}" '
+                                f'stroke-width="6"/><circle cx="75" cy="75" r="10" fill="{ACCENT}"/>')
+T.svg("tun_bubble", 120, 103, f'<rect x="2" y="30" width="116" height="44" rx="10" fill="{DARK}" stroke="{ACCENT}" '
+                              f'stroke-width="2"/>')
+TAG_SIGNS = {"title": '<path d="M8 18 V6 L18 4 V15"/><circle cx="6" cy="18" r="3"/><circle cx="16" cy="16" r="3"/>',
+             "artist": '<circle cx="12" cy="8" r="5"/><path d="M3 22 Q12 10 21 22"/>',
+             "album": '<circle cx="12" cy="12" r="9"/><circle cx="12" cy="12" r="2"/>'}
+for key, sign in TAG_SIGNS.items():
+    T.svg(f"tun_tag_{key}", 24, 24, f'<g fill="none" stroke="{ACCENT}" stroke-width="2.5" stroke-linecap="round">{sign}</g>')
+T.svg("tun_noticebox", 386, 286, f'<rect x="1" y="1" width="384" height="284" rx="20" fill="{DARK}" stroke="{ACCENT}" '
+                                 f'stroke-width="2"/>')
 T.manifest()
 
 # ---- The animated background: ten frames of waves drifting to the left -----------------------
@@ -312,29 +361,57 @@ s1_flashes[8] = flash(["tun_swatch0", "tun_swatch1", "tun_swatch2", "tun_swatch3
 s1_flashes[9] = flash([f"tun_swatch{i}" for i in range(6)], 157, 370)
 section("Section 1: radio screen, top bar and status overlay", s1_texts, s1_icons, s1_buttons, s1_flags, s1_flashes)
 
-# Section 2: media playback screen, animated background frames, notice icons, upgrade dialog.
-s2_texts = [text("STYLE_WAIT" if n == 28 else ids[75 + n]) for n in range(33)]
-s2_icons = [icon("tun_blank", 170 if n == 9 else 0, 380 if n == 6 else 0) for n in range(14)]
-s2_icons[10] = icon("tun_popup", 298, 137)  # the pop-up while a new colour theme is loaded
-p = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 640, 0), ("tun_sq80", 560, 0)]
-p += [("tun_key", 30 + 92 * i, 300) for i in range(8)]           # BUTTON1 4..11
-p += [("tun_key", 30 + 92 * i, 200) for i in range(6)]           # BUTTON1 12..17
-p += [("tun_key", 600 + 92 * (i % 2), 100 + 70 * (i // 2)) for i in range(4)]  # BUTTON1 18..21
+# Section 2: media playback screen, animated background frames, notice icons, the pop-ups.
+s2_text_place = {0: ("RADIO_FREQ", 0, 0, 22, 700), 1: ("RADIO_FREQ", 0, 0, 14, 400), 4: ("RADIO_FREQ", 164, 360, 18, 400),
+                 5: ("MEDIA_TITLE", 230, 182, 26, 700), 6: ("MEDIA_ARTIST", 230, 232, 22, 400),
+                 7: ("MEDIA_ALBUM", 230, 282, 22, 400), 24: ("NOTICE_2", 0, 0, 26, 700),
+                 28: ("NOTICE_OTHER", 0, 0, 20, 400), 30: ("MEDIA_PLAY", 0, 0, 14, 400),
+                 31: ("MEDIA_PAUSE", 0, 0, 14, 400), 32: ("IPOD_CONTROL", 0, 0, 22, 400)}
+s2_texts = []
+for n in range(33):
+    tid, x, y, size, weight = s2_text_place.get(n, (ids[75 + n], 0, 0, 20, 400))
+    s2_texts.append(text(tid, x, y, size, weight))
+s2_icon_place = {1: ("tun_presetbar", 0, 400), 3: ("tun_tag_artist", 196, 181), 4: ("tun_tag_album", 196, 231),
+                 5: ("tun_tag_title", 196, 281), 6: ("tun_pbar", 164, 336), 7: ("tun_blank", 164, 336),
+                 8: ("tun_pic_file", 30, 166), 9: ("tun_knob", 158, 329), 10: ("tun_popup", 298, 137),
+                 12: ("tun_bubble", 109, 240), 13: ("tun_pic_disc", 30, 166)}
+s2_icons = [icon(*s2_icon_place.get(n, ("tun_blank", 0, 0))) for n in range(14)]
+CTL_X = [31 + 133 * i for i in range(6)]
+p = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 560, 0), ("tun_sq80", 640, 0)]
+p += [("tun_k_loc", KEY_X[i], 95) for i in range(6)]                      # BUTTON1 4..9: the key row
+p += [(f"tun_ctl_{k}", CTL_X[i], 410) for i, k in enumerate(["folder", "prev", "play", "next", "list", "back"])]
+p += [("tun_menurow_sel", 480, 164)]                                     # BUTTON1 16: the side menu's row
+p += [(f"tun_ctl_{k}", CTL_X[1 + i], 410) for i, k in enumerate(["back", "prev", "play", "next", "list"])]
 s2_buttons = [icon(n, x, y, "BUTTON1") for n, x, y in p]
-s2_flags = [flag("tun_blank", "tun_blank", 0, 420 if n == 9 else 0) for n in range(18)]
+s2_flag_place = {0: ("tun_home", "tun_home", 0, 0), 1: ("tun_back", "tun_back", 720, 0),
+                 2: ("tun_phone", "tun_phone_dn", 566, 10), 3: ("tun_menu", "tun_menu", 640, 0),
+                 4: ("tun_pk_repeat0", "tun_pk_repeat3", KEY_X[0], 95), 13: ("tun_pk_repeat1", "tun_pk_repeat2", 0, 0),
+                 5: ("tun_pk_shuffle0", "tun_pk_shuffle1", KEY_X[1], 95), 16: ("tun_pk_shuffle1", "tun_pk_shuffle0", 0, 0),
+                 6: ("tun_k_loc", "tun_k_loc_on", KEY_X[2], 95), 7: ("tun_k_ta", "tun_k_ta_on", KEY_X[3], 95),
+                 8: ("tun_k_fm", "tun_k_fm_on", KEY_X[4], 95), 9: ("tun_k_am", "tun_k_am_on", KEY_X[5], 95),
+                 10: ("tun_ctl_folder", "tun_ctl_folder_dn", CTL_X[0], 410),
+                 11: ("tun_ctl_prev", "tun_ctl_prev_dn", CTL_X[1], 410),
+                 12: ("tun_ctl_next", "tun_ctl_next_dn", CTL_X[3], 410),
+                 14: ("tun_ctl_list", "tun_ctl_list_dn", CTL_X[4], 410), 17: ("tun_blank", "tun_blank", 616, 95)}
+s2_flags = [flag(*s2_flag_place.get(n, ("tun_blank", "tun_blank", 0, 0))) for n in range(18)]
 s2_flashes = []
 for n in range(13):
-    if n == 2:
+    if n == 1:
+        s2_flashes.append(flash(["tun_ctl_play", "tun_ctl_play_dn", "tun_ctl_pause", "tun_ctl_pause_dn"], CTL_X[2], 410))
+    elif n == 2:
         s2_flashes.append(flash([f"dyn_f{i}" for i in range(6)], 120, 100))
     elif n == 3:
         s2_flashes.append(flash([f"dyn_f{i}" for i in range(6, 10)] + ["tun_blank", "tun_nt_traffic"], 120, 100))
     elif n == 4:
         s2_flashes.append(flash(["tun_nt_disc", "tun_nt_eject", "tun_nt_nodisc", "tun_nt_usb", "tun_nt_phone",
                                  "tun_nt_card"], 350, 28))
-    elif n == 9:
-        s2_flashes.append(flash([], 212, 90))
-    elif n in (5, 6, 7):  # the waiting pop-up's spinner, frames 0..15
+    elif n in (5, 6, 7):  # the waiting pop-ups' spinner, frames 0..15
         s2_flashes.append(flash([f"tun_wait{(6 * (n - 5) + i) % 6}" for i in range(6)], 69, 40 if n == 5 else 0))
+    elif n == 8:
+        s2_flashes.append(flash(["tun_ctl_back", "tun_ctl_back_dn", "tun_ctl_back", "tun_ctl_back_dn", "tun_ctl_list",
+                                 "tun_ctl_list_dn"]))
+    elif n == 9:
+        s2_flashes.append(flash(["tun_noticebox"], 207, 97))
     else:
         s2_flashes.append(flash([]))
 section("Section 2: media playback screen and common media objects", s2_texts, s2_icons, s2_buttons, s2_flags, s2_flashes)

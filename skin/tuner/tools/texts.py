@@ -21,8 +21,8 @@ PTY = ["None", "News", "Current_Affairs", "Information", "Sport", "Education", "
 # the programme types 1..31, 93 and 94 the band units, 118..130 the radio states' texts).
 FIXED = {
     0: ("TUNER_NAME", "Tuner"), 1: ("RADIO_FM", "FM"), 2: ("RADIO_AM", "AM"), 3: ("RADIO_TITLE", "Radio"),
-    4: ("RADIO_BAND", "Band"), 5: ("RADIO_FREQ", "@"), 6: ("RADIO_PRESET", "Preset"), 7: ("MEDIA_USB", "USB"),
-    8: ("MEDIA_SD", "SD_Card"), 9: ("MEDIA_DISC", "Disc"), 10: ("MEDIA_MUSIC", "Music"), 11: ("MEDIA_PHOTO", "Photo"),
+    4: ("RADIO_BAND", "Band"), 5: ("RADIO_FREQ", "@"), 6: ("RADIO_PRESET", "Preset"), 7: ("MEDIA_DISC", "Disc"),
+    8: ("MEDIA_USB", "USB"), 9: ("MEDIA_SD", "SD_Card"), 10: ("MEDIA_MUSIC", "Music"), 11: ("MEDIA_PHOTO", "Photo"),
     12: ("MEDIA_VIDEO", "Video"), 13: ("MEDIA_AUDIO_CD", "Audio_CD"), 14: ("MEDIA_MP3", "MP3"), 15: ("MEDIA_DVD", "DVD"),
     16: ("MEDIA_FILES", "Files"), 17: ("MEDIA_NO_DEVICE", "No_Device"), 18: ("MENU_TITLE", "Menu"),
     19: ("RADIO_LIST_TITLE", "Programme_Type"), 20: ("MENU_AUTO_STORE", "Auto_Store"), 21: ("MENU_STYLE", "Style"),

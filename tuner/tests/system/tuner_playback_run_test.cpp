@@ -1,0 +1,70 @@
+// The playback screen on a whole unit with a media folder: the USB icon brings the Tuner's
+// playback screen with the playing file's tags, next and previous move the item.
+#include <gtest/gtest.h>
+
+#include "kvrtest/picture.h"
+#include "tuner_unit_run.h"
+
+#if defined(KVR_MEDIA_FIXTURE_DIR)
+
+namespace tunersys {
+namespace {
+
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    int Differences(const Shot& other, const int (&area)[4]) const {
+        int n = 0;
+        for (int y = area[1]; y < area[3]; ++y)
+            for (int x = area[0]; x < area[2]; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+                n += rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] || rgb[i + 2] != other.rgb[i + 2];
+            }
+        return n;
+    }
+};
+
+std::string Settled(const std::string& name) {
+    return "mark " + name + "\nexpect-event mark " + name +
+           "\nexpect-event frame frame\nexpect-event frame frame\nexpect-event frame frame\n";
+}
+constexpr int kTags[4] = {230, 160, 780, 310};
+// The default picture's edges at their resting places: the content has slid in. Coming in from
+// either side, one edge passes the other's place on the way; the last probe holds only at rest.
+constexpr const char* kAtRest = "probe 32 240 #E53935 tol 40 within 5000\nprobe 177 240 #E53935 tol 40 within 5000\n"
+                                "probe 32 240 #E53935 tol 40 within 5000\n";
+
+// The home page's USB icon (closed row, slot 2) sends 34 04; the MCU plays the stick's first file.
+std::string FromUsb(const std::string& body) {
+    return "expect-foreground \"Setting\" within 20000\n"
+           "probe 175 399 #E53935 within 5000\n"
+           "tap 314 427\nexpect-cmd 34 04 within 3000\n"
+           "expect-foreground \"Tuner\" within 10000\n" + body + "end\n";
+}
+
+TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const systest::fs::path first = u.base() / "first.png", next = u.base() / "next.png", back = u.base() / "back.png";
+    // Two seconds into the item its tags are read: the model's record says how far it played.
+    const std::string tagsDue = "mode 30 40=02 45=00 46=00 47=03\n";
+    // Folder 3 ("Rock") holds two songs of one album.
+    const int code = u.Run(FromUsb("media play 3 0\n" + tagsDue + kAtRest + Settled("first") +
+                                   "screenshot " + first.string() + "\n" +
+                                   "tap 480 440\nexpect-cmd 40 01 within 3000\n" + tagsDue + kAtRest + Settled("next") +
+                                   "screenshot " + next.string() + "\n" +
+                                   "tap 214 440\nexpect-cmd 40 02 within 3000\n" + tagsDue + kAtRest + Settled("back") +
+                                   "screenshot " + back.string() + "\n"),
+                           {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    ASSERT_EQ(0, code) << u.Output();
+    const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next), c = systest::ReadPngAs<Shot>(back);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_GT(a->Differences(*b, kTags), 300) << "the next file's tags";
+    EXPECT_EQ(a->Differences(*c, kTags), 0) << "the first file's tags again";
+}
+
+}  // namespace
+}  // namespace tunersys
+
+#endif
