@@ -61,6 +61,15 @@ const SkinLangText* FindLanguageText(const SkinLangText* entries, DWORD capacity
     return nullptr;
 }
 
+bool CopyLanguageText(const SkinLangText* entries, DWORD capacity, const WCHAR* textId, SkinLangText* out) {
+    if (out == nullptr) return false;
+    std::lock_guard<std::mutex> g(LanguageTableLock());
+    const SkinLangText* entry = FindLanguageText(entries, capacity, textId);
+    if (entry == nullptr) return false;
+    *out = *entry;
+    return true;
+}
+
 void ComposeLanguageText(const SkinLangText* entry, const WCHAR* callerText, WCHAR* out) {
     if (out == nullptr) return;
     out[0] = 0;

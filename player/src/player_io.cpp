@@ -17,10 +17,13 @@ BOOL PlatformCamControl(DWORD code, const void* in, DWORD inSize, void* out, DWO
 }
 
 int PlatformIpodControlStatus() { return GetIPODControlStatus(); }
+int PlatformPlayItemName(char* folder, char* file) { return GetPlayItemName(folder, file); }
+void PlatformIpodTitle(char* title) { GetIPODTitle(title); }
 
 }  // namespace
 
-const PlayerIo g_PlatformPlayerIo = {PlatformWriteMcu, PlatformCamControl, PlatformIpodControlStatus};
+const PlayerIo g_PlatformPlayerIo = {PlatformWriteMcu, PlatformCamControl, PlatformIpodControlStatus,
+                                       PlatformPlayItemName, PlatformIpodTitle};
 PlayerIo g_PlayerIo = g_PlatformPlayerIo;
 
 void SendMcuRecord(const BYTE* bytes, DWORD length) { g_PlayerIo.WriteMcu(bytes, length); }

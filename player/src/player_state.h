@@ -170,6 +170,9 @@ void HandleNavigationWakeUp();
 void SetUiMode(DWORD mode, bool force);
 void UiMain();
 void SendVideoState(DWORD state);
+// Names from the media (file names, iPod titles) are converted in the code page the system chose:
+// by the language, and for English by the record's code-page byte (0x1F). Set when either changes.
+void FollowMediaCodePage(DWORD language, BYTE codePageIndex);
 
 // ---- Video input ---------------------------------------------------------------------------------
 constexpr DWORD CAM_IOCTL_PREVIEW_ON = 0x502;
@@ -220,6 +223,8 @@ struct PlayerIo {
     void (*WriteMcu)(const BYTE* bytes, DWORD length);
     BOOL (*CamControl)(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize);
     int (*IpodControlStatus)();
+    int (*PlayItemName)(char* folder, char* file);  // 32 bytes each
+    void (*IpodTitle)(char* title);                  // 32 bytes
 };
 extern PlayerIo g_PlayerIo;
 extern const PlayerIo g_PlatformPlayerIo;

@@ -300,6 +300,7 @@ bool HandleIrcomWakeUp(BYTE* commMap) {
         }
     }
     std::memcpy(&m_AppComInfo, commMap + COMM_MESSAGE_SLOT, sizeof m_AppComInfo);
+    FollowMediaCodePage(m_AppComInfo.LanguageId, record[0x1F]);
     const DWORD previous = LastAvMode;
     if (mode != MCU_MODE_AV_VOLUME) LastAvMode = mode;
     UpdateVideoInput(mode, previous, record);

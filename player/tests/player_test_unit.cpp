@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "osd/osd.h"
+
 namespace playertest {
 namespace {
 
@@ -33,6 +35,63 @@ BOOL JournalCam(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSi
 }
 
 int NoIpodControl() { return 0; }
+int NoItemName(char*, char*) { return 0; }
+void NoIpodTitle(char*) {}
+
+// ---- The OSD journal -------------------------------------------------------------------------------
+std::vector<std::string> g_osd;
+
+std::string Words(DWORD xWord, DWORD yWord, int w, int h) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%u,%u %u,%u %dx%d", HIWORD(xWord), HIWORD(yWord), LOWORD(xWord), LOWORD(yWord), w, h);
+    return b;
+}
+std::string Narrow(LPCWSTR s) {
+    std::string out;
+    for (; s != nullptr && *s != 0; ++s) out += *s < 0x80 ? static_cast<char>(*s) : '?';
+    return out;
+}
+BOOL OsdInit(const DWORD* palette, LPCWSTR sheet, int key) {
+    char b[96];
+    std::snprintf(b, sizeof b, "init theme %d %s key %d", static_cast<int>((palette - OsdPalettes[0]) / 256),
+                  Narrow(sheet).c_str(), key);
+    g_osd.push_back(b);
+    return TRUE;
+}
+BOOL OsdShow(DWORD x, DWORD y, int w, int h) {
+    g_osd.push_back("sheet " + Words(x, y, w, h));
+    return TRUE;
+}
+BOOL OsdShowX(DWORD x, DWORD y, int w, int h) {
+    g_osd.push_back("sheetx " + Words(x, y, w, h));
+    return TRUE;
+}
+BOOL OsdBrush(int x, int y, int w, int h, int index) {
+    char b[64];
+    std::snprintf(b, sizeof b, "fill %d,%d %dx%d %d", x, y, w, h, index);
+    g_osd.push_back(b);
+    return TRUE;
+}
+void OsdClear() { g_osd.push_back("clear"); }
+BOOL OsdPresent() {
+    g_osd.push_back("show");
+    return TRUE;
+}
+void OsdRelease() { g_osd.push_back("release"); }
+BOOL OsdText(LPCWSTR text, const LOGFONTW* font, int height, DWORD colour, int slot) {
+    char b[64];
+    std::snprintf(b, sizeof b, " h%d w%ld c%06X", height, static_cast<long>(font->lfWidth), colour);
+    g_osd.push_back("text " + std::to_string(slot) + " '" + Narrow(text) + "'" + b);
+    return TRUE;
+}
+BOOL OsdDraw(int x, int y, int slot) {
+    g_osd.push_back("draw " + std::to_string(slot) + " " + std::to_string(x) + "," + std::to_string(y));
+    return TRUE;
+}
+void OsdClose() { g_osd.push_back("close"); }
+void OsdLayer(int layer, int on) { g_osd.push_back("layer " + std::to_string(layer) + (on ? " on" : " off")); }
+const OsdOps kJournalOsd = {OsdInit, OsdShow, OsdShowX, OsdBrush, OsdClear, OsdPresent,
+                            OsdRelease, OsdText, OsdDraw, OsdClose, OsdLayer};
 
 }  // namespace
 
@@ -66,13 +125,18 @@ void PlayerTest::SetUp() {
     g_mcu.clear();
     g_words.clear();
     g_nextWord = 0;
-    g_PlayerIo = {JournalWrite, JournalCam, NoIpodControl};
+    g_PlayerIo = {JournalWrite, JournalCam, NoIpodControl, NoItemName, NoIpodTitle};
+    g_OsdOps = kJournalOsd;
+    g_osd.clear();
     std::memset(&m_AppComInfo, 0, sizeof m_AppComInfo);
     std::memset(OsdIcons, 0, sizeof OsdIcons);
     SetButtonRects();
 }
 
-void PlayerTest::TearDown() { g_PlayerIo = g_PlatformPlayerIo; }
+void PlayerTest::TearDown() {
+    g_PlayerIo = g_PlatformPlayerIo;
+    g_OsdOps = g_LumavexOsdOps;
+}
 
 void PlayerTest::SetButtonRects() {
     // Every table a grid: button n of a table at x = 40 (n - 1), y 0, 40 x 40.
@@ -115,6 +179,7 @@ void PlayerTest::Asic(std::vector<WORD> words) {
 
 std::vector<std::string> PlayerTest::TakeCam() { return std::exchange(g_cam, {}); }
 std::vector<std::string> PlayerTest::TakeMcu() { return std::exchange(g_mcu, {}); }
+std::vector<std::string> PlayerTest::TakeOsd() { return std::exchange(g_osd, {}); }
 
 void PlayerTest::Paint() {
     PlayerPainter p = PainterOf(UiMode);

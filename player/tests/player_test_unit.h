@@ -40,6 +40,9 @@ protected:
 
     std::vector<std::string> TakeCam();
     std::vector<std::string> TakeMcu();  // "40 1F 00 ..." per record
+    // The OSD draw calls: "sheet SX,SY X,Y WxH", "fill X,Y WxH INDEX", "text SLOT 'TEXT' hH wW cCOLOUR",
+    // "draw SLOT X,Y", "layer L on|off", "clear", "show", "release", "init theme N SHEET key K", "close".
+    std::vector<std::string> TakeOsd();
     void Paint();                        // the UI thread's painter of the current UI mode
     void Touch(POINT p, bool up = true);
     void SetButtonRects();

@@ -5,7 +5,7 @@
 # Reads SOURCE_DIR/manifest.txt and, when present, SOURCE_DIR/manifest_<THEME>.txt (images only one
 # theme has, or that replace a shared one by name). In every SVG source the words @ACCENT@,
 # @ACCENT_LIGHT@, @ACCENT_DARK@, @ACCENT_DEEP@ and @THEME@ take the theme's values, and @THEME@ in a
-# file name picks a per-theme file. Writes the recoloured SVGs and OUT_DIR/manifest.txt, whose
+# file name (an image's or an indexed image's palette) picks a per-theme file. Writes the recoloured SVGs and OUT_DIR/manifest.txt, whose
 # files are absolute paths. PNG sources and palettes are used as they are.
 cmake_minimum_required(VERSION 3.20)  # @WORD@ stays a literal word
 foreach(var SOURCE_DIR THEME OUT_DIR ACCENT ACCENT_LIGHT ACCENT_DARK ACCENT_DEEP)
@@ -60,6 +60,7 @@ foreach(manifest ${manifests})
     set(row "${kind} ${name} ${file}")
     if(kind STREQUAL "indexed" AND count GREATER 3)
       list(GET words 3 palette)
+      string(REPLACE "@THEME@" "${THEME}" palette "${palette}")
       if(NOT IS_ABSOLUTE ${palette})
         set(palette ${SOURCE_DIR}/${palette})
       endif()

@@ -29,6 +29,9 @@ DWORD FillLanguageTable(SkinParser* parser, SkinLangText* entries, DWORD capacit
 
 // The first entry whose TextId equals `textId` exactly, or null.
 const SkinLangText* FindLanguageText(const SkinLangText* entries, DWORD capacity, const WCHAR* textId);
+// A copy of that entry taken under the tables' lock (so a refill never shows half written); false
+// when no entry matches.
+bool CopyLanguageText(const SkinLangText* entries, DWORD capacity, const WCHAR* textId, SkinLangText* out);
 
 // The text a texture shows: the caller's text unchanged when given, else the entry's Text with
 // every "_" shown as a space ("@" alone is the empty text). `out` holds SKIN_TEXT_MAX units.

@@ -57,13 +57,13 @@ TEST(PlayerUnitRun, AStillPictureStandsForTheCameraAndGoesWithTheSignal) {
     }
     ASSERT_TRUE(png_image_write_to_file(&image, still.c_str(), 0, rgb.data(), 0, nullptr));
     // No signal: no picture. The signal comes: the still shows. It goes: the player's next check
-    // stops the preview and hides the video layer (the primary surface's key colour is left; the
-    // OSD's no-signal page is not drawn here). It comes back: the player starts the preview again.
+    // stops the preview, and its info page covers the panel with the OSD's dark page colour (not the
+    // black of a camera without signal). It comes back: the player starts the preview again.
     // The MCU reports the AV input every second (--live-clock), so the checks go on by themselves.
     const int code = u.RunScript(
         "camera signal off\nmode E3\nexpect-foreground \"Vistrel\" within 5000\n"
         "camera signal on\nprobe 400 200 #2080E0 within 5000\n"
-        "camera signal off\nprobe 400 200 #FF00FF within 5000\n"
+        "camera signal off\nprobe 400 200 #080808 tol 2 within 5000\n"
         "camera signal on\nprobe 400 200 #2080E0 within 5000\n",
         {"--camera", still.string(), "--live-clock"});
     ASSERT_EQ(0, code) << u.Output();
