@@ -407,6 +407,8 @@ void Board::ClockWorker() {
         if (link_) link_->RefreshClock(kAvInputMode, clock);
         // A playing item's time goes on.
         if (model_) model_->RefreshMedia();
+        // A playing disc or iPod reports its position every second.
+        if (model_) model_->TickMedia();
         lock.lock();
     }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mcu_media.h"
+#include "mcu_player.h"
 #include "mcu_radio.h"
 #include "mcu_settings.h"
 #include "mcu_sound.h"
@@ -90,6 +91,9 @@ public:
     // The bytes of a record that belong to its Mode (the radio's for 0x20).
     void FillModeFields(StatusFields* f) const;
     std::tm Now() const { return settings_.Now(); }  // the model's clock
+    // A second of the player's sources: while one plays in front, its record goes out again with
+    // the new position.
+    void TickMedia();
     UpgradeModel& upgrade() { return upgrade_; }
     MediaPlayer& media() { return media_; }
     // While a media screen is up and the item plays, the record again with the time played.
@@ -101,6 +105,7 @@ private:
     McuLink& link_;
     RadioModel radio_;
     MediaPlayer media_;
+    AvMediaModel avMedia_;  // the player's sources
     McuSettings settings_;
     McuSound sound_;
     UpgradeModel upgrade_;

@@ -119,6 +119,7 @@ bool McuModel::SendFields(StatusFields f) {
 void McuModel::FillModeFields(StatusFields* f) const {
     if (f->mode == kRadioMode) radio_.Fill(f);
     if (f->mode == kMediaPlayMode || f->mode == kMediaListMode) media_.Fill(f);
+    if (AvMediaModel::Serves(f->mode)) avMedia_.Fill(f);
 }
 
 void McuModel::RefreshMedia() {
@@ -128,12 +129,23 @@ void McuModel::RefreshMedia() {
     SendMode(mode, last.size() > 0x40 ? last[0x40] : 0);
 }
 
+void McuModel::TickMedia() {
+    const std::uint8_t mode = Mode();
+    if ((mode == AvMediaModel::kMedia || mode == AvMediaModel::kIpod) && avMedia_.Tick()) SendMode(mode);
+}
+
 void McuModel::OnCommand(std::span<const std::uint8_t> record) {
     if (upgrade_.OnRecord(record)) return;  // an answer of the running upgrade: it asks for the next
     if (radio_.OnWord(record, Mode() == kRadioMode)) {
         plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"radio\",\"known\":true");
         // The radio answers while it is up; otherwise the word only changes what it will show.
         if (Mode() == kRadioMode) SendMode(kRadioMode);
+        return;
+    }
+    const std::uint8_t now = Mode();
+    if ((now == AvMediaModel::kMedia || now == AvMediaModel::kIpod) && avMedia_.OnWord(record)) {
+        plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"media\",\"known\":true");
+        SendMode(now);
         return;
     }
     if (media_.OnWord(record)) {
