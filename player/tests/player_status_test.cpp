@@ -1,5 +1,6 @@
 // The status thread: the Mode dispatch, the device commands and the wake-up rules.
 #include <cstring>
+#include <ostream>
 
 #include "player_test_unit.h"
 
@@ -11,6 +12,7 @@ using Calls = std::vector<std::string>;
 
 struct DispatchCase {
     const char* name;
+    friend void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
     BYTE mode;
     Patches record;
     bool picture;     // PreviewOn before the record (a signal already found)
@@ -93,6 +95,7 @@ TEST_F(PlayerTest, AnUnchangedRecordDoesNotRepaintAnOverlay) {
 
 struct CommandCase {
     const char* name;
+    friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
     DWORD code;
     Calls wantCam;
     bool wantSyn;
