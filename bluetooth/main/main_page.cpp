@@ -191,8 +191,9 @@ void DrawLayers(WORD* buffer, bool firstPaint) {
     }
     DrawTitleAndClock(buffer);
     DrawPressedFlags(buffer);
-    if (OverlayOpen) return;  // the overlay menu takes the panel's place
-    if (BtTab == 1) MusicTabPanel(buffer);
+    if (OverlayOpen) DrawOverlayMenu(buffer);  // in the panel's place
+    else if (BtTab == 1) MusicTabPanel(buffer);
+    if (!firstPaint) DrawStatusOverlay(buffer);
 }
 
 void FirstPaint() {

@@ -78,6 +78,7 @@ void ResetMainPageState() {
     std::memset(BookLettersWide, 0, sizeof(BookLettersWide));
     TapKey = TapCount = 0;
     BookPromptShown = BookPaging = BookRowTick = 0;
+    ResetListScroll();
 }
 
 void LanguageEntryText(DWORD n, WCHAR* out, DWORD outUnits) {

@@ -96,8 +96,20 @@ void MusicTabStaticLayer(WORD* buffer);
 void MusicTabPanel(WORD* buffer);
 void MusicTabFirstPaint(WORD* buffer);
 void MusicTabFirstTextures();
+// The paired or found devices' rows at the list's position, moved by the pen (ScrollBtList).
+void DrawDeviceRows(WORD* buffer, int count);
 // A released swipe over the player panel skips a track.
 void EvaluateSwipe();
+
+// ---- List movement (list_scroll.cpp) ----------------------------------------------------------------
+extern int ListDragDelta;
+// One step of the list's rows per paint; `lastIndex` is the list's item count minus 1.
+void ScrollBtList(int lastIndex);
+void ResetListScroll();  // the speed samples back to start (tests)
+
+// ---- Overlays (overlays.cpp) ---------------------------------------------------------------------
+void DrawOverlayMenu(WORD* buffer);
+void DrawStatusOverlay(WORD* buffer);
 
 // ---- Touch (button_map.cpp, touch_up.cpp) -----------------------------------------------------------
 // The id the button map gives the point in the page's present state. With `sideEffects` the

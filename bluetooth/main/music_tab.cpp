@@ -113,6 +113,19 @@ void AnimatedBackground(WORD* buffer) {
 
 }  // namespace
 
+void DrawDeviceRows(WORD* buffer, int count) {
+    if (count <= 0) return;
+    ScrollBtList(count - 1);
+    for (int k = 0; k < 5; ++k) {
+        const int item = ListTopRow + k;
+        if (item < 0 || item >= count) continue;
+        const SkinIcon& row = g_S0Button1[25 + k];
+        const int y = row.y + ListScrollOffset;
+        DrawImageAt(buffer, row.Name, row.x, y);
+        DrawSlot(buffer, RECT{row.x + 20, y + 20, row.x + row.width - 20, y + row.height}, 0, SLOT_LIST_FIRST + item);
+    }
+}
+
 void MusicTabTextures() {
     if (PhoneLink.SearchState != SEARCH_IDLE) return;
     const BYTE connect = PhoneLink.ConnectState;
@@ -218,13 +231,8 @@ void MusicTabPanel(WORD* buffer) {
         if ((connect == 1 && TextState == TS_MUSIC_CONNECTING) || (connect == 3 && TextState == TS_MUSIC_DISCONNECTING))
             DrawSlot(buffer, StatusRect(g_S0Text[14]), 0, SLOT_STATUS);
     } else if (m & 0x02) {
-        const DWORD count = PairedCount < BT_LIST_MAX ? PairedCount : BT_LIST_MAX;
-        for (DWORD k = 0; k < count && k < 5; ++k) {
-            const SkinIcon& row = g_S0Button1[25 + k];
-            DrawIcon(buffer, row);
-            DrawSlot(buffer, RECT{row.x + 20, row.y + 10, row.x + row.width - 20, row.y + row.height}, 0,
-                     SLOT_LIST_FIRST + static_cast<int>(k));
-        }
+        const int count = PairedCount < BT_LIST_MAX ? PairedCount : static_cast<int>(BT_LIST_MAX);
+        DrawDeviceRows(buffer, count);
     } else if (m == 0 && TextState == TS_MUSIC_NO_DEVICE) {
         const SkinText& t = g_S0Text[16];
         for (int k = 0; k < 4; ++k)

@@ -62,6 +62,7 @@ constexpr char kDvdVersion[] = "DVD-LX-1.18";
 constexpr std::uint8_t kVersionMode = 0x16;
 constexpr std::uint8_t kRadioMode = 0x20;
 constexpr std::uint8_t kMediaPlayMode = 0x30, kMediaListMode = 0x31;
+constexpr std::uint8_t kBluetoothMode = 0x50;
 // Home records say: nine home icons.
 constexpr std::uint8_t kModelOptions = 0x01;
 
@@ -120,6 +121,7 @@ void McuModel::FillModeFields(StatusFields* f) const {
     if (f->mode == kRadioMode) radio_.Fill(f);
     if (f->mode == kMediaPlayMode || f->mode == kMediaListMode) media_.Fill(f);
     if (AvMediaModel::Serves(f->mode)) avMedia_.Fill(f);
+    if (f->mode == kBluetoothMode) f->common.push_back({0x16, 0xFF});  // no notice on the Bluetooth page
 }
 
 void McuModel::RefreshMedia() {

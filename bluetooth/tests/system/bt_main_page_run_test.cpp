@@ -76,3 +76,54 @@ TEST(BluetoothMainPage, AReleaseAwayFromTheKeyDoesNothing) {
 
 }  // namespace
 }  // namespace btsys
+
+namespace btsys {
+namespace {
+
+TEST(BluetoothMainPage, TheOverlayMenuOpensAndSearchesAndTheVolumeBarShows) {
+    settingsys::SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
+                                 "tap 692 32\n"                       // the overlay key
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "probe 471 200 #E53935 tol 40 within 5000\n"  // the menu's frame
+                                 "tap 630 110\n"                      // its first row: search
+                                 "expect-log [BtModule] got pq within 3000\n"
+                                 "expect-log [BtModule] sent PS within 3000\n"
+                                 "mode 50 09=4A\n"                    // volume 10, bar shown
+                                 "probe 257 215 #E53935 tol 40 within 5000\n");  // the bar's first segment
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+}  // namespace
+}  // namespace btsys
+
+namespace btsys {
+namespace {
+
+// With the music link lost the music tab lists the paired devices; a drag at the top of the list
+// stretches it after the finger, and the rows spring back once it is lifted.
+TEST(BluetoothMainPage, ThePairedListFollowsTheFingerAndSpringsBack) {
+    settingsys::SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    constexpr const char* kRowColour = "#2C333B";  // the first row at (210, 72), 380 wide and 72 high
+    const int code = u.RunScript(std::string(kHomeUp) + "bt paired-count 8\n" + kPageUp +
+                                 "tap 100 440\n"
+                                 "expect-cmd 34 07 within 3000\n"
+                                 "bt drop-link\n"
+                                 "expect-log [BtModule] sent MC0 within 5000\n"
+                                 "expect-log [BtModule] got qd1 within 5000\n"
+                                 "expect-log [BtModule] sent SD10 within 5000\n"
+                                 "probe 560 100 " + kRowColour + " tol 6 within 5000\n"
+                                 "down 400 150\n"
+                                 "move 400 200\n"
+                                 "move 400 250\n"
+                                 "move 400 252\n"
+                                 "probe 560 100 #1B1F24 tol 14 within 5000\n"  // the row went 50 pixels down
+                                 "up 400 252\n"
+                                 "probe 560 100 " + kRowColour + " tol 6 within 5000\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+}  // namespace
+}  // namespace btsys

@@ -29,9 +29,24 @@ svg("bt_title", 800, 64, f'<rect width="800" height="64" fill="{DARK}"/><rect y=
     'stroke-linejoin="round"/>')
 svg("bt_panel", 800, 416, f'<rect width="800" height="416" fill="{DARK}" fill-opacity="0.9"/>')
 svg("bt_list", 560, 300, f'<rect width="560" height="300" rx="8" fill="{MID}" fill-opacity="0.8"/>')
-svg("bt_row", 560, 56, f'<rect x="1" y="1" width="558" height="54" rx="6" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+svg("bt_row", 380, 72, f'<rect x="1" y="1" width="378" height="70" rx="6" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
 svg("bt_menu_row", 300, 60, f'<rect x="1" y="1" width="298" height="58" rx="8" fill="{MID}" stroke="{ACCENT}" stroke-width="2"/>')
 svg("bt_key", 90, 60, f'<rect x="2" y="2" width="86" height="56" rx="8" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+for n, look in (("bt_search", MID), ("bt_search_p", ACCENT)):
+    svg(n, 90, 60, f'<rect x="2" y="2" width="86" height="56" rx="8" fill="{look}" stroke="#4A545E" stroke-width="2"/>'
+        f'<g fill="none" stroke="{LIGHT}" stroke-width="4" stroke-linecap="round"><circle cx="40" cy="27" r="12"/>'
+        '<line x1="49" y1="36" x2="60" y2="47"/></g>')
+svg("bt_menu_bg", 320, 260, f'<rect x="1" y="1" width="318" height="258" rx="10" fill="{DARK}" stroke="{ACCENT}" stroke-width="2"/>')
+svg("bt_menu_sep", 300, 2, f'<rect width="300" height="2" fill="#4A545E"/>')
+svg("bt_vol_frame", 220, 30, f'<rect x="1" y="1" width="218" height="28" rx="4" fill="{DARK}" stroke="{LIGHT}" stroke-width="2"/>')
+svg("bt_vol_seg", 4, 20, f'<rect width="4" height="20" fill="{ACCENT}"/>')
+svg("bt_mute", 60, 60, f'<circle cx="30" cy="30" r="28" fill="{DARK}" stroke="{ACCENT}" stroke-width="3"/>'
+    f'<path d="M16 24 L24 24 L32 16 L32 44 L24 36 L16 36 Z M38 24 L48 36 M48 24 L38 36" fill="none" stroke="{LIGHT}" '
+    'stroke-width="3" stroke-linejoin="round"/>')
+svg("bt_popup", 208, 210, f'<rect x="1" y="1" width="206" height="208" rx="12" fill="{DARK}" stroke="{ACCENT}" stroke-width="3"/>'
+    f'<circle cx="104" cy="70" r="36" fill="none" stroke="{ACCENT}" stroke-width="6"/>')
+svg("bt_notice", 48, 48, f'<circle cx="24" cy="24" r="20" fill="{ACCENT}"/><rect x="21" y="12" width="6" height="16" fill="{LIGHT}"/>'
+    f'<rect x="21" y="32" width="6" height="6" fill="{LIGHT}"/>')
 svg("bt_mp_art", 240, 200, f'<rect width="240" height="200" rx="12" fill="{MID}"/>'
     f'<g fill="none" stroke="{ACCENT}" stroke-width="8" stroke-linecap="round"><path d="M100 150 L100 60 L160 46 L160 136"/>'
     '<circle cx="86" cy="150" r="16"/><circle cx="146" cy="136" r="16"/></g>')
@@ -116,12 +131,19 @@ def flash(names, x=0, y=0):
 # "connected" titles, 12 the connecting title, 14 the status line, 16 list names.
 S0_TEXTS = {0: ("BT_L04", 560, 20, 22, 700), 1: ("BT_TITLE", 80, 20, 22, 700), 2: ("BT_L04", 390, 240, 26, 700),
             3: ("BT_L38", 80, 20, 22, 700), 7: ("BT_L04", 80, 20, 22, 700), 12: ("BT_TITLE", 80, 20, 22, 700),
-            14: ("BT_L21", 300, 250, 20, 400), 16: ("BT_L04", 140, 100, 22, 400)}
+            14: ("BT_L21", 300, 250, 20, 400), 16: ("BT_L04", 230, 92, 22, 400), 17: ("BT_L04", 480, 198, 22, 700),
+            18: ("BT_L04", 80, 20, 22, 700)}
 S0 = ["; Section S0: the main page's frame, tabs, keys and lists"]
 S0 += [text(*S0_TEXTS.get(k, ("BT_L04", 0, 0, 20, 400))) for k in range(20)]
-# Icons: 0 the title bar, 1 the panel behind the lists, 22 a pressed bottom key; the rest unused.
-S0 += [icon("ICON", {0: "bt_title", 1: "bt_panel", 22: "bt_soft_p"}.get(k, "@"),
-            {0: 0, 1: 0, 22: 200}.get(k, 0), {0: 0, 1: 64, 22: 400}.get(k, 0)) for k in range(39)]
+# Icons: 0 the title bar, 1 the panel behind the lists, 9 and 10 the overlay menu and its rule,
+# 22 a pressed bottom key, 25 to 27 the volume bar, its segment and the mute sign, 28 the popup,
+# 29 to 35 the notices' signs; the rest unused.
+ICONS = {0: ("bt_title", 0, 0), 1: ("bt_panel", 0, 64), 9: ("bt_menu_bg", 470, 70), 10: ("bt_menu_sep", 480, 150),
+         22: ("bt_soft_p", 200, 400), 25: ("bt_vol_frame", 250, 200), 26: ("bt_vol_seg", 5, 5), 27: ("bt_mute", 370, 180),
+         28: ("bt_popup", 296, 120)}
+for k in range(29, 36):
+    ICONS[k] = ("bt_notice", 16, 8)
+S0 += [icon("ICON", *ICONS.get(k, ("@", 0, 0))) for k in range(39)]
 # Flags: 0 home, 1 back, 3 the overlay menu key.
 FLAGS = {0: ("bt_home", "bt_home_p", 8, 4), 1: ("bt_back", "bt_back_p", 736, 4), 3: ("bt_menu", "bt_menu_p", 664, 4)}
 S0 += [flag(*FLAGS.get(k, ("@", "@", 0, 0))) for k in range(9)]
@@ -129,15 +151,16 @@ S0 += [flag(*FLAGS.get(k, ("@", "@", 0, 0))) for k in range(9)]
 # 25 to 29 the list rows; 30, 31 and 47 the overlay menu rows; 32 to 41 the row buttons.
 BUTTONS = {0: ("bt_home", 8, 4), 1: ("bt_back", 736, 4), 2: ("@", 0, 0), 3: ("bt_menu", 664, 4),
            4: ("bt_soft_music", 0, 400), 5: ("bt_soft_fav", 200, 400), 6: ("bt_soft_book", 400, 400),
-           7: ("bt_soft_dial", 600, 400), 23: ("bt_menu_row", 250, 300), 24: ("bt_menu_row", 250, 300),
-           30: ("bt_menu_row", 480, 80), 31: ("bt_menu_row", 480, 150), 47: ("bt_menu_row", 480, 220)}
+           7: ("bt_soft_dial", 600, 400), 23: ("bt_search", 700, 316), 24: ("bt_search_p", 700, 316),
+           30: ("bt_menu_row", 480, 80), 31: ("bt_menu_row", 480, 160), 47: ("bt_menu_row", 480, 240)}
 for k in range(8, 23):  # the pad: 1-9, *, 0, #, then the call, delete and hang-up keys
     r, c = divmod(k - 8, 3)
     BUTTONS[k] = ("bt_key", 300 + 100 * c, 90 + 62 * r)
+# The list: five rows of 80 pixels between the two bottom keys that stay while a list is up.
 for k in range(25, 30):
-    BUTTONS[k] = ("bt_row", 120, 90 + 60 * (k - 25))
+    BUTTONS[k] = ("bt_row", 210, 72 + 80 * (k - 25))
 for k in range(32, 42):
-    BUTTONS[k] = ("bt_key", 600 if k < 37 else 500, 88 + 60 * ((k - 32) % 5))
+    BUTTONS[k] = ("bt_key", 490 if k < 37 else 390, 78 + 80 * ((k - 32) % 5))
 S0 += [icon("BUTTON1", *BUTTONS.get(k, ("@", 0, 0))) for k in range(48)]
 S0 += [flash([]) for _ in range(10)]
 S0 += [flash(["bt_soft_dim", "bt_soft_dim", "bt_soft_dial"]),
@@ -170,7 +193,24 @@ ENTRIES = 62
 NAMED = {0: "BT_TITLE", 1: "BT_PHONE", 2: "BT_MUSIC", 3: "BT_VERSION"}
 EN = {0: "Bluetooth", 1: "Phone", 2: "Music", 3: "Module_version", 21: "Connecting...", 22: "Disconnecting...",
       32: "No_device_connected.", 33: "Open_the_menu_and", 34: "search_for_your_phone,", 35: "or_pick_a_paired_one.",
-      37: "Connected:_", 38: "Bluetooth_music"}
+      37: "Connected:_", 38: "Bluetooth_music", 15: "Search_for_devices", 16: "Paired_devices", 61: "Music_source",
+      57: "Please_wait", 58: "Not_available", 59: "Done"}
+# The MCU's notices (entries 47 to 56), the same words in every language.
+EN.update({47 + k: t for k, t in enumerate(["Volume", "Mute", "Loudness", "Bass", "Treble", "Balance", "Fader",
+                                             "Equaliser", "Traffic", "News"])})
+EXTRA = {  # entries 15, 16, 61, 57, 58, 59
+    "Portugal": ["Procurar_aparelhos", "Aparelhos_emparelhados", "Fonte_de_música", "Aguarde", "Indisponível", "Feito"],
+    "Spain": ["Buscar_dispositivos", "Dispositivos_emparejados", "Fuente_de_música", "Espere", "No_disponible", "Hecho"],
+    "TChinese": ["搜尋裝置", "已配對裝置", "音樂來源", "請稍候", "無法使用", "完成"],
+    "Chinese": ["搜索设备", "已配对设备", "音乐来源", "请稍候", "不可用", "完成"],
+    "Russia": ["Поиск_устройств", "Сопряжённые_устройства", "Источник_музыки", "Подождите", "Недоступно", "Готово"],
+    "Hebrew": ["חיפוש_מכשירים", "מכשירים_מוצמדים", "מקור_מוזיקה", "נא_להמתין", "לא_זמין", "בוצע"],
+    "ARBIC": ["البحث_عن_أجهزة", "الأجهزة_المقترنة", "مصدر_الموسيقى", "يرجى_الانتظار", "غير_متاح", "تم"],
+    "German": ["Geräte_suchen", "Gekoppelte_Geräte", "Musikquelle", "Bitte_warten", "Nicht_verfügbar", "Fertig"],
+    "ITA": ["Cerca_dispositivi", "Dispositivi_associati", "Sorgente_musica", "Attendere", "Non_disponibile", "Fatto"],
+    "Dutch": ["Apparaten_zoeken", "Gekoppelde_apparaten", "Muziekbron", "Even_geduld", "Niet_beschikbaar", "Klaar"],
+    "French": ["Chercher_des_appareils", "Appareils_appairés", "Source_musicale", "Patientez", "Indisponible", "Terminé"],
+}
 SUFFIXES = ["EN", "Portugal", "Spain", "TChinese", "Chinese", "Russia", "Hebrew", "ARBIC", "German", "ITA",
             "Dutch", "French"]
 # The texts these pages show, translated, in the order of the EN keys above.
@@ -209,7 +249,8 @@ TRANSLATED = {
 for suffix in SUFFIXES:
     texts = dict(EN)
     if suffix in TRANSLATED:
-        texts.update(zip(EN.keys(), TRANSLATED[suffix]))
+        texts.update(zip([0, 1, 2, 3, 21, 22, 32, 33, 34, 35, 37, 38], TRANSLATED[suffix]))
+        texts.update(zip([15, 16, 61, 57, 58, 59], EXTRA[suffix]))
     rows = ["; Bluetooth program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
     rows += [f"<Type=LANGUAGE TextId={NAMED.get(k, f'BT_L{k:02d}')} TextFont={FONT} Text={texts.get(k, '@')}/>"
              for k in range(ENTRIES)]
