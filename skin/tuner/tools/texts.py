@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The Tuner program's language files: 134 entries per language, UTF-16 LE with a BOM.
 
-English is complete; the other languages translate every entry the status overlay and the radio
-screen show (with its side menu and style panel) and keep the English text elsewhere until their
+English is complete; the other languages translate every entry the status overlay, the radio
+screen (with its side menu and style panel) and the playback screen show and keep the English text elsewhere until their
 screens are translated. "_" shows as a space, "@" is the empty text a screen fills itself.
 Run: texts.py OUTDIR
 """
@@ -165,6 +165,42 @@ RADIO_TR = {
            "Documentaire", "Test_d'alarme", "Alarme"],
 }
 
+# The playback screen's entries: sources, contents, the placeholders of absent tags, the iPod.
+MEDIA_SHOWN = ["MEDIA_DISC", "MEDIA_USB", "MEDIA_SD", "MEDIA_MUSIC", "MEDIA_PHOTO", "MEDIA_VIDEO", "MEDIA_AUDIO_CD",
+               "MEDIA_FILES", "MEDIA_NO_DEVICE", "MEDIA_ROOT", "MEDIA_NOW", "MEDIA_ALBUM", "MEDIA_ARTIST",
+               "MEDIA_TITLE", "MEDIA_NO_FILES", "IPOD_CONTROL", "IPOD_CONTROL_HINT", "MEDIA_PLAY", "MEDIA_PAUSE",
+               "MEDIA_FOLDER", "MEDIA_TRACK"]
+MEDIA_TR = {
+    "POR": ["Disco", "USB", "Cartão_SD", "Música", "Foto", "Vídeo", "CD_de_áudio", "Ficheiros", "Sem_dispositivo",
+            "Raiz", "A_tocar", "Álbum", "Artista", "Título", "Sem_ficheiros", "Controlo_iPod", "Use_o_iPod",
+            "Reproduzir", "Pausa", "Pasta", "Faixa"],
+    "ESP": ["Disco", "USB", "Tarjeta_SD", "Música", "Foto", "Vídeo", "CD_de_audio", "Archivos", "Sin_dispositivo",
+            "Raíz", "Reproduciendo", "Álbum", "Artista", "Título", "Sin_archivos", "Control_iPod", "Use_el_iPod",
+            "Reproducir", "Pausa", "Carpeta", "Pista"],
+    "China": ["光碟", "USB", "SD卡", "音樂", "相片", "影片", "音樂CD", "檔案", "無裝置", "根目錄", "正在播放", "專輯",
+              "歌手", "標題", "無檔案", "iPod控制", "請在iPod上操作", "播放", "暫停", "資料夾", "曲目"],
+    "China_jian": ["光盘", "USB", "SD卡", "音乐", "照片", "视频", "音乐CD", "文件", "无设备", "根目录", "正在播放", "专辑",
+                   "歌手", "标题", "无文件", "iPod控制", "请在iPod上操作", "播放", "暂停", "文件夹", "曲目"],
+    "Russia": ["Диск", "USB", "SD-карта", "Музыка", "Фото", "Видео", "Аудио-CD", "Файлы", "Нет_устройства", "Корень",
+               "Сейчас_играет", "Альбом", "Исполнитель", "Название", "Нет_файлов", "Управление_iPod",
+               "Управляйте_с_iPod", "Играть", "Пауза", "Папка", "Трек"],
+    "Hebrew": ["דיסק", "USB", "כרטיס_SD", "מוזיקה", "תמונה", "וידאו", "תקליטור_שמע", "קבצים", "אין_התקן", "שורש",
+               "מתנגן_כעת", "אלבום", "אמן", "כותרת", "אין_קבצים", "שליטת_iPod", "השתמש_ב-iPod", "נגן", "השהה",
+               "תיקייה", "רצועה"],
+    "German": ["Disc", "USB", "SD-Karte", "Musik", "Foto", "Video", "Audio-CD", "Dateien", "Kein_Gerät", "Stamm",
+               "Wiedergabe", "Album", "Interpret", "Titel", "Keine_Dateien", "iPod-Steuerung", "Am_iPod_bedienen",
+               "Abspielen", "Pause", "Ordner", "Titel"],
+    "ITA": ["Disco", "USB", "Scheda_SD", "Musica", "Foto", "Video", "CD_audio", "File", "Nessun_dispositivo", "Radice",
+            "In_riproduzione", "Album", "Artista", "Titolo", "Nessun_file", "Controllo_iPod", "Usare_l'iPod",
+            "Riproduci", "Pausa", "Cartella", "Traccia"],
+    "dutch": ["Disc", "USB", "SD-kaart", "Muziek", "Foto", "Video", "Audio-cd", "Bestanden", "Geen_apparaat", "Hoofdmap",
+              "Speelt_nu", "Album", "Artiest", "Titel", "Geen_bestanden", "iPod-bediening", "Bedien_de_iPod",
+              "Afspelen", "Pauze", "Map", "Nummer"],
+    "French": ["Disque", "USB", "Carte_SD", "Musique", "Photo", "Vidéo", "CD_audio", "Fichiers", "Aucun_appareil",
+               "Racine", "En_lecture", "Album", "Artiste", "Titre", "Aucun_fichier", "Contrôle_iPod",
+               "Utilisez_l'iPod", "Lecture", "Pause", "Dossier", "Piste"],
+}
+
 
 def write(path, texts):
     lines = ["; Tuner program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
@@ -187,6 +223,9 @@ def main():
             texts[INDEX[tid]] = (tid, word)
         assert len(RADIO_TR[suffix]) == len(RADIO_SHOWN), suffix
         for tid, word in zip(RADIO_SHOWN, RADIO_TR[suffix]):
+            texts[INDEX[tid]] = (tid, word)
+        assert len(MEDIA_TR[suffix]) == len(MEDIA_SHOWN), suffix
+        for tid, word in zip(MEDIA_SHOWN, MEDIA_TR[suffix]):
             texts[INDEX[tid]] = (tid, word)
         write(f"{out}/RadioTxt{suffix}.inf", texts)
 
