@@ -43,7 +43,8 @@ void MediaPlayer::Fill(StatusFields* f) const {
     if (hooks.position) at = hooks.position();
     f->common.emplace_back(0x16, 0xFF);  // no notice
     if (f->payload.empty()) f->payload.assign(1, 0);
-    f->payload.resize(0x24, 0);
+    f->payload.resize(0x25, 0);
+    if (f->mode == 0x31) f->payload[0x24] = 1;  // the list the browser shows: music
     std::uint8_t* p = f->payload.data();
     if (!at.ok) return;  // nothing to play: content 0
     std::lock_guard g(lock_);

@@ -150,6 +150,27 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
         SendMode(now);
         return;
     }
+    // The playback screen's list key opens the browser, the browser's back key (at its top) and an
+    // item opened in it bring the playback back.
+    const std::uint8_t shown = Mode();
+    if (shown == kMediaPlayMode || shown == kMediaListMode) {
+        const std::vector<std::uint8_t> last = link_.LastStatus();
+        const std::uint8_t source = last.size() > 0x40 ? last[0x40] : 0;
+        const bool listKey = record.size() == 2 && record[0] == 0x08 && record[1] == 0x13;
+        const bool backKey = record.size() == 2 && record[0] == 0x08 && record[1] == 0x01;
+        const bool open = record.size() == 7 && record[0] == 0x40 && record[1] == 0x22;
+        if ((listKey && shown == kMediaPlayMode) || (backKey && shown == kMediaListMode)) {
+            plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"media list\",\"known\":true");
+            SendMode(listKey ? kMediaListMode : kMediaPlayMode, source);
+            return;
+        }
+        if (open && shown == kMediaListMode) {
+            media_.OnWord(record);
+            plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"media\",\"known\":true");
+            SendMode(kMediaPlayMode, source);
+            return;
+        }
+    }
     if (media_.OnWord(record)) {
         plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"media\",\"known\":true");
         // The player answers while a media screen is up, for the source it shows.

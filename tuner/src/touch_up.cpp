@@ -3,6 +3,7 @@
 // actions, and the radio gestures (swipes seek, side taps step, presets short and long).
 #include <cstdlib>
 
+#include "browser_list.h"
 #include "playback_screen.h"
 #include "radio_screen.h"
 #include "receive/mirelo.h"
@@ -388,11 +389,13 @@ void PageTouchUp() {
     else if (mode == UI_MODE_STYLE) id = StyleScreenReleaseId(g_ptTouch);
     else if (mode == UI_MODE_PLAYBACK) id = PlaybackReleaseId(g_ptTouch);
     else if (mode == UI_MODE_MEDIA_STATUS) id = MediaStatusReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_BROWSER) id = BrowserReleaseId(g_ptTouch);
     if (id != ActionButton) return;
     if (mode == UI_MODE_RADIO) RadioAction(id);
     else if (mode == UI_MODE_STYLE) StyleScreenAction(id);
     else if (mode == UI_MODE_PLAYBACK) PlaybackAction(id);
     else if (mode == UI_MODE_MEDIA_STATUS) MediaStatusAction(id);
+    else if (mode == UI_MODE_BROWSER) BrowserAction(id);
     ActionButton = 0;
 }
 

@@ -238,6 +238,24 @@ for key, sign in TAG_SIGNS.items():
     T.svg(f"tun_tag_{key}", 24, 24, f'<g fill="none" stroke="{ACCENT}" stroke-width="2.5" stroke-linecap="round">{sign}</g>')
 T.svg("tun_noticebox", 386, 286, f'<rect x="1" y="1" width="384" height="284" rx="20" fill="{DARK}" stroke="{ACCENT}" '
                                  f'stroke-width="2"/>')
+
+# ---- Media browser -------------------------------------------------------------------------------
+ROW_ICONS = {"folder": '<path d="M4 10 H14 L17 14 H32 V30 H4 Z"/>',
+             "music": '<path d="M13 28 V8 L29 5 V24"/><circle cx="10" cy="28" r="4"/><circle cx="26" cy="25" r="4"/>',
+             "photo": '<rect x="4" y="8" width="28" height="22" rx="3"/><circle cx="18" cy="19" r="6"/>',
+             "video": '<rect x="4" y="9" width="20" height="18" rx="3"/><path d="M24 15 L32 10 V26 L24 21"/>',
+             "playing": '<path d="M10 6 L30 18 L10 30 Z"/>'}
+for key, sign in ROW_ICONS.items():
+    T.svg(f"tun_ic_{key}", 36, 36, f'<g fill="none" stroke="{ACCENT if key == "playing" else LIGHT}" stroke-width="3" '
+                                   f'stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
+for key in ("music", "photo", "video"):
+    sign = ROW_ICONS[key]
+    for state, fill in (("", MID), ("_on", ACCENT)):
+        T.svg(f"tun_tab_{key}{state}", 80, 80, f'<rect x="4" y="4" width="72" height="72" rx="14" fill="{fill}" '
+                                               f'fill-opacity="0.9" stroke="{ACCENT}" stroke-width="2"/>'
+                                               f'<g transform="translate(22 22)" fill="none" stroke="{LIGHT}" '
+                                               f'stroke-width="3" stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
+T.svg("tun_sq80_dn", 80, 80, f'<rect x="6" y="6" width="68" height="68" rx="14" fill="{ACCENT}" fill-opacity="0.45"/>')
 T.manifest()
 
 # ---- The animated background: ten frames of waves drifting to the left -----------------------
@@ -417,16 +435,21 @@ for n in range(13):
 section("Section 2: media playback screen and common media objects", s2_texts, s2_icons, s2_buttons, s2_flags, s2_flashes)
 
 # Section 3: lists (browser, radio station list, upgrade menu).
-s3_texts = [text(ids[108 + n]) for n in range(4)] + [text("RADIO_FREQ", 120, 80, 26)]  # TEXT 4: rows, y the pitch
-# ICON 1's y is the rows' pitch; ICON 2 the row separator; ICON 7 and 8 the scroll bar and thumb.
-s3_icon_place = {1: ("tun_listbg", 0, 80), 2: ("tun_listrow", 100, 80), 7: ("tun_listbar", 720, 100),
-                 8: ("tun_listthumb", 0, 0)}
+# TEXT 1..3 name the sources 1..3 (TEXT 1 is also the heading's style); TEXT 4: rows, y the pitch.
+s3_texts = [text("RADIO_FREQ", 96, 40, 22, 700), text("MEDIA_DISC", 200, 40, 16), text("MEDIA_USB"), text("MEDIA_SD"),
+            text("RADIO_FREQ", 156, 80, 26)]
+# ICON 1's y is the rows' pitch; ICON 2 the row separator; ICON 3..6 and 10 the rows' signs (placed
+# from their row); ICON 7 and 8 the scroll bar and thumb.
+s3_icon_place = {1: ("tun_listbg", 0, 80), 2: ("tun_listrow", 100, 160), 3: ("tun_ic_folder", 10, 22),
+                 4: ("tun_ic_music", 10, 22), 5: ("tun_ic_photo", 10, 22), 6: ("tun_ic_video", 10, 22),
+                 7: ("tun_listbar", 720, 100), 8: ("tun_listthumb", 0, 0), 10: ("tun_ic_playing", 10, 22)}
 s3_icons = [icon(*s3_icon_place.get(n, ("tun_blank", 0, 0))) for n in range(13)]
 l3 = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 640, 0)]
-l3 += [("tun_key", 100 + 100 * i, 90) for i in range(3)]         # BUTTON1 3..5: list kinds
+l3 += [(f"tun_tab_{k}", 6, 100 + 100 * i) for i, k in enumerate(["music", "photo", "video"])]  # BUTTON1 3..5: list kinds
 l3 += [("tun_listsel", 100, 82 + 80 * i) for i in range(5)]       # BUTTON1 6..10: rows, 80 apart
-section("Section 3: lists", s3_texts, s3_icons, [icon(n, x, y, "BUTTON1") for n, x, y in l3], None,
-        [flash([]) for _ in range(3)])
+s3_flashes = [flash(["tun_sq80_dn", "tun_sq80_dn", "tun_sq80_dn", "tun_tab_music_on", "tun_tab_photo_on",
+                     "tun_tab_video_on"]), flash([]), flash([])]
+section("Section 3: lists", s3_texts, s3_icons, [icon(n, x, y, "BUTTON1") for n, x, y in l3], None, s3_flashes)
 
 # Sections 4 and 5: touch rectangles only.
 section("Section 4: rectangles", [text(ids[113])], [icon("tun_blank") for _ in range(5)],

@@ -64,6 +64,24 @@ TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
     EXPECT_EQ(a->Differences(*c, kTags), 0) << "the first file's tags again";
 }
 
+// The playback screen's list key opens the browser on the stick's root: its folders, then the
+// root's own file. A tap on the third row opens "Rock", a tap on its second row plays that file.
+TEST(TunerPlayback, TheBrowserOpensAFolderAndPlaysItsSecondFile) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.Run(FromUsb(std::string(kAtRest) + "tap 613 440\nexpect-cmd 08 13 within 3000\n"
+                                   "expect-event status \"bytes\" within 3000\n"
+                                   "probe 46 140 #E53935 tol 40 within 5000\n"  // the music tab lit
+                                   + Settled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" + Settled("folder") +
+                                   "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n"
+                                   + kAtRest),
+                           {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    ASSERT_EQ(0, code) << u.Output();
+    EXPECT_NE(u.Events().find("\"why\":\"play\",\"source\":\"usb\",\"list\":\"music\",\"dir\":3,\"file\":1"),
+              std::string::npos)
+        << "the MCU plays Rock's second file and the playback screen is back";
+}
+
 }  // namespace
 }  // namespace tunersys
 

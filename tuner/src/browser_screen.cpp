@@ -1,0 +1,267 @@
+// The media browser (UI mode 11): the heading, the three list tabs, five rows of folders and files
+// that scroll under the finger, the playing file's mark, the scroll bar; the back key goes up a
+// folder, a row opens its folder or plays its file.
+#include "browser_list.h"
+#include "kinetic_list.h"
+#include "lumavex/lumavex.h"
+#include "playback_screen.h"
+#include "receive/mirelo.h"
+
+namespace {
+
+constexpr int DRAW = LUMAVEX_DRAW_ALPHA;
+constexpr int SLOT_CLOCK = 0, SLOT_HEADING = 1, ROW_SLOT = 2;
+constexpr BYTE GROUP_COMMON = 0x08;
+
+void Image(WORD* b, const WCHAR* name, int x, int y) { DrawImage(b, name, x, y, DRAW); }
+const WCHAR* FlashName(const SkinFlash& f, int k) {
+    const WCHAR* names[6] = {f.Name0, f.Name1, f.Name2, f.Name3, f.Name4, f.Name5};
+    return k >= 0 && k < 6 ? names[k] : nullptr;
+}
+
+DWORD KindOfContent(BYTE content) {
+    switch (content) {
+        case 4: case 5: return 1;
+        case 6: return 2;
+        case 3: case 7: return 3;
+        default: return 0;
+    }
+}
+
+void MakeHeading() {
+    WCHAR text[SKIN_TEXT_MAX] = {};
+    DWORD n = 0;
+    auto put = [&](const WCHAR* t) {
+        for (DWORD i = 0; t != nullptr && t[i] != 0 && n + 1 < SKIN_TEXT_MAX; ++i) text[n++] = t[i] == u'_' ? u' ' : t[i];
+        text[n] = 0;
+    };
+    const BYTE source = MediaByte(0x40);
+    if (source >= 1 && source <= 3) {
+        const SkinLangText* label = FindLanguageText(g_LangTexts, TUNER_TEXT_ENTRIES, g_S3Text[source].TextId);
+        if (label != nullptr) put(label->Text);
+    }
+    put(u" | ");
+    if (BrowserState.Folder == 0) {
+        put(EntryText(95));
+    } else {
+        char name[MIRELO_NAME_BYTES + 2] = {};
+        GetMusicDirName(BrowserState.Folder, name);
+        name[MIRELO_NAME_BYTES] = 0;
+        WCHAR wide[MIRELO_NAME_BYTES + 2] = {};
+        MByteToWChar(name, wide, MIRELO_NAME_BYTES + 1);
+        put(wide);
+    }
+    DD_ReleaseTexture(SLOT_HEADING);
+    CreateTextTexture(&g_S3Text[1], text, TEXT_COLOUR1, SLOT_HEADING);
+}
+
+void MakeClock() {
+    WCHAR t[16];
+    wsprintfW(t, u"%02d : %02d", Kept(7) & 0x1F, Kept(8));
+    DD_ReleaseTexture(SLOT_CLOCK);
+    CreateTextTexture(&g_S3Text[0], t, TEXT_COLOUR1, SLOT_CLOCK);
+}
+
+// The list of the playing file's kind, at the playing file.
+void LoadPlayingList() {
+    DWORD dir = 0, file = 0;
+    GetPlayItemSn(&dir, &file);
+    BrowserState.ListKind = KindOfContent(MediaByte(0x41));
+    if (BrowserState.ListKind == 0) BrowserState.ListKind = 1;
+    BrowserLoadedKind = BrowserState.ListKind;
+    BrowserState.Folder = dir;
+    BrowserState.TopLevel = 1;
+    const FolderCounts c = ReadFolderCounts(BrowserState.ListKind, dir);
+    DWORD focus = file + 1;
+    if (dir == 0 && c.SpecialRoot) focus += static_cast<DWORD>(c.Folders > 0 ? c.Folders - 1 : 0);
+    Kinetic = {};
+    LoadBrowserPage(0, focus > 2 ? focus - 2 : 1);
+    Kinetic.FirstRow = static_cast<int>(BrowserState.ListTop);
+}
+
+bool PlayingRow(const BrowserEntry& e) {
+    if (!e.Exists || e.IsFolder) return false;
+    DWORD dir = 0, file = 0;
+    return GetPlayItemSn(&dir, &file) != 0 && dir == e.Folder && file == e.File;
+}
+
+void DrawRows(WORD* buffer) {
+    const int o = ListScroll.Offset - BrowserBounce;
+    const RECT head = {0, 0, 800, 85};
+    DD_SaveBackupImg(buffer, &head, 0);
+    const SkinIcon& sep = g_S3Icon[2];
+    for (int j = 0; j < 4; ++j) Image(buffer, sep.Name, sep.x, sep.y + j * g_S3Icon[1].y + o);
+    const int top = static_cast<int>(BrowserPageState.PageTop);
+    if (ListChosen != 0 && static_cast<int>(ListChosen) >= top - 1 && static_cast<int>(ListChosen) <= top + 5 &&
+        TouchDown.load() == 1) {
+        const SkinIcon& b = g_S3Button1[6];
+        Image(buffer, b.Name, b.x, b.y + (static_cast<int>(ListChosen) - top) * 80 + o);
+    }
+    const SkinText& t = g_S3Text[4];
+    for (int r = 0; r < 7; ++r) {
+        const BrowserEntry& e = BrowserPageState.Rows[r];
+        if (!e.Exists) continue;
+        const int i = r - 1;  // row 0 is the one above the first visible row
+        const int y = i * t.y + 102 + o;
+        if (y < -80 || y > 480) continue;
+        const SkinIcon& icon = e.IsFolder ? g_S3Icon[3] : PlayingRow(e) ? g_S3Icon[10] : g_S3Icon[4];
+        const SkinIcon& place = g_S3Button1[6];
+        Image(buffer, icon.Name, place.x + icon.x, place.y + i * 80 + icon.y + o);
+        const RECT box = {t.x, y, t.x + 460, y + t.FontSize};
+        DD_DrawTexture(buffer, &box, 0, ROW_SLOT + r);
+    }
+    DD_DrawBackupImg(buffer, 0);
+    const SkinIcon& bar = g_S3Icon[7];
+    Image(buffer, bar.Name, bar.x, bar.y);
+    const DWORD n = BrowserState.ItemCount;
+    if (n >= 6) {
+        const SkinIcon& thumb = g_S3Icon[8];
+        const int travel = (static_cast<int>(BrowserState.ListTop) - 1) * 300 / static_cast<int>(n - 5);
+        Image(buffer, thumb.Name, bar.x + thumb.x, bar.y + thumb.y + travel);
+    }
+}
+
+void Step() {
+    const DWORD n = BrowserState.ItemCount;
+    const int last = n > 5 ? static_cast<int>(n) - 4 : 1;
+    Kinetic.FirstRow = static_cast<int>(BrowserState.ListTop);
+    ListScroll.DragActive = BrowserDragActive;
+    const KineticInput in{TouchDown.load() == 1, g_ptTouch.y, GetTickCount(), TouchDownTime};
+    if (KineticStep(&Kinetic, &ListScroll, last, in, &TouchDownPoint.y, &TouchUpTime)) RedrawRequest = 1;
+    BrowserDragActive = ListScroll.DragActive;
+    BrowserScroll = ListScroll.Offset;
+    if (static_cast<DWORD>(Kinetic.FirstRow) != BrowserPageState.PageTop) {
+        LoadBrowserPage(0, static_cast<DWORD>(Kinetic.FirstRow));
+        ListChosen = 0;
+    }
+    if (BrowserBounce != 0) {
+        static constexpr int kBounce[][2] = {{20, 40}, {40, 16}, {16, -10}, {-10, -20}, {-20, -12}, {-12, -6}, {-6, 0}};
+        int next = 0;
+        for (const auto& b : kBounce)
+            if (b[0] == BrowserBounce) next = b[1];
+        BrowserBounce = next;
+        RedrawRequest = 1;
+    }
+}
+
+}  // namespace
+
+void DrawBrowserScreen(HDC) {
+    const bool first = PaintedScreen.load() != UI_MODE_BROWSER || ScreenBuilt.load() == 0;
+    WORD* buffer = nullptr;
+    if (first) {
+        PaintedScreen = UI_MODE_BROWSER;
+        PaintedOnce = 0;
+        PressedButton = 0;
+        ListScroll = {0, 0, 1};
+        BrowserDragActive = 0;
+        BrowserBounce = 20;
+        ListChosen = 0;
+        DD_ReleaseAllTexture();
+        LoadPlayingList();
+        MakeClock();
+        MakeHeading();
+        DD_SaveScreenImage(nullptr);
+        buffer = DD_GetGuiBuffer();
+    } else {
+        MakeClock();
+        if (BrowserLoadedKind != BrowserState.ListKind) {
+            BrowserLoadedKind = BrowserState.ListKind;
+            BrowserState.Folder = 0;
+            BrowserState.TopLevel = 1;
+            LoadBrowserPage(0, 1);
+        }
+        MakeHeading();
+        Step();
+        buffer = DD_GetBufferAddr();
+    }
+    if (buffer == nullptr) return;
+    Bg_DrawUiObject(buffer, g_hBgImage);
+    Image(buffer, g_S3Icon[1].Name, g_S3Icon[1].x, g_S3Icon[1].y);
+    Image(buffer, g_S1Icon[0].Name, 0, 0);
+    Image(buffer, g_S1Flag[0].Name0, g_S1Flag[0].x, g_S1Flag[0].y);
+    Image(buffer, g_S1Flag[1].Name0, g_S1Flag[1].x, g_S1Flag[1].y);
+    for (int k = 3; k <= 5; ++k) Image(buffer, g_S3Button1[k].Name, g_S3Button1[k].x, g_S3Button1[k].y);
+    const SkinFlash& lit = g_S3Flash[0];
+    const DWORD kind = BrowserState.ListKind;
+    if (kind >= 1 && kind <= 3) Image(buffer, FlashName(lit, static_cast<int>(kind) + 2), g_S3Button1[2 + kind].x, g_S3Button1[2 + kind].y);
+    const DWORD pressed = PressedButton.load();
+    if (pressed >= 1 && pressed <= 6) Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), g_S3Button1[pressed - 1].x, g_S3Button1[pressed - 1].y);
+    if (TouchDown.load() == 0) PressedButton = 0;
+    DrawRows(buffer);
+    for (int i = 0; i < 2; ++i) {
+        const SkinText& t = g_S3Text[i];
+        const RECT r = {t.x, t.y - 6, t.x + (i == 1 ? 400 : 100), t.y - 6 + t.FontSize};
+        DD_DrawTexture(buffer, &r, 0, i);
+    }
+    DrawVolumeOverlay(buffer, Kept(MCUREC_VOLUME));
+    if (first) {
+        for (int level : {11, 18, 25, 32}) {
+            WORD* fb = DD_GetBufferAddr();
+            DD_RestoreScreenImage(fb);
+            SW_Mem_AlphaBlend(fb, buffer, 800, 480, level, 0);
+            DD_ReleaseBufferAndShow();
+        }
+        ScreenBuilt = 1;
+    } else {
+        DD_ReleaseBuffer();
+        DD_Show();
+    }
+    ScreenSaved = 1;
+    PaintedOnce = 1;
+    RedrawRequest = 1;
+}
+
+DWORD BrowserReleaseId(POINT p) {
+    DWORD id = 0;
+    for (DWORD k = 0; k < LIST_RECTS; ++k)
+        if (PointInTouchRect(g_ListRects[k], p)) {
+            id = k + 1;
+            break;
+        }
+    if (PointInTouchRect(g_RadioRects[28], p)) id = 90;
+    return id;
+}
+
+void BrowserAction(DWORD id) {
+    const BYTE content = MediaByte(0x41);
+    switch (id) {
+        case 1: WriteMcuWord(GROUP_COMMON, 0x02); return;
+        case 2:
+            if (content == 1 || content == 2) {
+                WriteMcuWord(GROUP_COMMON, 0x01);
+            } else if (BrowserState.Folder != 0) {
+                BrowserPrevFolder = BrowserState.Folder;
+                BrowserState.Folder = 0;
+                BrowserState.TopLevel = 1;
+                BrowserLoadedKind = BrowserState.ListKind;
+                LoadBrowserPage(0, BrowserPrevFolder);
+                WriteMcuWord(GROUP_COMMON, 0xFF);
+                BrowserBounce = 20;
+            } else if (BrowserState.TopLevel == 0) {
+                BrowserPrevFolder = 0;
+                BrowserState.TopLevel = 1;
+                LoadBrowserPage(0, 0);
+                WriteMcuWord(GROUP_COMMON, 0xFF);
+                BrowserBounce = 20;
+            } else {
+                WriteMcuWord(GROUP_COMMON, 0x01);
+            }
+            return;
+        case 3: WriteMcuWord(GROUP_COMMON, 0x04); return;
+        case 4: case 5: case 6:
+            if (BrowserState.ListKind != id - 3) {
+                BrowserState.ListKind = id - 3;
+                BrowserState.Folder = 0;
+            }
+            WriteMcuWord(GROUP_COMMON, 0xFF);
+            return;
+        case 90: WriteMcuWord(GROUP_COMMON, 0x17); return;
+        case 99:
+            BrowserPlayFlag = 1;
+            WriteMcuWord(GROUP_COMMON, 0xFF);
+            return;
+        default: break;
+    }
+    if (id >= 7 && id <= 11 && BrowserState.ItemCount >= id - 6) OpenBrowserItem(BrowserState.ListTop + id - 7);
+}
