@@ -13,6 +13,9 @@ constexpr std::uint8_t kFieldMode = 0x64;
 constexpr std::uint8_t kSubwooferMode = 0x65;
 constexpr std::uint8_t kPositionMode = 0x66;
 constexpr std::uint8_t kOptionMode = 0x67;
+constexpr std::uint8_t kGroupC5Mode = 0x68;
+constexpr std::uint8_t kGroupC5 = 0xC5;
+constexpr std::size_t kC5StateAt = 0x54 - 0x40, kC5ValueAt = 0x55 - 0x40;
 constexpr std::uint8_t kGroupSetting = 0xC0;
 constexpr std::uint8_t kGroupTest = 0xC2;
 constexpr std::uint8_t kGroupTone = 0xC3;
@@ -119,6 +122,27 @@ bool McuSound::OnTest(std::span<const std::uint8_t> r) {
     }
 }
 
+bool McuSound::OnGroupC5(std::span<const std::uint8_t> r) {
+    const std::uint8_t code = r[1];
+    if (code >= 0x10 && code <= 0x1B) {  // an item: the mark of its row moves to it
+        const int item = code - 0x10;
+        v_.c5Marked[item / 6] = static_cast<std::uint8_t>(item % 6);
+        return true;
+    }
+    if (code == 0x01) {  // the next state; each pass through state 3 shows the next value
+        v_.c5State = static_cast<std::uint8_t>(v_.c5State % 3 + 1);
+        if (v_.c5State == 3) v_.c5Value = static_cast<std::uint8_t>(v_.c5Value % 12 + 1);
+        return true;
+    }
+    if (code == 0x02) {  // the confirmed command puts the page's settings back
+        v_.c5Marked[0] = v_.c5Marked[1] = 0;
+        v_.c5State = 2;
+        v_.c5Value = 1;
+        return true;
+    }
+    return false;
+}
+
 McuSound::Answer McuSound::OnCommand(std::span<const std::uint8_t> r, std::uint8_t shownMode) {
     Answer a;
     if (r.size() < 2) return a;
@@ -133,18 +157,25 @@ McuSound::Answer McuSound::OnCommand(std::span<const std::uint8_t> r, std::uint8
         if (a.known && shownMode == kToneMode) a.mode = kToneMode;
         return a;
     }
+    if (r[0] == kGroupC5) {
+        a.known = OnGroupC5(r);
+        if (a.known && shownMode == kGroupC5Mode) a.mode = kGroupC5Mode;
+        return a;
+    }
     if (r[0] == kGroupTest) {
         a.known = OnTest(r);
         if (a.known && shownMode == kSettingsMode) a.mode = kSettingsMode;
         return a;
     }
-    // The audio menu's order: the tone page, then the sound pages, then back to the settings page.
-    if (r[0] == 0x08 && r[1] == 0x01 && (SoundPage(shownMode) || shownMode == kToneMode)) {
+    // The audio menu's order: the tone page, the sound pages, the audio setup, the settings page.
+    const bool menu = SoundPage(shownMode) || shownMode == kToneMode || shownMode == kGroupC5Mode;
+    if (r[0] == 0x08 && r[1] == 0x01 && menu) {
         a.known = true;
-        a.mode = shownMode == kToneMode ? (positionPage_ ? kPositionMode : kFieldMode) : kSettingsMode;
+        if (shownMode == kToneMode) a.mode = positionPage_ ? kPositionMode : kFieldMode;
+        else a.mode = shownMode == kGroupC5Mode ? kSettingsMode : kGroupC5Mode;
         return a;
     }
-    if (r[0] == 0x08 && r[1] == 0xFF && (SoundPage(shownMode) || shownMode == kToneMode)) {
+    if (r[0] == 0x08 && r[1] == 0xFF && menu) {
         a.known = true;
         a.mode = shownMode;
         return a;
@@ -165,6 +196,14 @@ void McuSound::Fill(StatusFields& f) const {
         if (f.payload.size() <= kTestLevelAt) f.payload.resize(kTestLevelAt + 1, 0);
         f.payload[kTestChoiceAt] = v_.testChoice;
         f.payload[kTestLevelAt] = v_.testLevel;
+        return;
+    }
+    if (f.mode == kGroupC5Mode) {
+        f.payload.assign(kC5ValueAt + 1, 0);
+        f.payload[v_.c5Marked[0]] = 1;
+        f.payload[6 + v_.c5Marked[1]] = 1;
+        f.payload[kC5StateAt] = v_.c5State;
+        f.payload[kC5ValueAt] = v_.c5Value;
         return;
     }
     if (f.mode == kToneMode) {

@@ -1,6 +1,6 @@
 // The MCU's part in the audio pages of the Setting program: the tone settings and presets, the
-// listening point and position, the subwoofer, the sound option, and the test sound's choice
-// and level. It keeps what was set for as long as the board runs, so a
+// listening point and position, the subwoofer, the sound option, the test sound's choice and
+// level, and the audio setup page's marks and state. It keeps what was set for as long as the board runs, so a
 // reboot of the unit shows the same values, as the MCU's own memory would.
 #pragma once
 
@@ -36,6 +36,9 @@ public:
         std::uint8_t option;          // 1..3
         std::uint8_t testChoice;      // 2, 1 or 5
         std::uint8_t testLevel;       // 0..10
+        std::uint8_t c5Marked[2];     // the marked item of each row of the audio setup page, 0..5
+        std::uint8_t c5State;         // 1..3: the state line the page shows
+        std::uint8_t c5Value;         // 1..12: what the state line shows in state 3
     };
     Values Snapshot() const;
 
@@ -43,8 +46,9 @@ private:
     bool OnTone(std::span<const std::uint8_t> r);
     bool OnSetting(std::span<const std::uint8_t> r, std::uint8_t shownMode, Answer& a);
     bool OnTest(std::span<const std::uint8_t> r);
+    bool OnGroupC5(std::span<const std::uint8_t> r);
     mutable std::mutex lock_;
-    Values v_{{14, 14, 14, 1, 1, 1}, 1, 16, 16, 1, true, 8, 2, 1, 2, 5};
+    Values v_{{14, 14, 14, 1, 1, 1}, 1, 16, 16, 1, true, 8, 2, 1, 2, 5, {0, 0}, 2, 1};
     bool positionPage_ = false;  // the sound field page shows the position variant (Mode 0x66)
 };
 

@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"test sound's third choice", 0x60, {0xC2, 0x07}, 0x60, 0xC2, 5},
         WordCase{"test level from the bar", 0x60, {0xC2, 0x10, 9}, 0x60, 0xC3, 9},
         WordCase{"test level past the bar", 0x60, {0xC2, 0x10, 200}, 0x60, 0xC3, 10},
-        WordCase{"test level down", 0x60, {0xC2, 0x05}, 0x60, 0xC3, 4}));
+        WordCase{"test level down", 0x60, {0xC2, 0x05}, 0x60, 0xC3, 4},
+        WordCase{"first-row item 4 takes the row's mark", 0x68, {0xC5, 0x13}, 0x68, 0x43, 1},
+        WordCase{"and leaves the first item's", 0x68, {0xC5, 0x13}, 0x68, 0x40, 0},
+        WordCase{"second-row item 6", 0x68, {0xC5, 0x1B}, 0x68, 0x4B, 1},
+        WordCase{"the next state", 0x68, {0xC5, 0x01}, 0x68, 0x54, 3},
+        WordCase{"state 3 shows the next value", 0x68, {0xC5, 0x01}, 0x68, 0x55, 2}));
 
 TEST(McuSound, LevelsStopAtTheirEnds) {
     McuSound s;
@@ -77,7 +82,7 @@ TEST(McuSound, LevelsStopAtTheirEnds) {
     EXPECT_EQ(s.Snapshot().fieldY, 0);
 }
 
-TEST(McuSound, TheAudioMenuLeadsFromTheSettingsPageThroughTheToneAndSoundPagesBack) {
+TEST(McuSound, TheAudioMenuLeadsFromTheSettingsPageThroughItsPagesBack) {
     McuSound s;
     EXPECT_EQ(s.OnCommand(Bytes{0xC0, 0x90}, 0x60).mode, 0x62);
     EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x62).mode, 0x64);
@@ -86,7 +91,8 @@ TEST(McuSound, TheAudioMenuLeadsFromTheSettingsPageThroughTheToneAndSoundPagesBa
     // The sound field's own tab switches between the pad and the seats.
     EXPECT_EQ(s.OnCommand(Bytes{0xC0, 0x32}, 0x67).mode, 0x64);
     EXPECT_EQ(s.OnCommand(Bytes{0xC0, 0x32}, 0x64).mode, 0x66);
-    EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x66).mode, 0x60);
+    EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x66).mode, 0x68);
+    EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x68).mode, 0x60);
     // Elsewhere back is not the audio menu's.
     EXPECT_FALSE(s.OnCommand(Bytes{0x08, 0x01}, 0x10).known);
 }

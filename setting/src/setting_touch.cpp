@@ -3,6 +3,7 @@
 #include "home_state.h"
 #include "list_scroller.h"
 #include "exe_list_page.h"
+#include "group_pages.h"
 #include "sound_pages.h"
 
 POINT TouchDownPoint;
@@ -94,6 +95,8 @@ void PageTouchDown() {
         LanguageSetupTouchDown();
     } else if (mode == UI_MODE_TEST_SOUND) {
         TestSoundTouchDown();
+    } else if (mode == UI_MODE_GROUP_C5) {
+        if (!GroupC5TouchDown()) return;
     } else {
         const DWORD id = ReleaseId(mode);
         if (id != 0) {
@@ -121,6 +124,7 @@ void PageTouchUp() {
                             : mode == UI_MODE_SOUND_OPTION ? SoundOptionTouchUp
                             : mode == UI_MODE_LANGUAGE     ? LanguageSetupTouchUp
                             : mode == UI_MODE_TEST_SOUND   ? TestSoundTouchUp
+                            : mode == UI_MODE_GROUP_C5     ? GroupC5TouchUp
                                                            : nullptr;
     if (own != nullptr) {
         own();  // acts only when the release is on the pressed button

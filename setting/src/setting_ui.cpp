@@ -5,6 +5,7 @@
 #include "setting_state.h"
 #include "setting_ui.h"
 #include "exe_list_page.h"
+#include "group_pages.h"
 #include "sound_pages.h"
 
 std::atomic<DWORD> UiMode;
@@ -33,6 +34,7 @@ const PagePainter kPainters[] = {
     {UI_MODE_LANGUAGE, DrawLanguageSetupPage},
     {UI_MODE_SOUND_OPTION, DrawSoundOptionPage},
     {UI_MODE_TEST_SOUND, DrawTestSoundPage},
+    {UI_MODE_GROUP_C5, DrawGroupC5Page},
 };
 
 Painter FindPainter(DWORD mode) {

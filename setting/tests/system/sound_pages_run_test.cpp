@@ -107,6 +107,22 @@ TEST(SoundPagesRun, TheTestSoundPagePlaysItsSoundForAChoice) {
     EXPECT_EQ(played, 1);
 }
 
+TEST(SoundPagesRun, AnAudioSetupItemTakesItsRowsMarkFromTheMcu) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // Back from the sound field page is the audio setup page: the first item of each row marked.
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\n"
+                                 "probe 84 208 #E53935\nwait 400\nscreenshot /tmp/shots/c5.png\n"
+                                 "tap 252 136\nexpect-cmd C5 12 within 3000\nprobe 276 112 #E53935 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> c5 = LastStatusOf(u.Events(), 0x68);
+    ASSERT_GT(c5.size(), 0x55u);
+    EXPECT_EQ(c5[0x42], 1);
+    EXPECT_EQ(c5[0x40], 0) << "the row has one mark";
+    EXPECT_EQ(c5[0x46], 1);
+}
+
 TEST(SoundPagesRun, TheFirstUseLanguageIsStoredAndTheHomePageShowsIt) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare(8)) << u.MakeOutput();

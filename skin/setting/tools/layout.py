@@ -300,6 +300,35 @@ for n in range(8):
     svg(f"set_lang_pic{n}", 120, 120, f'<circle cx="60" cy="60" r="48" fill="{MID}" stroke="{LIGHT}" stroke-width="3"/>'
         f'{lines}{band}<line x1="12" y1="60" x2="108" y2="60" stroke="{LIGHT}" stroke-width="2"/>')
 
+# ---- Group C5 page: twelve item tiles, one pressed tile, the mark, command buttons, state pictures --
+C5_TILE = 72
+
+
+def c5_glyph(n):
+    if n < 6:  # the first row: one to six dots
+        return "".join(f'<circle cx="{14 + 11 * k}" cy="36" r="4" fill="{LIGHT}"/>' for k in range(n + 1))
+    return "".join(f'<rect x="{12 + 9 * k}" y="{52 - 6 * k}" width="6" height="{6 + 6 * k}" fill="{LIGHT}"/>' for k in range(n - 5))
+
+
+for n in range(12):
+    svg(f"set_c5_it{n}", C5_TILE, C5_TILE, f'<rect x="2" y="2" width="68" height="68" rx="12" fill="{MID}" stroke="#4A545E" '
+        f'stroke-width="2"/>{c5_glyph(n)}')
+svg("set_c5_dn", C5_TILE, C5_TILE, f'<rect x="2" y="2" width="68" height="68" rx="12" fill="{ACCENT}"/>')
+svg("set_c5_mark", 20, 20, f'<circle cx="10" cy="10" r="8" fill="{ACCENT}" stroke="{LIGHT}" stroke-width="2"/>')
+# The command buttons' look is one frame for both (FLAG 0); each button's sign lies beneath it.
+svg("set_c5_btn", 160, 60, '<rect x="2" y="2" width="156" height="56" rx="12" fill="none" stroke="#4A545E" stroke-width="2"/>')
+svg("set_c5_btn_dn", 160, 60, f'<rect x="2" y="2" width="156" height="56" rx="12" fill="{ACCENT}" fill-opacity="0.45" '
+    f'stroke="{ACCENT}" stroke-width="3"/>')
+svg("set_c5_run", 160, 60, f'<rect x="2" y="2" width="156" height="56" rx="12" fill="{MID}"/>'
+    f'<path d="M70 16 L96 30 L70 44 Z" fill="{LIGHT}"/>')
+svg("set_c5_reset", 160, 60, f'<rect x="2" y="2" width="156" height="56" rx="12" fill="{MID}"/>'
+    + '<g transform="translate(40 -5)">' + RESET_SIGN.format(c=LIGHT) + '</g>')
+for n in range(1, 13):
+    if n == 8:
+        continue
+    svg(f"set_c5_st{n}", 96, 24, "".join(f'<rect x="{2 + 8 * k}" y="4" width="6" height="16" rx="2" '
+                                         f'fill="{ACCENT if k < n else "#4A545E"}"/>' for k in range(12)))
+
 with open(os.path.join(svgdir, "manifest.txt"), "w") as f:
     f.write("# The images of \"Setting_<colour>.dat\", the same in all six colour themes but for their colours.\n"
             "# One image per line, as the packer reads it:  image NAME FILE.svg   (or FILE.png)\n"
@@ -557,8 +586,31 @@ L.append(button("set_ts_minus", 520, 250))
 L.append(button("set_ts_plus", 620, 250))
 L.append("<END/>")
 
-L.append("; Section 6: pages still to come")
+# Section 6: the group C5 page. Items in two rows of six; the texts' column on the right.
+L.append("; Section 6: group C5 page")
 L.append("<START/>")
+s6_text = [("C5_TITLE", 0, 0, 22, 700), ("TITLE_VALUE", 0, 300, 20, 400), ("C5_MODE", 640, 110, 20, 700),
+           ("C5_LEVEL", 600, 220, 20, 400), ("TITLE_VALUE", 0, 290, 18, 400), ("TITLE_VALUE", 200, 290, 18, 400)]
+s6_text += [(t, 0, 0, 18, 400) for t in ("C5_DELAY", "C5_ZONE", "C5_DRIVER", "C5_ALL", "C5_FRONT", "GEN_WAIT")]  # 6..11
+s6_text += [(t, 0, 0, 18, 400) for t in ("RESET_ASK", "FAC_NOTE", "TITLE_VALUE")]                             # 12..14
+assert len(s6_text) == 15
+for tid, x, y, size, weight in s6_text:
+    L.append(text(tid, x, y, GREY, W, size, weight))
+for n, x, y in (("set_c5_run", 24, 400), ("set_c5_reset", 220, 400), ("set_c5_mark", 50, 2)):
+    L.append(icon(n, x, y))
+L.append(flag("set_c5_btn", "set_c5_btn_dn", 0, 0))
+L += [button("set_btn_home", 0, 0), button("set_btn_back", 720, 0)]
+L.append(button("set_c5_run", 24, 400))
+L.append(button("set_c5_reset", 220, 400))
+for row in range(2):
+    for i in range(6):
+        L.append(button(f"set_c5_it{6 * row + i}", 24 + 96 * i, 100 + 96 * row))
+L.append(flash([f"set_c5_it{i}" for i in range(6)], 0, 0))
+L.append(flash([f"set_c5_it{6 + i}" for i in range(6)], 0, 0))
+L.append(flash(["set_c5_dn"] * 6, 0, 0))
+L.append(flash(["set_c5_dn"] * 6, 0, 0))
+L.append(flash([f"set_c5_st{n}" for n in range(1, 7)], 100, 312))
+L.append(flash(["set_c5_st7", "set_px", "set_c5_st9", "set_c5_st10", "set_c5_st11", "set_c5_st12"], 0, 0))
 L.append("<END/>")
 L.append("; Section 7: volume overlay's extra text")
 L.append("<START/>")

@@ -2,7 +2,7 @@
 """The Setting program's language files: 198 entries per language, UTF-16 LE with a BOM.
 
 English is complete; the other languages translate every entry the home menu, the date, the
-volume overlay, the version page, the settings pages and the audio pages show, and keep the
+volume overlay, the version page, the settings pages, the audio pages and the audio setup page show, and keep the
 English text elsewhere until their pages are translated. Run: texts.py OUTDIR
 """
 import sys
@@ -244,6 +244,29 @@ AUDIO_TR = {
               "Langue_des_menus Confirmer Zone_d'écoute Tous_les_haut-parleurs Lecture_du_son_de_test",
 }
 
+# The entries the group C5 page shows besides those above, in the order of C5.
+C5 = [143, 145, 146, 148, 149, 150, 154, 155, 156, 159, 180, 181, 195]
+C5_TR = {
+    "POR": "Modo Opções_de_fábrica Atraso Condutor Todos_os_lugares Lugares_da_frente Aplica-se_após_reiniciar Região "
+           "Logótipo Amplificador Banda_de_rádio_OIRT Usada_na_Rússia Aguarde",
+    "ESP": "Modo Opciones_de_fábrica Retardo Conductor Todos_los_asientos Asientos_delanteros Se_aplica_tras_reiniciar "
+           "Región Logotipo Amplificador Banda_de_radio_OIRT Usada_en_Rusia Espere",
+    "China": "模式 原廠選項 延遲 駕駛座 全部座位 前座 重新啟動後生效 地區 標誌 擴大機 OIRT廣播頻段 用於俄羅斯 請稍候",
+    "China_jian": "模式 出厂选项 延迟 驾驶座 全部座位 前排座位 重启后生效 地区 标志 功放 OIRT广播频段 用于俄罗斯 请稍候",
+    "Russia": "Режим Заводские_настройки Задержка Водитель Все_места Передние_места Вступит_в_силу_после_перезапуска "
+              "Регион Логотип Усилитель Диапазон_OIRT Используется_в_России Подождите",
+    "Hebrew": "מצב אפשרויות_יצרן השהיה נהג כל_המושבים מושבים_קדמיים יחול_לאחר_הפעלה_מחדש אזור לוגו מגבר "
+              "תחום_רדיו_OIRT בשימוש_ברוסיה נא_להמתין",
+    "German": "Modus Werksoptionen Verzögerung Fahrer Alle_Sitze Vordersitze Gilt_nach_Neustart Region Logo Verstärker "
+              "Radioband_OIRT In_Russland_genutzt Bitte_warten",
+    "ITA": "Modalità Opzioni_di_fabbrica Ritardo Conducente Tutti_i_posti Posti_anteriori Valido_dopo_il_riavvio Regione "
+           "Logo Amplificatore Banda_radio_OIRT Usata_in_Russia Attendere",
+    "Dutch": "Modus Fabrieksopties Vertraging Bestuurder Alle_stoelen Voorstoelen Geldt_na_herstart Regio Logo Versterker "
+             "Radioband_OIRT Gebruikt_in_Rusland Even_geduld",
+    "French": "Mode Options_d'usine Retard Conducteur Toutes_les_places Places_avant Appliqué_après_redémarrage Région "
+              "Logo Amplificateur Bande_radio_OIRT Utilisée_en_Russie Patientez",
+}
+
 
 def write(path, texts):
     lines = ["; Setting program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
@@ -272,6 +295,10 @@ def main():
         audio_words = AUDIO_TR[suffix].split(" ")
         assert len(audio_words) == len(AUDIO), (suffix, len(audio_words))
         for n, word in zip(AUDIO, audio_words):
+            texts[n] = (EN[n][0], word)
+        c5_words = C5_TR[suffix].split(" ")
+        assert len(c5_words) == len(C5), (suffix, len(c5_words))
+        for n, word in zip(C5, c5_words):
             texts[n] = (EN[n][0], word)
         write(f"{out}/Setting_homeTxt{suffix}.inf", texts)
 
