@@ -383,14 +383,17 @@ void LanguageSetupTouchUp() {
     const POINT p = g_ptTouch;
     if (LanguageListMode == 0 && PointIn(kConfirm, p) && PressedButton == 1) {
         const DWORD language = CurrentLanguage();
-        const BYTE record[3] = {0xF0, McuLanguageCode(language), SecondListChoice};
-        SendMcuRecord(record, sizeof(record));
+        // The record is stored before the MCU hears of the setup: its answer switches the page,
+        // and the launcher's notice for the next page must carry the new language.
         {
             std::lock_guard<std::mutex> lock(g_StoreLock);
             DD_SaveSystemConfig(&m_AppComInfo);
         }
         SetEvent(g_hSysSaveEvent);
         StoredLanguageId = language;  // confirmed: leaving the page keeps it
+        Sleep(50);
+        const BYTE record[3] = {0xF0, McuLanguageCode(language), SecondListChoice};
+        SendMcuRecord(record, sizeof(record));
     }
     DWORD id = 0;
     for (DWORD i = 9; i <= 13; ++i)
