@@ -15,6 +15,8 @@ constexpr std::uint8_t kPositionMode = 0x66;
 constexpr std::uint8_t kOptionMode = 0x67;
 constexpr std::uint8_t kGroupC5Mode = 0x68;
 constexpr std::uint8_t kGroupC5 = 0xC5;
+constexpr std::uint8_t kGroupC6Mode = 0x69;
+constexpr std::uint8_t kGroupC6 = 0xC6;
 constexpr std::size_t kC5StateAt = 0x54 - 0x40, kC5ValueAt = 0x55 - 0x40;
 constexpr std::uint8_t kGroupSetting = 0xC0;
 constexpr std::uint8_t kGroupTest = 0xC2;
@@ -143,6 +145,17 @@ bool McuSound::OnGroupC5(std::span<const std::uint8_t> r) {
     return false;
 }
 
+bool McuSound::OnGroupC6(std::span<const std::uint8_t> r) {
+    switch (r[1]) {
+        case 0x01: v_.c6RowZero = !v_.c6RowZero; return true;
+        case 0x30: v_.c6RowTwo = !v_.c6RowTwo; return true;
+        case 0x21: v_.c6Choice = 1; return true;
+        case 0x23: v_.c6Choice = 2; return true;
+        case 0x22: v_.c6Choice = 3; return true;
+        default: return false;
+    }
+}
+
 McuSound::Answer McuSound::OnCommand(std::span<const std::uint8_t> r, std::uint8_t shownMode) {
     Answer a;
     if (r.size() < 2) return a;
@@ -162,17 +175,29 @@ McuSound::Answer McuSound::OnCommand(std::span<const std::uint8_t> r, std::uint8
         if (a.known && shownMode == kGroupC5Mode) a.mode = kGroupC5Mode;
         return a;
     }
+    if (r[0] == kGroupC6) {
+        a.known = OnGroupC6(r);
+        if (a.known && shownMode == kGroupC6Mode) a.mode = kGroupC6Mode;
+        return a;
+    }
     if (r[0] == kGroupTest) {
         a.known = OnTest(r);
         if (a.known && shownMode == kSettingsMode) a.mode = kSettingsMode;
         return a;
     }
-    // The audio menu's order: the tone page, the sound pages, the audio setup, the settings page.
-    const bool menu = SoundPage(shownMode) || shownMode == kToneMode || shownMode == kGroupC5Mode;
+    // The audio menu's order: the tone page, the sound pages, the audio setup, the group C6 page,
+    // then the settings page.
+    const bool menu = SoundPage(shownMode) || shownMode == kToneMode || shownMode == kGroupC5Mode ||
+                      shownMode == kGroupC6Mode;
     if (r[0] == 0x08 && r[1] == 0x01 && menu) {
         a.known = true;
         if (shownMode == kToneMode) a.mode = positionPage_ ? kPositionMode : kFieldMode;
-        else a.mode = shownMode == kGroupC5Mode ? kSettingsMode : kGroupC5Mode;
+        else if (shownMode == kGroupC5Mode) a.mode = kGroupC6Mode;
+        else a.mode = shownMode == kGroupC6Mode ? kSettingsMode : kGroupC5Mode;
+        return a;
+    }
+    if (r[0] == 0x08 && r[1] == 0xFE && shownMode == kGroupC6Mode) {  // the list closed
+        a.known = true;
         return a;
     }
     if (r[0] == 0x08 && r[1] == 0xFF && menu) {
@@ -204,6 +229,12 @@ void McuSound::Fill(StatusFields& f) const {
         f.payload[6 + v_.c5Marked[1]] = 1;
         f.payload[kC5StateAt] = v_.c5State;
         f.payload[kC5ValueAt] = v_.c5Value;
+        return;
+    }
+    if (f.mode == kGroupC6Mode) {
+        f.common.push_back({0x20, static_cast<std::uint8_t>(v_.c6RowZero ? 1 : 0)});
+        f.common.push_back({0x1E, static_cast<std::uint8_t>(v_.c6RowTwo ? 0x04 : 0)});
+        f.common.push_back({0x22, v_.c6Choice});
         return;
     }
     if (f.mode == kToneMode) {

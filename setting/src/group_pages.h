@@ -1,5 +1,5 @@
-// The group C5 page of the Setting program (UI mode 17): its painter, its touch cases and the
-// rules the tests reach.
+// The group C5 and C6 pages of the Setting program (UI modes 17, 18): their painters, their touch
+// cases and the rules the tests reach.
 #pragma once
 
 #include "page_frame.h"
@@ -25,3 +25,12 @@ void DrawGroupC5Page(HDC dc);
 // False when the touch-down ends without the common end (a box button).
 bool GroupC5TouchDown();
 void GroupC5TouchUp();
+
+// ---- Group C6 page (UI mode 18) -----------------------------------------------------------------
+extern BOOL g_bC6Notice;  // all three choices flagged without the second text: the notice state
+bool C6NoticeState();
+// Closes the list and writes the choice's word (1 C6 21, 2 C6 23, 3 C6 22).
+void SendGroupC6Command(int choice);
+void DrawGroupC6Page(HDC dc);
+void GroupC6TouchDown();
+void GroupC6TouchUp();

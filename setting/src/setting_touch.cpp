@@ -97,6 +97,8 @@ void PageTouchDown() {
         TestSoundTouchDown();
     } else if (mode == UI_MODE_GROUP_C5) {
         if (!GroupC5TouchDown()) return;
+    } else if (mode == UI_MODE_GROUP_C6) {
+        GroupC6TouchDown();
     } else {
         const DWORD id = ReleaseId(mode);
         if (id != 0) {
@@ -125,6 +127,7 @@ void PageTouchUp() {
                             : mode == UI_MODE_LANGUAGE     ? LanguageSetupTouchUp
                             : mode == UI_MODE_TEST_SOUND   ? TestSoundTouchUp
                             : mode == UI_MODE_GROUP_C5     ? GroupC5TouchUp
+                            : mode == UI_MODE_GROUP_C6     ? GroupC6TouchUp
                                                            : nullptr;
     if (own != nullptr) {
         own();  // acts only when the release is on the pressed button

@@ -35,6 +35,7 @@ const PagePainter kPainters[] = {
     {UI_MODE_SOUND_OPTION, DrawSoundOptionPage},
     {UI_MODE_TEST_SOUND, DrawTestSoundPage},
     {UI_MODE_GROUP_C5, DrawGroupC5Page},
+    {UI_MODE_GROUP_C6, DrawGroupC6Page},
 };
 
 Painter FindPainter(DWORD mode) {

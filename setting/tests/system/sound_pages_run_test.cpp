@@ -113,7 +113,7 @@ TEST(SoundPagesRun, AnAudioSetupItemTakesItsRowsMarkFromTheMcu) {
     // Back from the sound field page is the audio setup page: the first item of each row marked.
     const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
                                  "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\n"
-                                 "probe 84 208 #E53935\nwait 400\nscreenshot /tmp/shots/c5.png\n"
+                                 "probe 84 208 #E53935\nwait 400\n"
                                  "tap 252 136\nexpect-cmd C5 12 within 3000\nprobe 276 112 #E53935 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> c5 = LastStatusOf(u.Events(), 0x68);
@@ -121,6 +121,23 @@ TEST(SoundPagesRun, AnAudioSetupItemTakesItsRowsMarkFromTheMcu) {
     EXPECT_EQ(c5[0x42], 1);
     EXPECT_EQ(c5[0x40], 0) << "the row has one mark";
     EXPECT_EQ(c5[0x46], 1);
+}
+
+TEST(SoundPagesRun, AChoiceInTheGroupC6ListIsTheValueTheMcuReportsBack) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // The audio menu on to the group C6 page; row 1 opens the list with choice 1 marked; choice 2
+    // goes to the MCU, and the list opened again marks it.
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
+                                 "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 108 #E53935 within 5000\nwait 300\n"
+                                 "tap 631 223\nexpect-cmd C6 23 within 3000\nwait 800\n"
+                                 "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 188 #E53935 within 5000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> c6 = LastStatusOf(u.Events(), 0x69);
+    ASSERT_GT(c6.size(), 0x22u);
+    EXPECT_EQ(c6[0x22], 2);
 }
 
 TEST(SoundPagesRun, TheFirstUseLanguageIsStoredAndTheHomePageShowsIt) {

@@ -612,11 +612,29 @@ L.append(flash(["set_c5_dn"] * 6, 0, 0))
 L.append(flash([f"set_c5_st{n}" for n in range(1, 7)], 100, 312))
 L.append(flash(["set_c5_st7", "set_px", "set_c5_st9", "set_c5_st10", "set_c5_st11", "set_c5_st12"], 0, 0))
 L.append("<END/>")
-L.append("; Section 7: volume overlay's extra text")
+# Section 7: the group C6 page (its rows stand where the general settings page has its rows) and
+# the volume overlay's extra text (TEXT 14).
+L.append("; Section 7: group C6 page and the volume overlay's extra text")
 L.append("<START/>")
-for i in range(14):
-    L.append(text("SET_ON", 0, 0, GREY, W, 18, 400))
+s7_text = [("C6_TITLE", 100, 26, 22, 700), ("C6_MAIN", 0, 0, 22, 400), ("C6_LEARN", 0, 0, 22, 400),
+           ("TITLE_VALUE", 0, 0, 18, 400), ("TITLE_VALUE", 0, 0, 18, 400)]
+s7_text += [(t, 0, 0, 20, 400) for t in ("C6_KEY1", "C6_KEY2", "C6_KEY3")]            # 5..7 choices
+s7_text += [("TITLE_VALUE", 0, 0, 18, 400)] * 2                                     # 8, 9
+s7_text += [("C6_KEY4", 0, 0, 20, 400), ("TITLE_VALUE", 0, 0, 18, 400),             # 10 second text of 3
+            ("GEN_ERROR", 0, 0, 20, 400), ("C6_CLEAR", 0, 0, 20, 400)]              # 12, 13
+assert len(s7_text) == 14
+for tid, x, y, size, weight in s7_text:
+    L.append(text(tid, x, y, GREY, W, size, weight))
 L.append(text("VOL_EXTRA", 645, 255, GREY, W, 18, 400))
+L.append(icon("set_px", 0, 0))
+L += [button("set_btn_home", 0, 0), button("set_btn_back", 720, 0)]
+for y in (80, 160, 240):
+    L.append(button("set_row_sel", 170, y))                                       # 2..4: rows 0..2
+L.append(button("set_px", 798, 478))                                              # 5: nothing
+L.append(button("set_px", 0, 478))                                                # 6: its bottom ends the closing area
+for y in (103, 183, 263):
+    L.append(button("set_pn_band", 516, y))                                       # 7..9: the choices
+L += [button("set_px", 798, 478), button("set_px", 798, 478)]                     # 10, 11: nothing
 L.append("<END/>")
 L.append("<FILEEND/>")
 data = "\r\n".join(L) + "\r\n"

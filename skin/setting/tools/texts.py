@@ -2,7 +2,7 @@
 """The Setting program's language files: 198 entries per language, UTF-16 LE with a BOM.
 
 English is complete; the other languages translate every entry the home menu, the date, the
-volume overlay, the version page, the settings pages, the audio pages and the audio setup page show, and keep the
+volume overlay, the version page, the settings pages, the audio pages and the group C5 and C6 pages show, and keep the
 English text elsewhere until their pages are translated. Run: texts.py OUTDIR
 """
 import sys
@@ -267,6 +267,28 @@ C5_TR = {
               "Logo Amplificateur Bande_radio_OIRT Utilisée_en_Russie Patientez",
 }
 
+# The entries the group C6 page shows, in the order of C6.
+C6 = [151, 152, 153, 160, 161, 162, 163, 164, 176, 177, 178, 196]
+C6_TR = {
+    "POR": "Veículo Teclas_do_volante Aprender Limpar Volume_+ Volume_- Seguinte Anterior Teclas_aprendidas "
+           "Mantenha_uma_tecla_do_volante premida_até_ser_guardada. Não_disponível",
+    "ESP": "Vehículo Teclas_del_volante Aprender Borrar Volumen_+ Volumen_- Siguiente Anterior Teclas_aprendidas "
+           "Mantenga_una_tecla_del_volante hasta_que_se_guarde. No_disponible",
+    "China": "車輛 方向盤按鍵 學習 清除 音量+ 音量- 下一首 上一首 已學習按鍵 按住方向盤按鍵 直到儲存完成。 無法使用",
+    "China_jian": "车辆 方向盘按键 学习 清除 音量+ 音量- 下一曲 上一曲 已学习按键 按住方向盘按键 直到保存完成。 不可用",
+    "Russia": "Автомобиль Кнопки_руля Обучение Очистить Громкость_+ Громкость_- Следующий Предыдущий Изученные_кнопки "
+              "Удерживайте_кнопку_руля до_её_сохранения. Недоступно",
+    "Hebrew": "רכב מקשי_הגה למידה ניקוי עוצמה_+ עוצמה_- הבא הקודם מקשים_שנלמדו החזק_מקש_הגה עד_שיישמר. לא_זמין",
+    "German": "Fahrzeug Lenkradtasten Anlernen Löschen Lautstärke_+ Lautstärke_- Weiter Zurück Angelernte_Tasten "
+              "Eine_Lenkradtaste_halten bis_sie_gespeichert_ist. Nicht_verfügbar",
+    "ITA": "Veicolo Tasti_al_volante Apprendi Cancella Volume_+ Volume_- Successivo Precedente Tasti_appresi "
+           "Tenere_premuto_un_tasto_al_volante finché_non_viene_salvato. Non_disponibile",
+    "Dutch": "Voertuig Stuurwieltoetsen Leren Wissen Volume_+ Volume_- Volgende Vorige Geleerde_toetsen "
+             "Houd_een_stuurwieltoets_ingedrukt tot_hij_is_opgeslagen. Niet_beschikbaar",
+    "French": "Véhicule Commandes_au_volant Apprendre Effacer Volume_+ Volume_- Suivant Précédent Touches_apprises "
+              "Maintenez_une_commande_au_volant jusqu'à_son_enregistrement. Non_disponible",
+}
+
 
 def write(path, texts):
     lines = ["; Setting program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
@@ -299,6 +321,10 @@ def main():
         c5_words = C5_TR[suffix].split(" ")
         assert len(c5_words) == len(C5), (suffix, len(c5_words))
         for n, word in zip(C5, c5_words):
+            texts[n] = (EN[n][0], word)
+        c6_words = C6_TR[suffix].split(" ")
+        assert len(c6_words) == len(C6), (suffix, len(c6_words))
+        for n, word in zip(C6, c6_words):
             texts[n] = (EN[n][0], word)
         write(f"{out}/Setting_homeTxt{suffix}.inf", texts)
 
