@@ -17,6 +17,10 @@ constexpr std::uint8_t kGroupC5Mode = 0x68;
 constexpr std::uint8_t kGroupC5 = 0xC5;
 constexpr std::uint8_t kGroupC6Mode = 0x69;
 constexpr std::uint8_t kGroupC6 = 0xC6;
+constexpr std::uint8_t kFactoryMode = 0xFA;
+constexpr std::uint8_t kFactoryRecord = 0xF5;
+constexpr std::size_t kFactoryRecordLength = 12;
+constexpr std::uint8_t kRegionMax = 6;
 constexpr std::size_t kC5StateAt = 0x54 - 0x40, kC5ValueAt = 0x55 - 0x40;
 constexpr std::uint8_t kGroupSetting = 0xC0;
 constexpr std::uint8_t kGroupTest = 0xC2;
@@ -175,6 +179,15 @@ McuSound::Answer McuSound::OnCommand(std::span<const std::uint8_t> r, std::uint8
         if (a.known && shownMode == kGroupC5Mode) a.mode = kGroupC5Mode;
         return a;
     }
+    if (r[0] == kFactoryRecord && r.size() >= kFactoryRecordLength) {
+        // The option block as the page sends it back; 0x48 and 0x49 are the model's own.
+        a.known = true;
+        for (int i = 0; i < 8; ++i) v_.factory[i] = r[1 + i];
+        if (v_.factory[0] > kRegionMax) v_.factory[0] = kRegionMax;
+        v_.factory[10] = r[11];
+        if (shownMode == kFactoryMode) a.mode = kFactoryMode;
+        return a;
+    }
     if (r[0] == kGroupC6) {
         a.known = OnGroupC6(r);
         if (a.known && shownMode == kGroupC6Mode) a.mode = kGroupC6Mode;
@@ -187,16 +200,19 @@ McuSound::Answer McuSound::OnCommand(std::span<const std::uint8_t> r, std::uint8
     }
     // The audio menu's order: the tone page, the sound pages, the audio setup, the group C6 page,
     // then the settings page.
+    // The factory options come last.
     const bool menu = SoundPage(shownMode) || shownMode == kToneMode || shownMode == kGroupC5Mode ||
-                      shownMode == kGroupC6Mode;
+                      shownMode == kGroupC6Mode || shownMode == kFactoryMode;
     if (r[0] == 0x08 && r[1] == 0x01 && menu) {
         a.known = true;
         if (shownMode == kToneMode) a.mode = positionPage_ ? kPositionMode : kFieldMode;
         else if (shownMode == kGroupC5Mode) a.mode = kGroupC6Mode;
-        else a.mode = shownMode == kGroupC6Mode ? kSettingsMode : kGroupC5Mode;
+        else if (shownMode == kGroupC6Mode) a.mode = kFactoryMode;
+        else a.mode = shownMode == kFactoryMode ? kSettingsMode : kGroupC5Mode;
         return a;
     }
-    if (r[0] == 0x08 && r[1] == 0xFE && shownMode == kGroupC6Mode) {  // the list closed
+    if (r[0] == 0x08 && (r[1] == 0xFE || r[1] == 0xFF) && (shownMode == kGroupC6Mode || shownMode == kFactoryMode)) {
+        // A list or pop-up opened or closed: nothing for the MCU to show.
         a.known = true;
         return a;
     }
@@ -229,6 +245,10 @@ void McuSound::Fill(StatusFields& f) const {
         f.payload[6 + v_.c5Marked[1]] = 1;
         f.payload[kC5StateAt] = v_.c5State;
         f.payload[kC5ValueAt] = v_.c5Value;
+        return;
+    }
+    if (f.mode == kFactoryMode) {
+        f.payload.assign(v_.factory.begin(), v_.factory.end());
         return;
     }
     if (f.mode == kGroupC6Mode) {

@@ -1,6 +1,7 @@
 // The MCU's part in the audio pages of the Setting program: the tone settings and presets, the
 // listening point and position, the subwoofer, the sound option, the test sound's choice and
-// level, the audio setup page's marks and state, and the group C6 page's switches and choice. It keeps what was set for as long as the board runs, so a
+// level, the audio setup page's marks and state, the group C6 page's switches and choice, and
+// the factory options. It keeps what was set for as long as the board runs, so a
 // reboot of the unit shows the same values, as the MCU's own memory would.
 #pragma once
 
@@ -42,6 +43,7 @@ public:
         bool c6RowZero;               // the group C6 page's first switch (status byte 0x20)
         bool c6RowTwo;                // its second switch (bit 2 of status byte 0x1E)
         std::uint8_t c6Choice;        // its choice, 1..3 (status byte 0x22)
+        std::array<std::uint8_t, 11> factory;  // the factory options, record bytes 0x40..0x4A
     };
     Values Snapshot() const;
 
@@ -52,7 +54,7 @@ private:
     bool OnGroupC5(std::span<const std::uint8_t> r);
     bool OnGroupC6(std::span<const std::uint8_t> r);
     mutable std::mutex lock_;
-    Values v_{{14, 14, 14, 1, 1, 1}, 1, 16, 16, 1, true, 8, 2, 1, 2, 5, {0, 0}, 2, 1, true, false, 1};
+    Values v_{{14, 14, 14, 1, 1, 1}, 1, 16, 16, 1, true, 8, 2, 1, 2, 5, {0, 0}, 2, 1, true, false, 1, {1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}};
     bool positionPage_ = false;  // the sound field page shows the position variant (Mode 0x66)
 };
 

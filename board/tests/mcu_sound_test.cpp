@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"the C6 page's first switch", 0x69, {0xC6, 0x01}, 0x69, 0x20, 0},
         WordCase{"its second switch", 0x69, {0xC6, 0x30}, 0x69, 0x1E, 0x04},
         WordCase{"its choice 2", 0x69, {0xC6, 0x23}, 0x69, 0x22, 2},
-        WordCase{"its choice 3", 0x69, {0xC6, 0x22}, 0x69, 0x22, 3}));
+        WordCase{"its choice 3", 0x69, {0xC6, 0x22}, 0x69, 0x22, 3},
+        WordCase{"factory options: DAB", 0xFA, {0xF5, 2, 1, 0, 1, 1, 0, 1, 3, 0, 0, 1}, 0xFA, 0x44, 1},
+        WordCase{"factory options: RDS clock at 0x4A", 0xFA, {0xF5, 2, 1, 0, 1, 1, 0, 1, 3, 0, 0, 0}, 0xFA, 0x4A, 0},
+        WordCase{"factory options: a region past 6", 0xFA, {0xF5, 9, 1, 0, 1, 1, 0, 1, 3, 0, 0, 1}, 0xFA, 0x40, 6}));
 
 TEST(McuSound, LevelsStopAtTheirEnds) {
     McuSound s;
@@ -97,7 +100,8 @@ TEST(McuSound, TheAudioMenuLeadsFromTheSettingsPageThroughItsPagesBack) {
     EXPECT_EQ(s.OnCommand(Bytes{0xC0, 0x32}, 0x64).mode, 0x66);
     EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x66).mode, 0x68);
     EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x68).mode, 0x69);
-    EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x69).mode, 0x60);
+    EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0x69).mode, 0xFA);
+    EXPECT_EQ(s.OnCommand(Bytes{0x08, 0x01}, 0xFA).mode, 0x60);
     // Elsewhere back is not the audio menu's.
     EXPECT_FALSE(s.OnCommand(Bytes{0x08, 0x01}, 0x10).known);
 }

@@ -3,6 +3,7 @@
 #include "home_state.h"
 #include "list_scroller.h"
 #include "exe_list_page.h"
+#include "factory_page.h"
 #include "group_pages.h"
 #include "sound_pages.h"
 
@@ -99,6 +100,8 @@ void PageTouchDown() {
         if (!GroupC5TouchDown()) return;
     } else if (mode == UI_MODE_GROUP_C6) {
         GroupC6TouchDown();
+    } else if (mode == UI_MODE_FACTORY) {
+        FactoryTouchDown();
     } else {
         const DWORD id = ReleaseId(mode);
         if (id != 0) {
@@ -128,6 +131,7 @@ void PageTouchUp() {
                             : mode == UI_MODE_TEST_SOUND   ? TestSoundTouchUp
                             : mode == UI_MODE_GROUP_C5     ? GroupC5TouchUp
                             : mode == UI_MODE_GROUP_C6     ? GroupC6TouchUp
+                            : mode == UI_MODE_FACTORY      ? FactoryTouchUp
                                                            : nullptr;
     if (own != nullptr) {
         own();  // acts only when the release is on the pressed button

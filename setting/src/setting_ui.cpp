@@ -5,6 +5,7 @@
 #include "setting_state.h"
 #include "setting_ui.h"
 #include "exe_list_page.h"
+#include "factory_page.h"
 #include "group_pages.h"
 #include "sound_pages.h"
 
@@ -36,6 +37,7 @@ const PagePainter kPainters[] = {
     {UI_MODE_TEST_SOUND, DrawTestSoundPage},
     {UI_MODE_GROUP_C5, DrawGroupC5Page},
     {UI_MODE_GROUP_C6, DrawGroupC6Page},
+    {UI_MODE_FACTORY, DrawFactoryOptionPage},
 };
 
 Painter FindPainter(DWORD mode) {

@@ -140,6 +140,23 @@ TEST(SoundPagesRun, AChoiceInTheGroupC6ListIsTheValueTheMcuReportsBack) {
     EXPECT_EQ(c6[0x22], 2);
 }
 
+TEST(SoundPagesRun, AFactoryOptionTappedGoesToTheMcuAndComesBackFlipped) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // After the group C6 page the menu shows the factory options; the third row is the tuner's TA.
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
+                                 "screenshot /tmp/shots/fac.png\n"
+                                 "tap 600 280\nexpect-cmd F5 01 00 01 01 00 00 00 01 00 00 01 within 3000\nwait 800\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> fac = LastStatusOf(u.Events(), 0xFA);
+    ASSERT_GT(fac.size(), 0x4Au);
+    EXPECT_EQ(fac[0x41], 0) << "the MCU reports the option the page flipped";
+    EXPECT_EQ(fac[0x40], 1);
+}
+
 TEST(SoundPagesRun, TheFirstUseLanguageIsStoredAndTheHomePageShowsIt) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare(8)) << u.MakeOutput();
