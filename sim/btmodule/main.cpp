@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "dfu_peer.h"
 #include "module_model.h"
 #include "platform/unit.h"
 #include "platform/win.h"
@@ -47,15 +48,34 @@ void Log(const char* what, std::string_view line) {
     OutputDebugStringW(plat::ToUtf16(std::string("[BtModule] ") + what + " " + btsim::Printable(line) + "\r\n").c_str());
 }
 
+std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+}
+
 class Module {
 public:
-    explicit Module(int port) : port_(port) {}
+    explicit Module(int port) : port_(port), dfu_([](const std::string& t) {
+              OutputDebugStringW(plat::ToUtf16("[BtModule] " + t + "\r\n").c_str());
+          }) {}
+
+    btsim::DfuPeer& dfu() { return dfu_; }
 
     void Queue(const std::vector<btsim::Outgoing>& lines) {
         const Clock::time_point now = Clock::now();
         for (const btsim::Outgoing& o : lines) due_.emplace(now + std::chrono::milliseconds(o.delayMs), o.bytes);
     }
-    void SendDue() {
+    void SendDue(btsim::ModuleModel& model) {
+        const std::string frames = dfu_.TakeDue(NowMs());
+        if (!frames.empty()) WriteRaw(frames);
+        std::string version;
+        if (dfu_.TakeNewVersion(&version)) {
+            // Back in text mode after the upgrade: the module announces itself with its version.
+            std::vector<btsim::Outgoing> none;
+            std::string error;
+            if (!version.empty()) model.OnDirective("version " + version, &none, &error);
+            Queue(model.OnCommand("qf"));
+        }
         const Clock::time_point now = Clock::now();
         while (!due_.empty() && due_.begin()->first <= now) {
             const std::string bytes = due_.begin()->second;
@@ -64,18 +84,29 @@ public:
         }
     }
     int PollTimeoutMs() const {
-        if (due_.empty()) return -1;
+        const long long dfu = dfu_.NextDueMs(NowMs());
+        if (due_.empty()) return dfu < 0 ? -1 : static_cast<int>(dfu) + 1;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due_.begin()->first - Clock::now());
-        return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+        const int line = left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+        return dfu < 0 || line <= dfu ? line : static_cast<int>(dfu) + 1;
     }
     // Bytes from the program: each CR LF line goes to the model.
     void OnBytes(const char* bytes, std::size_t n, btsim::ModuleModel& model) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (dfu_.Active()) {
+                // Upgrade mode: BCSP, not lines.
+                dfu_.OnBytes(std::string_view(bytes + i, n - i), NowMs());
+                return;
+            }
             in_ += bytes[i];
             if (in_.size() >= 2 && in_[in_.size() - 2] == '\r' && in_.back() == '\n') {
                 const std::string line = in_.substr(0, in_.size() - 2);
                 in_.clear();
                 Log("got", line);
+                if (line == "du") {
+                    dfu_.Begin(NowMs());
+                    continue;
+                }
                 Queue(model.OnCommand(line));
             } else if (in_.size() > kInLineMax) {
                 Log("got", in_);
@@ -85,6 +116,15 @@ public:
     }
 
 private:
+    void WriteRaw(const std::string& bytes) {
+        std::size_t off = 0;
+        while (off < bytes.size()) {
+            const ssize_t w = write(port_, bytes.data() + off, bytes.size() - off);
+            if (w <= 0) return;
+            off += static_cast<std::size_t>(w);
+        }
+    }
+
     void Write(const std::string& bytes) {
         Log("sent", bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0
                        ? std::string_view(bytes).substr(0, bytes.size() - 2)
@@ -98,9 +138,30 @@ private:
     }
 
     int port_;
+    btsim::DfuPeer dfu_;
     std::string in_;
     std::multimap<Clock::time_point, std::string> due_;
 };
+
+// A directive for the model, or for the upgrade side when it starts with "dfu".
+bool Directive(const std::string& line, btsim::ModuleModel& model, Module& module, std::string* error) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    if (!words.empty() && words[0] == "dfu") {
+        words.erase(words.begin());
+        return module.dfu().OnDirective(words, error);
+    }
+    std::vector<btsim::Outgoing> out;
+    if (!model.OnDirective(line, &out, error)) return false;
+    module.Queue(out);
+    return true;
+}
 
 bool RunScenario(const std::string& path, btsim::ModuleModel& model, Module& module) {
     std::ifstream in(path);
@@ -112,13 +173,11 @@ bool RunScenario(const std::string& path, btsim::ModuleModel& model, Module& mod
     while (std::getline(in, row)) {
         if (!row.empty() && row.back() == '\r') row.pop_back();
         if (row.empty() || row[0] == '#') continue;
-        std::vector<btsim::Outgoing> out;
         std::string error;
-        if (!model.OnDirective(row, &out, &error)) {
+        if (!Directive(row, model, module, &error)) {
             std::fprintf(stderr, "kvr-btmodule: %s: %s\n", path.c_str(), error.c_str());
             return false;
         }
-        module.Queue(out);
     }
     return true;
 }
@@ -132,11 +191,9 @@ bool OnControl(int fd, std::string& pending, btsim::ModuleModel& model, Module& 
     for (std::size_t nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
         const std::string directive = pending.substr(0, nl);
         pending.erase(0, nl + 1);
-        std::vector<btsim::Outgoing> out;
         std::string error;
-        const bool ok = model.OnDirective(directive, &out, &error);
-        module.Queue(out);
-        module.SendDue();
+        const bool ok = Directive(directive, model, module, &error);
+        module.SendDue(model);
         const std::string reply = ok ? "ok\n" : "error: " + error + "\n";
         if (write(fd, reply.data(), reply.size()) < 0) return false;
     }
@@ -156,7 +213,7 @@ int main(int argc, char** argv) {
     if (!o.scenario.empty() && !RunScenario(o.scenario, model, module)) return 1;
     std::string control;
     for (;;) {
-        module.SendDue();
+        module.SendDue(model);
         pollfd p[2] = {{o.port, POLLIN, 0}, {o.control, POLLIN, 0}};
         if (poll(p, 2, module.PollTimeoutMs()) < 0) continue;
         if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
