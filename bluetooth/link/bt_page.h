@@ -50,7 +50,7 @@ int CreateScaledTextTexture(const SkinText* rec, const WCHAR* text, DWORD flags,
 // ---- The pages (main/ and upgrade/) ---------------------------------------------------------------
 void DrawBtMainPage(HDC dc);
 void DrawUpgradeProgress(HDC dc);
-void StartDfuThread();
+int StartDfuThread();
 void OnTouchDown(WPARAM keys, POINT* point);
 void OnTouchUp(WPARAM keys, POINT* point);
 void OnTouchMove(WPARAM keys, POINT* point);
