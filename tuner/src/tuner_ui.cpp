@@ -1,6 +1,7 @@
 // The UI thread's paint step: one painter per screen, called only on request, under the drawing
 // mutex and only while the display library has the Tuner's own appid registered.
 #include "browser_list.h"
+#include "info_wave_screens.h"
 #include "lumavex/lumavex.h"
 #include "playback_screen.h"
 #include "radio_screen.h"
@@ -17,6 +18,8 @@ const ScreenPainter kPainters[] = {
     {UI_MODE_RADIO, DrawRadioScreen},
     {UI_MODE_PLAYBACK, DrawPlaybackScreen},
     {UI_MODE_BROWSER, DrawBrowserScreen},
+    {UI_MODE_WAVE, DrawWaveScreen},
+    {UI_MODE_INFO, DrawInfoPage},
     {UI_MODE_STYLE, DrawStyleScreen},
 };
 

@@ -256,6 +256,16 @@ for key in ("music", "photo", "video"):
                                                f'<g transform="translate(22 22)" fill="none" stroke="{LIGHT}" '
                                                f'stroke-width="3" stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
 T.svg("tun_sq80_dn", 80, 80, f'<rect x="6" y="6" width="68" height="68" rx="14" fill="{ACCENT}" fill-opacity="0.45"/>')
+
+# ---- Wave animation: its background, foreground and thirty frames of a wave ---------------------
+T.svg("bg_2", 800, 480, f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{DARK}"/>'
+                        f'<stop offset="1" stop-color="#000000"/></linearGradient></defs><rect width="800" height="480" fill="url(#g)"/>')
+T.svg("Tuner1", 800, 80, f'<rect width="800" height="80" fill="{DARK}" fill-opacity="0.9"/><rect y="76" width="800" height="4" '
+                         f'fill="{ACCENT}"/>')
+for f in range(1, 31):
+    pts = " ".join(f"{x},{24 + 18 * math.sin(x / 800 * 6 * math.pi + f * math.pi / 15):.1f}" for x in range(0, 801, 16))
+    T.svg(f"Wave_{f:02d}A", 800, 48, f'<rect width="800" height="48" fill="#000000"/><polyline points="{pts}" fill="none" '
+                                     f'stroke="{ACCENT}" stroke-width="4"/>')
 T.manifest()
 
 # ---- The animated background: ten frames of waves drifting to the left -----------------------

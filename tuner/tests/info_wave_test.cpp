@@ -1,0 +1,64 @@
+// The wave animation's frame cycle and the information page's table rows and buttons.
+#include <string>
+#include <vector>
+
+#include "info_wave_screens.h"
+#include "tuner_test_unit.h"
+
+namespace tunertest {
+namespace {
+
+TEST(WaveScreen, ThirtyFramesCountingDown) {
+    struct Case {
+        DWORD tick;
+        std::u16string frame;
+        bool restart;
+    };
+    const std::vector<Case> cases = {{1, u"Wave_30A", false}, {2, u"Wave_29A", false}, {30, u"Wave_01A", false},
+                                     {31, u"Wave_30A", true},  {0, u"Wave_30A", true},  {500, u"Wave_30A", true}};
+    for (const Case& c : cases) {
+        WCHAR name[16];
+        bool restart = false;
+        WaveFrame(c.tick, name, &restart);
+        EXPECT_EQ(std::u16string(name), c.frame) << c.tick;
+        EXPECT_EQ(restart, c.restart) << c.tick;
+    }
+}
+
+TEST(InfoPage, TableRowsShowFiveDigitsPerValue) {
+    char table[51] = {};
+    table[0] = 0x01;
+    table[1] = 0x02;  // 258
+    table[2] = static_cast<char>(0xFF);
+    table[3] = static_cast<char>(0xFF);  // 65535
+    WCHAR row[INFO_ROW_MAX];
+    InfoTableRow(table, 0, 9, row);
+    EXPECT_EQ(std::u16string(row), u"  00258 65535 00000 00000 00000 00000 00000 00000 00000");
+    table[48] = 0x00;
+    table[49] = 0x07;
+    InfoTableRow(table, 17, 8, row);
+    EXPECT_EQ(std::u16string(row), u"  00000 00000 00000 00000 00000 00000 00000 00007") << "values 18..25";
+}
+
+TEST_F(TunerTest, InfoPageButtonsGoHomeAndBack) {
+    g_PlaybackRects[0] = {0, 0, 80, 80};
+    g_PlaybackRects[1] = {720, 0, 800, 80};
+    UiMode = UI_MODE_INFO;
+    const std::vector<std::pair<DWORD, std::vector<BYTE>>> cases = {{1, {0x08, 0x02}}, {2, {0x08, 0x01}}};
+    for (const auto& [id, words] : cases) {
+        ActionButton = id;
+        g_ptTouch = CentreOf(g_PlaybackRects[id - 1]);
+        PageTouchUp();
+        EXPECT_EQ(TakeWords(), words) << id;
+    }
+}
+
+TEST_F(TunerTest, InfoPageLetsGoOfItsPressedButton) {
+    PressedButton = 2;
+    TouchDown = 0;
+    DrawInfoPage(nullptr);
+    EXPECT_EQ(PressedButton.load(), 0u) << "no more rebuilt pages once the finger is up";
+}
+
+}  // namespace
+}  // namespace tunertest
