@@ -329,6 +329,7 @@ void DoLongPress(DWORD button) {
 }
 
 void RunPendingAction() {
+    std::lock_guard<std::mutex> g(RecordLock());
     const DWORD released = ReleasedButton;
     if (released != 0 && released == (PressedButton & 0xFFFF) && !UiFrozen) {
         if (!LongPressDone) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <cstddef>
 
 #include "framework/app_frame.h"
@@ -119,7 +120,12 @@ constexpr DWORD MS_TOTAL_TIME = 0x1D;
 constexpr DWORD MS_MEDIA_FLAGS = 0x23;
 constexpr DWORD MS_MAIN_TOGGLE = 0x2C;
 constexpr DWORD MS_STATUS_CODE = 0x14;
-// Copies rows of the record into `out` up to and including copy offset `last`.
+// The record copies (MediaStatusRecord, AvInputStatus, m_AppComInfo) are written by the message
+// thread and read by the UI thread's paints, touches and timers: both hold this lock while they do,
+// so a paint never shows half of one record and half of the next. Taken after the drawing mutex,
+// never around it.
+std::mutex& RecordLock();
+// Copies rows of the record into `out` up to and including copy offset `last` (under RecordLock).
 void CopyMediaRows(const BYTE* record, BYTE* out, DWORD last);
 DWORD TotalTimeSeconds();
 

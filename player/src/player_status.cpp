@@ -105,7 +105,10 @@ void ReleaseDisplay() {
 
 void TakeShowNotice(const BYTE* commMap, BYTE mode) {
     if (DD_GetInitState() == 0) DD_Init(g_hAppWnd);
-    std::memcpy(&m_AppComInfo, commMap + COMM_MESSAGE_SLOT, sizeof m_AppComInfo);
+    {
+        std::lock_guard<std::mutex> g(RecordLock());
+        std::memcpy(&m_AppComInfo, commMap + COMM_MESSAGE_SLOT, sizeof m_AppComInfo);
+    }
     if (m_AppComInfo.LanguageId != LanguageIndex) {
         LanguageIndex = m_AppComInfo.LanguageId;
         // Painters read the entries while they paint, under the drawing mutex.
@@ -172,7 +175,10 @@ void Dispatch(BYTE mode, const BYTE* record, bool changed) {
             const BYTE source = AvInputStatus[MS_MEDIA_SOURCE];
             CopyMediaRows(record, AvInputStatus, 0x1A);
             if (record[0x40] != source) {
-                AvInputStatus[MS_MEDIA_SOURCE] = record[0x40];
+                {
+                    std::lock_guard<std::mutex> g(RecordLock());
+                    AvInputStatus[MS_MEDIA_SOURCE] = record[0x40];
+                }
                 SignalChecks = 0;
             }
             StatusCode = record[0x16];
@@ -237,7 +243,13 @@ void Dispatch(BYTE mode, const BYTE* record, bool changed) {
 
 }  // namespace
 
+std::mutex& RecordLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void CopyMediaRows(const BYTE* record, BYTE* out, DWORD last) {
+    std::lock_guard<std::mutex> g(RecordLock());
     for (const MediaRow& row : kMediaRows) {
         if (row.Copy > last) break;
         out[row.Copy] = record[row.Record];
@@ -299,7 +311,10 @@ bool HandleIrcomWakeUp(BYTE* commMap) {
             TakeShowNotice(commMap, mode);
         }
     }
-    std::memcpy(&m_AppComInfo, commMap + COMM_MESSAGE_SLOT, sizeof m_AppComInfo);
+    {
+        std::lock_guard<std::mutex> g(RecordLock());
+        std::memcpy(&m_AppComInfo, commMap + COMM_MESSAGE_SLOT, sizeof m_AppComInfo);
+    }
     FollowMediaCodePage(m_AppComInfo.LanguageId, record[0x1F]);
     const DWORD previous = LastAvMode;
     if (mode != MCU_MODE_AV_VOLUME) LastAvMode = mode;
@@ -342,6 +357,7 @@ void UiMain() {
     if (!UiFrozen && DD_GetRegisterAppId() == (0x400u | CurMode) && DD_GetInitState() != 0) {
         RedrawRequest = false;
         PlayerPainter painter = PainterOf(UiMode);
+        std::lock_guard<std::mutex> g(RecordLock());
         if (painter != nullptr) {
             HDC dc = GetDC(g_hAppWnd);
             painter(dc);

@@ -88,6 +88,7 @@ void PageTouchDown(DWORD button) {
 }
 
 void OnTouchDown(WPARAM, POINT*) {
+    std::lock_guard<std::mutex> g(RecordLock());
     if (UiFrozen) return;
     SetTimer(g_hAppWnd, TIMER_LONG_PRESS, LONG_PRESS_MS, nullptr);
     LongPressDone = false;
@@ -104,6 +105,7 @@ void OnTouchDown(WPARAM, POINT*) {
 }
 
 void OnTouchUp(WPARAM, POINT*) {
+    std::lock_guard<std::mutex> g(RecordLock());
     if (UiFrozen) return;
     KillTimer(g_hAppWnd, TIMER_LONG_PRESS);
     PressedButton = PressedButton & 0xFFFF;
@@ -114,6 +116,7 @@ void OnTouchUp(WPARAM, POINT*) {
 }
 
 void OnTouchMove(WPARAM, POINT*) {
+    std::lock_guard<std::mutex> g(RecordLock());
     if (UiFrozen) return;
     ReleasedButton = 0;
     const DWORD b = HitTestButton(false);
@@ -139,6 +142,7 @@ void OnTouchMove(WPARAM, POINT*) {
 }
 
 void OnTimer(WPARAM id, LPARAM) {
+    std::lock_guard<std::mutex> g(RecordLock());
     switch (id) {
         case TIMER_LONG_PRESS:
             KillTimer(g_hAppWnd, TIMER_LONG_PRESS);
