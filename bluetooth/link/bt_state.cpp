@@ -49,6 +49,7 @@ DWORD PenDown;
 AppComInfo m_AppComInfo;
 DWORD LoadedLanguage;
 BYTE BtStatus[BT_STATUS_SIZE];
+DWORD ClockKnown;
 BYTE OptionA;
 BYTE OptionB;
 WCHAR ModuleVersion[16];
@@ -125,6 +126,7 @@ void ResetBtState() {
     Zero(m_AppComInfo);
     LoadedLanguage = 0;
     Zero(BtStatus);
+    ClockKnown = 0;
     OptionA = OptionB = 0;
     Zero(ModuleVersion);
     Zero(BtRequest);

@@ -157,6 +157,8 @@ extern DWORD PenDown;
 extern AppComInfo m_AppComInfo;
 extern DWORD LoadedLanguage;
 extern BYTE BtStatus[BT_STATUS_SIZE];
+// A record with the clock bytes was kept (00:00 is a time like any other once one was).
+extern DWORD ClockKnown;
 extern BYTE OptionA;
 extern BYTE OptionB;
 

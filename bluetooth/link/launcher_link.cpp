@@ -137,6 +137,7 @@ int PageOfRecord(const BYTE* r) {
         case MCU_MODE_BT:
             for (DWORD i = 2; i <= 0x14; ++i) BtStatus[i] = r[i];
             for (BYTE i : kMainPageBytes) BtStatus[i] = r[i];
+            ClockKnown = 1;
             MediaKey(BtStatus[BTS_MEDIA_KEY]);
             CallKeys(BtStatus[BTS_KEY_FLAGS]);
             return BtStatus[BTS_PAGE_SELECT] == PAGE_SELECT_UPGRADE ? UI_MODE_UPGRADE : UI_MODE_MAIN;
@@ -147,6 +148,7 @@ int PageOfRecord(const BYTE* r) {
             BtStatus[9] = r[4];
             BtStatus[0x16] = r[0xF0];
             BtStatus[0x1B] = r[8];
+            ClockKnown = 1;
             return UI_MODE_MAIN;
         default: return 0;
     }

@@ -110,6 +110,7 @@ void ResetListScroll();  // the speed samples back to start (tests)
 // ---- Overlays (overlays.cpp) ---------------------------------------------------------------------
 void DrawOverlayMenu(WORD* buffer);
 void DrawStatusOverlay(WORD* buffer);
+bool NoticeShown();
 
 // ---- Touch (button_map.cpp, touch_up.cpp) -----------------------------------------------------------
 // The id the button map gives the point in the page's present state. With `sideEffects` the

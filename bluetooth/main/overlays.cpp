@@ -49,9 +49,8 @@ void Volume(WORD* buffer) {
 }
 
 void Notice(WORD* buffer) {
+    if (!NoticeShown()) return;
     const BYTE c = BtStatus[BTS_NOTICE];
-    // Before the first clock bytes the record's notice byte is not the MCU's yet.
-    if (c == 0xFF || (BtStatus[7] == 0 && BtStatus[8] == 0)) return;
     DrawImageAt(buffer, g_S0Icon[0].Name, g_S0Icon[0].x, g_S0Icon[0].y, 0);
     const int kind = c & 15;
     if (kind <= 9) {
@@ -75,6 +74,9 @@ void Popup(WORD* buffer) {
 }
 
 }  // namespace
+
+// Before the first record the notice byte is not the MCU's yet; a clock at 00:00 after one is.
+bool NoticeShown() { return BtStatus[BTS_NOTICE] != 0xFF && ClockKnown != 0; }
 
 void DrawOverlayMenu(WORD* buffer) {
     const SkinIcon& back = g_S0Icon[9];

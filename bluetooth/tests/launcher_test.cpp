@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bt_test_unit.h"
+#include "main_state.h"
 
 namespace bttest {
 namespace {
@@ -206,6 +207,24 @@ TEST_F(LauncherTest, RecordsOfTheOtherModes) {
     HandleBtWake(commMap_);
     EXPECT_EQ(UiMode, UI_MODE_UPGRADE);
     EXPECT_EQ(CurrentMode, 0x20);
+}
+
+// Before the first record the notice byte means nothing; after one, a notice at 00:00 shows.
+TEST_F(LauncherTest, ANoticeAtMidnightShowsOnceARecordCame) {
+    BtStatus[0x16] = 3;
+    EXPECT_FALSE(NoticeShown());
+    for (BYTE mode : {MCU_MODE_BT, MCU_MODE_BT_53}) {
+        SCOPED_TRACE(mode);
+        ResetBtState();
+        Record(mode, {{0x16, 3}, {0xF0, 3}});  // hour and minute bytes 0
+        HandleBtWake(commMap_);
+        EXPECT_EQ(BtStatus[7], 0);
+        EXPECT_EQ(BtStatus[8], 0);
+        EXPECT_TRUE(NoticeShown());
+    }
+    Record(MCU_MODE_BT, {{0x16, 0xFF}});
+    HandleBtWake(commMap_);
+    EXPECT_FALSE(NoticeShown());
 }
 
 }  // namespace
