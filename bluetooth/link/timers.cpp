@@ -121,7 +121,11 @@ void StopCallClockAndReport() {
     }
 }
 
-void OnTimer(WPARAM id, LPARAM) { OnBtTimer(static_cast<UINT>(id)); }
+void OnTimer(WPARAM id, LPARAM) {
+    OnBtTimer(static_cast<UINT>(id));
+    // What the timer changed (the call clock among it) shows at the next pass.
+    RedrawRequest = 1;
+}
 
 void OnBtTimer(UINT id) {
     BtStateGuard lock(g_BtLock);

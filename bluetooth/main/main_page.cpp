@@ -15,8 +15,6 @@ constexpr BYTE OPTION_AUDIO_TO_PHONE = 0x08;  // BtStatus byte 0x1E, bit 3
 constexpr DWORD BTS_OPTION = 0x1E;
 constexpr DWORD BTS_HOUR = 7;
 constexpr DWORD BTS_MINUTE = 8;
-constexpr int TEXT_STATE_TITLE = 1;
-constexpr int TEXT_STATE_NO_DEVICE = 14;
 
 // What the call screen shows of the call, copied once per paint (the receive thread may be
 // writing the originals).
@@ -72,21 +70,6 @@ void MakeClock() {
     MakeSlot(SLOT_CLOCK, g_S0Text[0], text);
     ShownHour = hour;
     ShownMinute = minute;
-}
-
-// The phone tab's title until its panels make their own: the connected phone, or the page's name.
-void PhoneTabTextures() {
-    if (PlainlyConnected(PhoneLink.LinkState)) {
-        if (TextState == TEXT_STATE_TITLE) return;
-        MakeConnectedTitle(SLOT_TITLE, g_S0Text[7], PhoneLink.Name, BT_NAME_LEN);
-        TextState = TEXT_STATE_TITLE;
-    } else {
-        if (TextState == TEXT_STATE_NO_DEVICE) return;
-        WCHAR own[SKIN_TEXT_MAX];
-        LanguageEntryText(0, own, SKIN_TEXT_MAX);
-        MakeSlot(SLOT_TITLE, g_S0Text[1], own);
-        TextState = TEXT_STATE_NO_DEVICE;
-    }
 }
 
 void Textures() {
@@ -179,6 +162,14 @@ void DrawPressedFlags(WORD* buffer) {
     }
 }
 
+// The phone tab's panel of the present state (the device lists, favourites and phonebook are
+// not drawn yet).
+void PhonePanel(WORD* buffer) {
+    if (PhoneLink.SearchState != SEARCH_IDLE || !PlainlyConnected(PhoneLink.LinkState)) return;
+    if (PhoneLink.CallState != CALL_NONE) DrawCallScreen(buffer);
+    else if (BtMode == 0 || BtMode == 7) DrawDialPad(buffer);
+}
+
 void DrawLayers(WORD* buffer, bool firstPaint) {
     if (BtTab == 1) {
         if (firstPaint) {
@@ -193,6 +184,7 @@ void DrawLayers(WORD* buffer, bool firstPaint) {
     DrawPressedFlags(buffer);
     if (OverlayOpen) DrawOverlayMenu(buffer);  // in the panel's place
     else if (BtTab == 1) MusicTabPanel(buffer);
+    else if (!firstPaint || PhoneLink.CallState != CALL_NONE || BtMode == 0 || BtMode == 7) PhonePanel(buffer);
     if (!firstPaint) DrawStatusOverlay(buffer);
 }
 
@@ -277,6 +269,9 @@ void PaintExit() {
 }
 
 }  // namespace
+
+const char* ShownCallerNameBytes() { return ShownCallerName; }
+const char* ShownNumberBytes() { return ShownNumber; }
 
 void DrawBtMainPage(HDC) {
     PaintEntry();

@@ -101,6 +101,19 @@ void DrawDeviceRows(WORD* buffer, int count);
 // A released swipe over the player panel skips a track.
 void EvaluateSwipe();
 
+// ---- Dial pad and call screen (call_and_dial.cpp) ---------------------------------------------------
+// What the call screen shows of the call: the copies the paint's entry step took.
+const char* ShownCallerNameBytes();
+const char* ShownNumberBytes();
+void PhoneTabTextures();
+void DrawDialPad(WORD* buffer);
+void DrawCallScreen(WORD* buffer);
+// The dial text's append rule: the last 40 characters typed.
+void AppendDialChar(char c);
+// The pen-up actions of the dial pad and of the call screen; false for an id they do not own.
+bool DialPadKey(int id);
+bool CallKey(int id);
+
 // ---- List movement (list_scroll.cpp) ----------------------------------------------------------------
 extern int ListDragDelta;
 // One step of the list's rows per paint; `lastIndex` is the list's item count minus 1.

@@ -318,6 +318,7 @@ bool PlayerKey(int id) {
 void RunAction(int id) {
     const bool call = PhoneLink.CallState != CALL_NONE;
     if (BtTab == 1 && !call && PlayerKey(id)) return;
+    if (BtTab == 0 && (CallKey(id) || DialPadKey(id))) return;
     switch (id) {
         case 1: HomeKey(); return;
         case 2: BackKey(); return;

@@ -127,3 +127,59 @@ TEST(BluetoothMainPage, ThePairedListFollowsTheFingerAndSpringsBack) {
 
 }  // namespace
 }  // namespace btsys
+
+namespace btsys {
+namespace {
+
+// A number typed on the dial pad goes to the module in the dial command; the module answers the
+// call, and the call screen's clock runs.
+TEST(BluetoothMainPage, ADialledNumberIsCalledAndTheCallClockRuns) {
+    settingsys::SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
+                                 "tap 345 364\n"   // 0
+                                 "tap 465 232\n"   // 6
+                                 "tap 225 166\n"   // 1
+                                 "tap 345 166\n"   // 2
+                                 "tap 585 298\n"   // call
+                                 "expect-log [BtModule] got fd0612\\x00 within 3000\n"
+                                 "expect-log [BtModule] sent FD0612 within 3000\n"
+                                 "expect-cmd 20 01 within 3000\n"
+                                 "expect-log [BtModule] sent FA within 5000\n"
+                                 "expect-cmd 20 05 within 3000\n"
+                                 "probe 170 160 #43A047 tol 24 within 5000\n"  // the active call's sign
+                                 "expect-cmd 20 05 within 3000\n"             // a second later
+                                 "expect-cmd 20 05 within 3000\n"
+                                 "screenshot " + (u.base() / "call.png").string() + "\n"
+                                 "tap 620 365\n"   // end
+                                 "expect-log [BtModule] got fh within 3000\n"
+                                 "expect-cmd 20 02 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const auto p = ReadPng(u.base() / "call.png");
+    ASSERT_TRUE(p.has_value());
+    // "Talking 00 : 02" reaches further right than the state text of the dialled call did.
+    EXPECT_GE(p->BrightLeft(330, 195, 530, 245), 330) << "the call clock beside the state";
+}
+
+}  // namespace
+}  // namespace btsys
+
+namespace btsys {
+namespace {
+
+TEST(BluetoothMainPage, AnIncomingCallIsAnsweredOnTheCallScreen) {
+    settingsys::SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
+                                 "bt call-in 0612345678 \"Anna Smith\"\n"
+                                 "expect-cmd 20 01 within 5000\n"
+                                 "probe 170 160 #43A047 tol 24 within 5000\n"  // the ringing sign
+                                 "tap 480 365\n"                              // answer
+                                 "expect-log [BtModule] got fa within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "expect-cmd 20 05 within 5000\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+}  // namespace
+}  // namespace btsys

@@ -32,6 +32,30 @@ svg("bt_list", 560, 300, f'<rect width="560" height="300" rx="8" fill="{MID}" fi
 svg("bt_row", 380, 72, f'<rect x="1" y="1" width="378" height="70" rx="6" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
 svg("bt_menu_row", 300, 60, f'<rect x="1" y="1" width="298" height="58" rx="8" fill="{MID}" stroke="{ACCENT}" stroke-width="2"/>')
 svg("bt_key", 90, 60, f'<rect x="2" y="2" width="86" height="56" rx="8" fill="{MID}" stroke="#4A545E" stroke-width="2"/>')
+def label_key(name, label, w=110, h=60, size=30):
+    for suffix, fill in (("", MID), ("_p", ACCENT)):
+        svg(name + suffix, w, h, f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="8" fill="{fill}" stroke="#4A545E" '
+            f'stroke-width="2"/><text x="{w // 2}" y="{h // 2 + size // 3}" font-family="DejaVu Sans" font-size="{size}" '
+            f'font-weight="bold" fill="{LIGHT}" text-anchor="middle">{label}</text>')
+
+
+DIAL_LABELS = {"1": "1", "2": "2", "3": "3", "del": "&#x2190;", "4": "4", "5": "5", "6": "6", "clr": "C", "7": "7",
+               "8": "8", "9": "9", "call": "&#x2706;", "star": "*", "0": "0", "hash": "#"}
+for n, label in DIAL_LABELS.items():
+    label_key("bt_dk_" + n, label)
+for n, label in (("keypad", "&#x2637;"), ("transfer", "&#x21C4;"), ("end", "&#x2715;"), ("answer", "&#x2713;")):
+    label_key("bt_ck_" + n, label, 120, 70, 34)
+svg("bt_dial_box", 602, 56, f'<rect x="1" y="1" width="600" height="54" rx="8" fill="{DARK}" stroke="{ACCENT}" stroke-width="2"/>')
+svg("bt_incall_box", 464, 50, f'<rect x="1" y="1" width="462" height="48" rx="8" fill="{DARK}" stroke="{ACCENT}" stroke-width="2"/>')
+svg("bt_call_strip", 800, 90, f'<rect width="800" height="90" fill="{MID}" fill-opacity="0.85"/>')
+svg("bt_call_panel", 600, 220, f'<rect x="1" y="1" width="598" height="218" rx="12" fill="{DARK}" fill-opacity="0.9"/>')
+for k in range(6):
+    for kind, colour in (("bt_ring_", ACCENT), ("bt_ringin_", "#43A047")):
+        svg(f"{kind}{k}", 120, 120, f'<circle cx="60" cy="60" r="{30 + 5 * k}" fill="none" stroke="{colour}" stroke-width="4" '
+            f'stroke-opacity="{1 - k * 0.12:.2f}"/><circle cx="60" cy="60" r="26" fill="{colour}"/>')
+svg("bt_call_active", 120, 120, '<circle cx="60" cy="60" r="40" fill="#43A047"/>')
+svg("bt_call_done", 120, 120, f'<circle cx="60" cy="60" r="40" fill="{MID}" stroke="#43A047" stroke-width="4"/>')
+svg("bt_call_missed", 120, 120, f'<circle cx="60" cy="60" r="40" fill="{MID}" stroke="{ACCENT}" stroke-width="4"/>')
 for n, look in (("bt_search", MID), ("bt_search_p", ACCENT)):
     svg(n, 90, 60, f'<rect x="2" y="2" width="86" height="56" rx="8" fill="{look}" stroke="#4A545E" stroke-width="2"/>'
         f'<g fill="none" stroke="{LIGHT}" stroke-width="4" stroke-linecap="round"><circle cx="40" cy="27" r="12"/>'
@@ -132,20 +156,23 @@ def flash(names, x=0, y=0):
 S0_TEXTS = {0: ("BT_L04", 560, 20, 22, 700), 1: ("BT_TITLE", 80, 20, 22, 700), 2: ("BT_L04", 390, 240, 26, 700),
             3: ("BT_L38", 80, 20, 22, 700), 7: ("BT_L04", 80, 20, 22, 700), 12: ("BT_TITLE", 80, 20, 22, 700),
             14: ("BT_L21", 300, 250, 20, 400), 16: ("BT_L04", 230, 92, 22, 400), 17: ("BT_L04", 480, 198, 22, 700),
-            18: ("BT_L04", 80, 20, 22, 700)}
+            18: ("BT_L04", 80, 20, 22, 700), 19: ("BT_L04", 99, 80, 30, 700)}
 S0 = ["; Section S0: the main page's frame, tabs, keys and lists"]
 S0 += [text(*S0_TEXTS.get(k, ("BT_L04", 0, 0, 20, 400))) for k in range(20)]
 # Icons: 0 the title bar, 1 the panel behind the lists, 9 and 10 the overlay menu and its rule,
 # 22 a pressed bottom key, 25 to 27 the volume bar, its segment and the mute sign, 28 the popup,
 # 29 to 35 the notices' signs; the rest unused.
-ICONS = {0: ("bt_title", 0, 0), 1: ("bt_panel", 0, 64), 9: ("bt_menu_bg", 470, 70), 10: ("bt_menu_sep", 480, 150),
+ICONS = {0: ("bt_title", 0, 0), 1: ("bt_panel", 0, 64), 2: ("bt_dial_box", 99, 72), 4: ("bt_call_strip", 0, 310),
+         5: ("bt_incall_box", 168, 72), 6: ("bt_call_panel", 100, 80), 7: ("bt_dk_call_p", 0, 0),
+         12: ("bt_call_done", 110, 100), 9: ("bt_menu_bg", 470, 70), 10: ("bt_menu_sep", 480, 150),
          22: ("bt_soft_p", 200, 400), 25: ("bt_vol_frame", 250, 200), 26: ("bt_vol_seg", 5, 5), 27: ("bt_mute", 370, 180),
          28: ("bt_popup", 296, 120)}
 for k in range(29, 36):
     ICONS[k] = ("bt_notice", 16, 8)
 S0 += [icon("ICON", *ICONS.get(k, ("@", 0, 0))) for k in range(39)]
 # Flags: 0 home, 1 back, 3 the overlay menu key.
-FLAGS = {0: ("bt_home", "bt_home_p", 8, 4), 1: ("bt_back", "bt_back_p", 736, 4), 3: ("bt_menu", "bt_menu_p", 664, 4)}
+FLAGS = {0: ("bt_home", "bt_home_p", 8, 4), 1: ("bt_back", "bt_back_p", 736, 4), 3: ("bt_menu", "bt_menu_p", 664, 4),
+         4: ("bt_ck_keypad", "bt_ck_keypad_p", 0, 0), 6: ("bt_ck_transfer", "bt_ck_transfer_p", 0, 0)}
 S0 += [flag(*FLAGS.get(k, ("@", "@", 0, 0))) for k in range(9)]
 # Buttons: 0, 1, 3 the title keys; 4 to 7 the bottom keys; 8 to 24 the dial pad and the search keys;
 # 25 to 29 the list rows; 30, 31 and 47 the overlay menu rows; 32 to 41 the row buttons.
@@ -153,19 +180,29 @@ BUTTONS = {0: ("bt_home", 8, 4), 1: ("bt_back", 736, 4), 2: ("@", 0, 0), 3: ("bt
            4: ("bt_soft_music", 0, 400), 5: ("bt_soft_fav", 200, 400), 6: ("bt_soft_book", 400, 400),
            7: ("bt_soft_dial", 600, 400), 23: ("bt_search", 700, 316), 24: ("bt_search_p", 700, 316),
            30: ("bt_menu_row", 480, 80), 31: ("bt_menu_row", 480, 160), 47: ("bt_menu_row", 480, 240)}
-for k in range(8, 23):  # the pad: 1-9, *, 0, #, then the call, delete and hang-up keys
-    r, c = divmod(k - 8, 3)
-    BUTTONS[k] = ("bt_key", 300 + 100 * c, 90 + 62 * r)
+DIAL_ORDER = ["1", "2", "3", "del", "4", "5", "6", "clr", "7", "8", "9", "call", "star", "0", "hash"]
+for k in range(8, 23):  # the pad, four keys a row: 1 2 3 delete / 4 5 6 clear / 7 8 9 call / * 0 #
+    r, c = divmod(k - 8, 4)
+    BUTTONS[k] = ("bt_dk_" + DIAL_ORDER[k - 8], 170 + 120 * c, 136 + 66 * r)
 # The list: five rows of 80 pixels between the two bottom keys that stay while a list is up.
 for k in range(25, 30):
     BUTTONS[k] = ("bt_row", 210, 72 + 80 * (k - 25))
 for k in range(32, 42):
     BUTTONS[k] = ("bt_key", 490 if k < 37 else 390, 78 + 80 * ((k - 32) % 5))
 S0 += [icon("BUTTON1", *BUTTONS.get(k, ("@", 0, 0))) for k in range(48)]
-S0 += [flash([]) for _ in range(10)]
+S0 += [flash([]), flash(["bt_dk_1_p", "bt_dk_2_p", "bt_dk_3_p", "bt_dk_del_p", "bt_dk_4_p", "bt_dk_5_p"]),
+       flash(["bt_dk_6_p", "bt_dk_clr_p", "bt_dk_7_p", "bt_dk_8_p", "bt_dk_9_p", "bt_dk_call_p"]),
+       flash(["bt_dk_star_p", "bt_dk_0_p", "bt_dk_hash_p"]), flash([]), flash([]), flash([]),
+       flash([f"bt_ring_{k}" for k in range(6)], 110, 100), flash([f"bt_ringin_{k}" for k in range(6)], 110, 100),
+       flash(["bt_ck_end", "@", "bt_ck_answer", "@", "bt_call_active", "bt_call_missed"], 560, 330)]
 S0 += [flash(["bt_soft_dim", "bt_soft_dim", "bt_soft_dial"]),
        flash(["bt_soft_dim", "bt_soft_phone", "bt_soft_book", "@"])]
-S1 = ["; Section S1: the keys of the call screen"] + [icon("BUTTON1", "@", 0, 0) for _ in range(18)]
+INCALL = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "star", "0", "hash"]
+S1 = ["; Section S1: the in-call keypad and the keys of the call screen"]
+S1 += [icon("BUTTON1", "bt_dk_" + INCALL[k], 230 + 120 * (k % 3), 136 + 66 * (k // 3)) for k in range(12)]
+CALL_KEYS = {12: ("bt_ck_keypad", 120, 330), 14: ("bt_ck_transfer", 260, 330), 16: ("bt_ck_end", 560, 330),
+             17: ("bt_ck_answer", 420, 330)}
+S1 += [icon("BUTTON1", *CALL_KEYS.get(k, ("@", 0, 0))) for k in range(12, 18)]
 S2 = ["; Section S2: the phonebook panel"] + [icon("ICON", "@", 0, 0) for _ in range(36)]
 S2 += [icon("BUTTON1", "@", 0, 0) for _ in range(23)] + [flash([]) for _ in range(9)]
 # S3: the music panel. Icon 0 the cover, icon 1 the key strip (its top is the end of the swipe
@@ -194,7 +231,8 @@ NAMED = {0: "BT_TITLE", 1: "BT_PHONE", 2: "BT_MUSIC", 3: "BT_VERSION"}
 EN = {0: "Bluetooth", 1: "Phone", 2: "Music", 3: "Module_version", 21: "Connecting...", 22: "Disconnecting...",
       32: "No_device_connected.", 33: "Open_the_menu_and", 34: "search_for_your_phone,", 35: "or_pick_a_paired_one.",
       37: "Connected:_", 38: "Bluetooth_music", 15: "Search_for_devices", 16: "Paired_devices", 61: "Music_source",
-      57: "Please_wait", 58: "Not_available", 59: "Done"}
+      57: "Please_wait", 58: "Not_available", 59: "Done", 25: "Calling...", 26: "Incoming_call",
+      27: "Call_on_the_phone", 28: "Call_ended", 29: "Talking_", 30: "Call_ended_after_"}
 # The MCU's notices (entries 47 to 56), the same words in every language.
 EN.update({47 + k: t for k, t in enumerate(["Volume", "Mute", "Loudness", "Bass", "Treble", "Balance", "Fader",
                                              "Equaliser", "Traffic", "News"])})
