@@ -157,6 +157,24 @@ TEST(SoundPagesRun, AFactoryOptionTappedGoesToTheMcuAndComesBackFlipped) {
     EXPECT_EQ(fac[0x40], 1);
 }
 
+TEST(SoundPagesRun, TheFactoryLanguageIsChosenInItsPopup) {
+    SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // The list dragged to its end (the thumb at the bottom), its last row opens the language
+    // pop-up; the pop-up's second row is the second language value (4).
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
+                                 "drag 400 440 400 120 400\nprobe 782 440 #E53935 within 5000\nwait 800\n"
+                                 "tap 600 440\nexpect-cmd 08 FE within 3000\nwait 1500\n"
+                                 "tap 631 199\nexpect-cmd F5 01 01 01 01 00 00 00 04 00 00 01 within 3000\nwait 1000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::vector<int> fac = LastStatusOf(u.Events(), 0xFA);
+    ASSERT_GT(fac.size(), 0x4Au);
+    EXPECT_EQ(fac[0x47], 4);
+}
+
 TEST(SoundPagesRun, TheFirstUseLanguageIsStoredAndTheHomePageShowsIt) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare(8)) << u.MakeOutput();
