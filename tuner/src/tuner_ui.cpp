@@ -2,6 +2,7 @@
 // mutex and only while the display library has the Tuner's own appid registered.
 #include "browser_list.h"
 #include "info_wave_screens.h"
+#include "media_status_screen.h"
 #include "lumavex/lumavex.h"
 #include "playback_screen.h"
 #include "radio_screen.h"
@@ -19,6 +20,7 @@ const ScreenPainter kPainters[] = {
     {UI_MODE_PLAYBACK, DrawPlaybackScreen},
     {UI_MODE_BROWSER, DrawBrowserScreen},
     {UI_MODE_WAVE, DrawWaveScreen},
+    {UI_MODE_MEDIA_STATUS, DrawMediaStatusScreen},
     {UI_MODE_INFO, DrawInfoPage},
     {UI_MODE_STYLE, DrawStyleScreen},
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "info_wave_screens.h"
+#include "media_status_screen.h"
 #include "tuner_test_unit.h"
 
 namespace tunertest {
@@ -58,6 +59,26 @@ TEST_F(TunerTest, InfoPageLetsGoOfItsPressedButton) {
     TouchDown = 0;
     DrawInfoPage(nullptr);
     EXPECT_EQ(PressedButton.load(), 0u) << "no more rebuilt pages once the finger is up";
+}
+
+}  // namespace
+}  // namespace tunertest
+
+namespace tunertest {
+namespace {
+
+TEST_F(TunerTest, MediaStatusNamesTheSource) {
+    for (DWORD n : {7u, 8u, 9u, 31u}) {
+        const std::u16string text = n == 7 ? u"Disc" : n == 8 ? u"USB" : n == 9 ? u"SD" : u"iPod";
+        for (DWORD i = 0; i <= text.size(); ++i) g_LangTexts[n].Text[i] = i < text.size() ? text[i] : 0;
+    }
+    struct Case {
+        BYTE kind, flags9;
+        std::u16string name;
+    };
+    const std::vector<Case> cases = {{1, 0, u"Disc"}, {2, 0, u"SD"},   {3, 0, u"USB"},
+                                     {3, 1, u"iPod"}, {0, 0, u"   "}, {9, 1, u"   "}};
+    for (const Case& c : cases) EXPECT_EQ(std::u16string(MediaSourceName(c.kind, c.flags9)), c.name) << int(c.kind);
 }
 
 }  // namespace

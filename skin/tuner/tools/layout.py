@@ -390,7 +390,11 @@ s1_flashes[9] = flash([f"tun_swatch{i}" for i in range(6)], 157, 370)
 section("Section 1: radio screen, top bar and status overlay", s1_texts, s1_icons, s1_buttons, s1_flags, s1_flashes)
 
 # Section 2: media playback screen, animated background frames, notice icons, the pop-ups.
-s2_text_place = {0: ("RADIO_FREQ", 0, 0, 22, 700), 1: ("RADIO_FREQ", 0, 0, 14, 400), 4: ("RADIO_FREQ", 164, 360, 18, 400),
+s2_text_place = {0: ("RADIO_FREQ", 0, 0, 22, 700), 1: ("RADIO_FREQ", 200, 40, 14, 400), 4: ("RADIO_FREQ", 164, 360, 18, 400),
+                 2: ("RADIO_FREQ", 200, 40, 14, 400), 3: ("RADIO_FREQ", 200, 40, 14, 400), 19: ("NOTICE_3", 0, 0, 24, 700),
+                 20: ("MEDIA_NO_DEVICE", 0, 0, 24, 700), 21: ("NOTICE_4", 0, 0, 24, 700), 22: ("NOTICE_5", 0, 0, 24, 700),
+                 23: ("MEDIA_NO_FILES", 0, 0, 24, 700), 25: ("NOTICE_0", 0, 0, 24, 700), 26: ("NOTICE_1", 0, 0, 24, 700),
+                 27: ("RADIO_SEARCHING", 0, 0, 24, 700),
                  5: ("MEDIA_TITLE", 230, 182, 26, 700), 6: ("MEDIA_ARTIST", 230, 232, 22, 400),
                  7: ("MEDIA_ALBUM", 230, 282, 22, 400), 24: ("NOTICE_2", 0, 0, 26, 700),
                  28: ("NOTICE_OTHER", 0, 0, 20, 400), 30: ("MEDIA_PLAY", 0, 0, 14, 400),

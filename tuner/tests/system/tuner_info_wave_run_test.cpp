@@ -29,5 +29,17 @@ TEST(TunerScreens, TheInformationPageShowsTheRecordsTexts) {
     ASSERT_EQ(0, code) << u.Output();
 }
 
+// Mode 0x12 shows the medium's state: a spinner in the centre pop-up while it is transient (code
+// 1), the state's box for a settled state (code 4, the stick inserted).
+TEST(TunerScreens, TheMediaStatusScreenFollowsTheStateCode) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\nmode 12 19=02 40=01\n"
+                                    "probe 397 173 #E53935 tol 40 within 5000\n"
+                                    "mode 12 19=02 40=04\n"
+                                    "probe 208 240 #E53935 tol 40 within 5000\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
 }  // namespace
 }  // namespace tunersys
