@@ -1,5 +1,5 @@
 // Kestrun's entry: its string resources, the hidden window that owns the message loop, and the loop
-// that also starts the navigation program when the dispatcher asks for it.
+// that also starts the navigation program when the dispatcher asks for it (and wakes it).
 #include "framework/app_frame.h"
 #include "kestrun.h"
 
@@ -74,7 +74,10 @@ int KestrunWinMain(HINSTANCE instance, int showCommand) {
         }
         if (g_bKestrunActive) OutputDebugStringW(u"UI Main LOOP \r\n");
         if (g_State.NaviStartRequest) RunNaviStart();
-        Sleep(2);
+        // Sleep until the next message rather than pausing and looking again: the dispatcher posts
+        // one when it sets the navigation request, so the start is not later than before. Should
+        // the queue be unusable, the wait returns at once: pace the loop as before.
+        if (!g_State.NaviStartRequest && !WaitMessageTimeout(INFINITE)) Sleep(2);
     }
 }
 

@@ -147,6 +147,8 @@ void NaviStep() {
     ReleaseAppDisplay(g_State.CurrentApp);
     if (g_State.NaviProcessId == 0) {
         g_State.NaviStartRequest = TRUE;
+        // The UI thread sleeps until a message comes: this one has it start the program now.
+        if (g_hKestrunWnd != nullptr) PostMessageW(g_hKestrunWnd, WM_NULL, 0, 0);
         return;
     }
     WaitForSingleObject(g_hDrawMutex, INFINITE);

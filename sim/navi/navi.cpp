@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         }
     }
     if (g_Wnd == nullptr) {
-        for (;;) Sleep(1000);  // a program that never shows itself; the launcher ends it
+        Sleep(INFINITE);  // a program that never shows itself; the launcher ends it
     }
     for (;;) {
         MSG msg;
@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
             g_Redraw = false;
             Paint();
         }
-        WaitMessageTimeout(50);
+        // A touch, the launcher's messages and the window coming to the front (WM_ACTIVATE) are all
+        // messages: nothing else asks for a paint.
+        if (!WaitMessageTimeout(INFINITE)) Sleep(50);
     }
 }
