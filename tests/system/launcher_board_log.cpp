@@ -14,7 +14,7 @@ namespace {
 // One status record and the line that shows the launcher has handled it (its last step has run).
 struct Step {
     const char* record;  // the script's "mode ..." arguments
-    const char* sync;    // a script line that waits for the record's last effect
+    const char* sync;    // script lines that wait for the record's last effects
     std::vector<int> escapes;  // values of escape 6511, repeats of one value counted once
     std::vector<int> video;    // LcdVidOnOff calls
     int spiArms;               // SPI receive starts
@@ -137,7 +137,9 @@ TEST(LauncherBoardLog, EscapesPanelVideoSpiReArmsAndTheNavigationAutoStart) {
          "mode 10 00=5A\n"
          "expect-log \"[Kestrun] SYSCFG00=\" within 10000\n",
          {
-             {"13 40=02", "expect-log \"[Standin BlueTooth] device 0x\"", {}, {}, 0, 1},
+             // The board logs a command when it has read it from the port, which may be after
+             // the launcher has gone on: wait for the command itself.
+             {"13 40=02", "expect-cmd 08 0B\nexpect-log \"[Standin BlueTooth] device 0x\"", {}, {}, 0, 1},
              {"13 40=02", "expect-log \"[Standin BlueTooth] device 0x\"", {}, {}, 0, 0},
              {"10 40=01", "expect-log \"byte40 0x01\"", {}, {}, 0, 0},
              {"13 40=02", "expect-log \"[Standin BlueTooth] device 0x\"", {}, {}, 0, 0},
