@@ -17,6 +17,7 @@
 
 #include "eventlog.h"
 #include "platform/shm.h"
+#include "platform/unit.h"
 #include "kvrtest/unit_run.h"
 
 namespace {
@@ -138,6 +139,16 @@ public:
         child().Signal(SIGINT);
         if (child().Wait(std::chrono::seconds(20)) < 0) std::fprintf(stderr, "bench_idle: the board had to be killed\n");
     }
+    // Bytes in the event log's files (the current one and the one set aside).
+    std::uintmax_t LogBytes() const {
+        std::uintmax_t n = 0;
+        std::error_code ec;
+        for (const char* name : {plat::kEventLogName, plat::kOldEventLogName}) {
+            const std::uintmax_t size = fs::file_size(run() / name, ec);
+            if (!ec) n += size;
+        }
+        return n;
+    }
     pid_t BoardPid() {
         // The child's pid is its process group's: the fixture made it the group leader.
         for (const auto& [pid, s] : UnitProcesses(getpid()))
@@ -173,9 +184,12 @@ bool MeasureRun(const char* what, const std::vector<std::string>& extra, const s
         return false;
     }
     sleep(2);  // past the start-up's own work (the first paints, the skin)
+    const std::uintmax_t logBefore = u.LogBytes();
     const double total = PrintShares(what, u.Measure(kMeasureSeconds), goal);
-    const std::uintmax_t logBytes = fs::file_size(u.run() / "events.jsonl");
-    std::printf("  event log after the run: %ju bytes\n", logBytes);
+    const double perMinute = static_cast<double>(u.LogBytes() - logBefore) * 60.0 / kMeasureSeconds;
+    std::printf("  event log: %.1f KB a minute, %.1f MB a day (the log keeps at most 2 x %.0f MB)\n",
+                perMinute / 1024, perMinute * 60 * 24 / (1024 * 1024),
+                static_cast<double>(plat::kDefaultEventLogBytes) / (1024 * 1024));
     u.Stop();
     return total < goal;
 }

@@ -91,7 +91,7 @@ trap ':' INT
 run_headless() {
   cat <<EOF
 run: the unit runs headless until Ctrl-C${script:+ (or the end of the script)}.
-run: event log: $events   (follow it: tail -f $events)
+run: event log: $events   (follow it: tail -F $events)
 run: a screenshot comes from a script line "screenshot FILE.png" (relative to the script), e.g.
 run:   printf 'wait 5000\\nscreenshot shot.png\\n' > shot.txt && bash tools/run.sh --headless --script shot.txt
 EOF

@@ -21,6 +21,11 @@ struct McuLink::Impl {
     std::uint8_t* view = nullptr;
     std::vector<std::uint8_t> last;
     std::function<void(std::span<const std::uint8_t>)> onSent;
+    // The record last written into the event log, and how many were logged as changes since it
+    // was written whole.
+    std::vector<std::uint8_t> logged;
+    int changesSinceWhole = 0;
+    std::uint64_t logFile = 0;  // the file of the log the last record went into
 };
 
 McuLink::McuLink() : impl_(std::make_unique<Impl>()) {}
@@ -47,6 +52,36 @@ bool McuLink::Open() {
 
 namespace {
 
+// A record is logged whole once a minute of the live clock, so a reader that starts in the middle
+// of the log is never long without one.
+constexpr int kChangesBetweenWholeRecords = 59;
+
+// Logs a status record: whole ("bytes") when it is the first, its Length differs from the one
+// before, it changed in many bytes, enough changes went by or it is the first in a file of the log;
+// else only the bytes that changed since the one before ("changed": "OFFSET=VALUE ..." in hex,
+// empty when the same record came again). A ticking clock costs a few bytes a second instead of
+// the record.
+void LogStatus(McuLink::Impl& s, std::span<const std::uint8_t> record) {
+    const std::string whole = "\"bytes\":\"" + HexBytes(record) + "\"";
+    std::string changed;
+    bool asWhole = s.logged.size() != record.size() || s.changesSinceWhole >= kChangesBetweenWholeRecords;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; !asWhole && i < record.size(); ++i) {
+        if (record[i] == s.logged[i]) continue;
+        if (!changed.empty()) changed += ' ';
+        changed += kHex[(i >> 4) & 0xF];
+        changed += kHex[i & 0xF];
+        changed += '=';
+        changed += kHex[record[i] >> 4];
+        changed += kHex[record[i] & 0xF];
+        asWhole = changed.size() >= record.size() * 3;
+    }
+    s.logged.assign(record.begin(), record.end());
+    const bool wroteChange = plat::LogEventSeries("status", asWhole ? whole : "\"changed\":\"" + changed + "\"",
+                                                  whole, &s.logFile);
+    s.changesSinceWhole = wroteChange && !asWhole ? s.changesSinceWhole + 1 : 0;
+}
+
 // Writes a record and sets the event; `g` holds the link's lock and is given up before the event.
 bool WriteRecord(McuLink::Impl& s, std::unique_lock<std::mutex>& g, std::span<const std::uint8_t> record) {
     const std::size_t size = static_cast<std::size_t>(record[0]) + 1;  // at most 256: fits the block
@@ -55,8 +90,9 @@ bool WriteRecord(McuLink::Impl& s, std::unique_lock<std::mutex>& g, std::span<co
     std::atomic_ref<std::uint8_t>(s.view[0]).store(record[0], std::memory_order_release);
     s.last.assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
     HANDLE event = s.event;
+    // Logged under the lock: each change is read against the record logged before it.
+    LogStatus(s, record.first(size));
     g.unlock();
-    plat::LogEvent("status", "\"bytes\":\"" + HexBytes(record.first(size)) + "\"");
     const bool set = SetEvent(event) != FALSE;
     if (s.onSent) s.onSent(record.first(size));
     return set;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <future>
+#include <sstream>
 
 #include "devices.h"
 #include "devices_test_unit.h"
@@ -54,6 +55,59 @@ TEST_F(McuLinkTest, WritesLengthPlusOneBytesAndWakesTheWaiter) {
     EXPECT_EQ(view_[5], 0xEE);
     EXPECT_EQ(link_.LastStatus(), Bytes(record.begin(), record.begin() + 5));
     EXPECT_TRUE(LogHas("\"kind\":\"status\",\"bytes\":\"04 20 11 22 33\""));
+}
+
+// The status lines of the event log written since `from` bytes, each as the text after
+// "kind":"status", (its fields).
+std::vector<std::string> StatusFieldsSince(std::size_t from) {
+    std::vector<std::string> out;
+    std::istringstream in(EventLog().substr(from));
+    const std::string kind = "\"kind\":\"status\",";
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(kind);
+        if (at != std::string::npos) out.push_back(line.substr(at + kind.size(), line.size() - at - kind.size() - 1));
+    }
+    return out;
+}
+
+// A record is logged whole at first, when its Length changes, when most of it changed and after
+// enough changes; else as the bytes that changed.
+TEST_F(McuLinkTest, RepeatedRecordsAreLoggedAsWhatChanged) {
+    const std::size_t from = EventLog().size();
+    struct Step {
+        Bytes record;
+        const char* logged;
+    };
+    const Step kSteps[] = {
+        {{0x04, 0x10, 0x07, 0x1E, 0x00}, R"("bytes":"04 10 07 1E 00")"},
+        {{0x04, 0x10, 0x07, 0x1E, 0x01}, R"("changed":"04=01")"},
+        {{0x04, 0x10, 0x07, 0x1E, 0x01}, R"("changed":"")"},
+        {{0x04, 0x10, 0x08, 0x1E, 0x02}, R"("changed":"02=08 04=02")"},
+        {{0x03, 0x10, 0x08, 0x1E}, R"("bytes":"03 10 08 1E")"},
+        {{0x03, 0x20, 0x09, 0x1F}, R"("bytes":"03 20 09 1F")"},
+    };
+    for (const Step& st : kSteps) ASSERT_TRUE(link_.SendStatus(st.record));
+    std::vector<std::string> want;
+    for (const Step& st : kSteps) want.push_back(st.logged);
+    EXPECT_EQ(want, StatusFieldsSince(from));
+
+    // A ticking clock: changes, and a whole record again once a minute of them went by.
+    const std::size_t ticksFrom = EventLog().size();
+    Bytes r = {0x03, 0x10, 0x00, 0x00};
+    for (int s = 0; s < 61; ++s) {
+        r[3] = static_cast<std::uint8_t>(s);
+        ASSERT_TRUE(link_.SendStatus(r));
+    }
+    const std::vector<std::string> ticks = StatusFieldsSince(ticksFrom);
+    ASSERT_EQ(61u, ticks.size());
+    for (int s = 0; s < 61; ++s) {
+        char changed[32];
+        std::snprintf(changed, sizeof changed, R"("changed":"03=%02X")", s);
+        const bool whole = s == 0 || s == 60;  // Mode 10 after 20, and the 60th change
+        char bytes[40];
+        std::snprintf(bytes, sizeof bytes, R"("bytes":"03 10 00 %02X")", s);
+        EXPECT_EQ(whole ? bytes : changed, ticks[static_cast<std::size_t>(s)]) << s;
+    }
 }
 
 TEST_F(McuLinkTest, RecordShorterThanItsLengthIsRefused) {

@@ -1,4 +1,4 @@
-// The unit's identity, folders and event log.
+// The unit's identity and folders.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,25 +80,6 @@ std::string ProcessTag() {
     std::string base = path.substr(path.find_last_of('/') + 1);
     if (base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".exe") == 0) base.resize(base.size() - 4);
     return base;
-}
-
-void LogEvent(std::string_view kind, std::string_view fields) {
-    static const std::string tag = ProcessTag();
-    static const std::string path = RuntimeDir() + "/events.jsonl";
-    std::string line = "{\"t\":" + std::to_string(MonotonicMs()) + ",\"pid\":" + std::to_string(getpid()) +
-                       ",\"proc\":" + JsonString(tag) + ",\"kind\":" + JsonString(kind);
-    if (!fields.empty()) {
-        line += ',';
-        line += fields;
-    }
-    line += "}\n";
-    // One append per line: lines of concurrent writers never interleave.
-    // A link planted in place of the log is not followed.
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    ssize_t w = write(fd, line.data(), line.size());
-    (void)w;
-    close(fd);
 }
 
 }  // namespace plat

@@ -5,9 +5,9 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "kvrtest/board_run.h"
+#include "kvrtest/event_log.h"
 
 namespace systest {
 namespace {
@@ -169,19 +169,17 @@ TEST(BoardScript, ALiveClockTicksOnTheHomeModeOnly) {
     BoardRun b;
     const int code = b.Run("mode 10\nwait 2300\nmode 20\nmark other\nwait 1500\nend\n", {"--headless", "--live-clock", "--keep"});
     ASSERT_EQ(0, code) << b.output();
-    std::istringstream log(b.events());
-    std::set<std::string> homeSeconds;
+    std::set<int> homeSeconds;
     bool home = false, other = false;
     int homeAfterOther = 0;
-    for (std::string line; std::getline(log, line);) {
-        if (line.find("\"command\":\"mode 10\"") != std::string::npos) home = true;
-        if (line.find("\"kind\":\"mark\"") != std::string::npos) other = true;
-        const std::size_t at = line.find("\"kind\":\"status\",\"bytes\":\"");
-        if (!home || at == std::string::npos) continue;
-        const std::string bytes = line.substr(at + 25);
-        if (bytes.substr(3, 2) != "10") continue;
+    StatusRecordLog records;
+    for (const LogEntry& e : ParseEventLog(b.events())) {
+        if (e.kind == "script" && e.Field("command") == "mode 10") home = true;
+        if (e.kind == "mark") other = true;
+        const auto r = records.Take(e);
+        if (!home || !r || r->size() <= 0x0D || (*r)[1] != 0x10) continue;
         if (other) ++homeAfterOther;
-        homeSeconds.insert(bytes.substr(0x0D * 3, 2));  // the seconds byte
+        homeSeconds.insert((*r)[0x0D]);  // the seconds byte
     }
     EXPECT_GE(homeSeconds.size(), 2u) << "the script's record and at least one tick";
     EXPECT_EQ(0, homeAfterOther);

@@ -42,7 +42,17 @@ std::u16string ToUtf16(std::string_view s);
 // The unit's event log: one JSON object per line in "<KVR_RUN>/events.jsonl", written by every
 // process with one append each, read by the board and the tests. `fields` is a JSON fragment
 // without braces (`"text":"..."`) or empty; the layer adds time, process id and program name.
+// Once the file would grow past KVR_LOG_BYTES (default 4 MB) it is set aside as "events.1.jsonl"
+// (the one set aside before it is gone) and the log goes on in a new "events.jsonl".
 void LogEvent(std::string_view kind, std::string_view fields);
+// One line of a series whose lines are read against the one before (a record logged as what
+// changed): `fields` when it goes into the file the series' line before went into (`*file`, which
+// it updates; 0 before the first), else `wholeFields`, so that each file of the log opens the
+// series with a line that stands alone. True when `fields` was written.
+bool LogEventSeries(std::string_view kind, std::string_view fields, std::string_view wholeFields, std::uint64_t* file);
+inline constexpr char kEventLogName[] = "events.jsonl";
+inline constexpr char kOldEventLogName[] = "events.1.jsonl";
+inline constexpr std::uint64_t kDefaultEventLogBytes = std::uint64_t{4} << 20;
 // JSON string literal (with quotes) of a UTF-8 text.
 std::string JsonString(std::string_view utf8);
 // Short name of this process in logs ("Tuner", "board", ...): the executable's base name without

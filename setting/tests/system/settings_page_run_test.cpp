@@ -19,19 +19,10 @@ constexpr const char* kOpenPage =
 // The list flung up to its last top row: the thumb at the bottom of the track.
 constexpr const char* kFlingUp = "drag 400 440 400 300 120\nprobe 782 440 #E53935 within 3000\nwait 400\n";
 
-// The status records the model sent (as "10 60 07 EA ..." without the Length byte's meaning).
+// The status records the model sent, whole.
 std::vector<std::vector<int>> StatusRecords(const std::string& log) {
     std::vector<std::vector<int>> out;
-    std::size_t at = 0;
-    while ((at = log.find("\"kind\":\"status\"", at)) != std::string::npos) {
-        const std::size_t b = log.find("\"bytes\":\"", at);
-        if (b == std::string::npos) break;
-        const std::size_t start = b + 9, end = log.find('"', start);
-        std::vector<int> bytes;
-        for (std::size_t i = start; i + 1 < end; i += 3) bytes.push_back(std::stoi(log.substr(i, 2), nullptr, 16));
-        out.push_back(bytes);
-        at = end;
-    }
+    for (const auto& r : systest::StatusRecords(systest::ParseEventLog(log))) out.emplace_back(r.begin(), r.end());
     return out;
 }
 

@@ -23,13 +23,8 @@ constexpr const char* kOpenSoundField = "tap 760 40\nexpect-cmd 08 01 within 300
 // The last status record of a Mode the model sent, as bytes.
 std::vector<int> LastStatusOf(const std::string& log, int mode) {
     std::vector<int> last;
-    for (const systest::LogEntry& e : systest::ParseEventLog(log)) {
-        if (e.kind != "status" || !e.fields.count("bytes")) continue;
-        const std::string b = e.Field("bytes");
-        std::vector<int> bytes;
-        for (std::size_t i = 0; i + 1 < b.size(); i += 3) bytes.push_back(std::stoi(b.substr(i, 2), nullptr, 16));
-        if (bytes.size() > 1 && bytes[1] == mode) last = bytes;
-    }
+    for (const auto& r : systest::StatusRecords(systest::ParseEventLog(log)))
+        if (r.size() > 1 && r[1] == mode) last.assign(r.begin(), r.end());
     return last;
 }
 

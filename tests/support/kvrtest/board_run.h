@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -114,7 +115,18 @@ public:
     fs::path run() const { return base_ / "run"; }
     const std::string& unit() const { return unit_; }
     std::string output() const { return ReadAll(base_ / "board.out"); }
-    std::string events() const { return ReadAll(run() / "events.jsonl"); }
+    // The event log: the file set aside last (when the log grew past its size), then the current.
+    std::string events() const {
+        // Read again should the log be set aside between the two reads.
+        const std::string old = (run() / "events.1.jsonl").string();
+        for (;;) {
+            struct stat before {}, after {};
+            const bool was = stat(old.c_str(), &before) == 0;
+            std::string text = ReadAll(old) + ReadAll(run() / "events.jsonl");
+            const bool is = stat(old.c_str(), &after) == 0;
+            if (was == is && (!was || before.st_ino == after.st_ino)) return text;
+        }
+    }
     Child& child() { return child_; }
 
 protected:
@@ -178,7 +190,7 @@ private:
         std::error_code ec;
         fs::remove_all(keep, ec);
         fs::create_directories(keep, ec);
-        for (const fs::path& p : {run() / "events.jsonl", base_ / "board.out", base_ / "script.txt"})
+        for (const fs::path& p : {run() / "events.1.jsonl", run() / "events.jsonl", base_ / "board.out", base_ / "script.txt"})
             if (fs::exists(p, ec)) fs::copy_file(p, keep / p.filename(), ec);
         std::fprintf(stderr, "the unit's event log and output are kept in %s\n", keep.c_str());
 #endif

@@ -2,6 +2,7 @@
 // (board/src/eventlog.h), so the tests and the board's script agree on every line.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 namespace systest {
 
 using board::LogEntry;
+using board::StatusRecordLog;
 
 // Every complete line of a log text (a line still being written is left out).
 inline std::vector<LogEntry> ParseEventLog(std::string_view log) {
@@ -33,6 +35,16 @@ inline std::vector<LogEntry> EntriesOf(const std::vector<LogEntry>& log, const s
     std::vector<LogEntry> out;
     for (const LogEntry& e : log)
         if (e.kind == kind && (key.empty() || e.Field(key) == value)) out.push_back(e);
+    return out;
+}
+
+// Every status record the MCU link sent, whole, in the order of the log (the log writes most of
+// them as the bytes that changed).
+inline std::vector<std::vector<std::uint8_t>> StatusRecords(const std::vector<LogEntry>& log) {
+    std::vector<std::vector<std::uint8_t>> out;
+    board::StatusRecordLog records;
+    for (const LogEntry& e : log)
+        if (auto r = records.Take(e)) out.push_back(std::move(*r));
     return out;
 }
 

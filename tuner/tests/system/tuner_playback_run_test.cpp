@@ -70,7 +70,7 @@ TEST(TunerPlayback, TheBrowserOpensAFolderAndPlaysItsSecondFile) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.Run(FromUsb(std::string(kAtRest) + "tap 613 440\nexpect-cmd 08 13 within 3000\n"
-                                   "expect-event status \"bytes\" within 3000\n"
+                                   "expect-event status \"status\" within 3000\n"
                                    "probe 46 140 #E53935 tol 40 within 5000\n"  // the music tab lit
                                    + Settled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" + Settled("folder") +
                                    "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n"
