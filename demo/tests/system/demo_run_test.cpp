@@ -125,5 +125,35 @@ TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     EXPECT_GE(back[1].t - back[0].t, 2950) << "the next notice restarts at frame 0 with the long pause";
 }
 
+// Home from a playing Demo, wherever in its pictures the record comes (in the long pause after
+// frame 0, at its end, while it animates): the home page is on the panel within 4 s of the record.
+TEST(DemoRun, AHomeRecordShowsTheHomePageWithinFourSecondsWhereverTheDemoIs) {
+    const int kAfterFrameZeroMs[] = {0, 1500, 2900, 3300, 4500};
+    // A red icon of the home page's first row, where the Demo shows none.
+    const std::string kHomeShown = "probe 175 399 #E53935 within 4000\n";
+    DemoUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    std::string script = kStartScript;
+    for (const int ms : kAfterFrameZeroMs) {
+        script += "wait " + std::to_string(ms) + "\nmode 10\n" + kHomeShown +
+                  "mode 19\n"
+                  "expect-foreground \"Demo\" within 8000\n"
+                  "probe 105 385 #3C8CE6 within 5000\n";
+    }
+    const int code = u.Run(script + "end\n", u.BoardArgs(110));
+    // How long each home page took: from the record to the line after its probe.
+    std::string took;
+    long long sent = -1;
+    for (const Event& e : u.Log()) {
+        if (e.kind != "script") continue;
+        if (sent >= 0 && e.command.rfind("probe 175 399 #E53935", 0) != 0) {
+            took += std::to_string(e.t - sent) + " ms ";
+            sent = -1;
+        }
+        if (e.command == "mode 10") sent = e.t;
+    }
+    EXPECT_EQ(0, code) << "home pages after " << took << "\n" << u.Output();
+}
+
 }  // namespace
 }  // namespace demosys
