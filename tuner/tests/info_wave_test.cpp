@@ -1,5 +1,6 @@
 // The wave animation's frame cycle and the information page's table rows and buttons.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "info_wave_screens.h"
@@ -79,6 +80,31 @@ TEST_F(TunerTest, MediaStatusNamesTheSource) {
     const std::vector<Case> cases = {{1, 0, u"Disc"}, {2, 0, u"SD"},   {3, 0, u"USB"},
                                      {3, 1, u"iPod"}, {0, 0, u"   "}, {9, 1, u"   "}};
     for (const Case& c : cases) EXPECT_EQ(std::u16string(MediaSourceName(c.kind, c.flags9)), c.name) << int(c.kind);
+}
+
+}  // namespace
+}  // namespace tunertest
+
+#include "upgrade_progress.h"
+
+namespace tunertest {
+namespace {
+
+TEST(UpgradeProgress, TheBarStaysInsideAndThePercentageIsExact) {
+    struct Case {
+        DWORD position, total;
+        int width;
+    };
+    const std::vector<Case> cases = {{0, 40, 0},   {20, 40, 226}, {40, 40, 453},
+                                     {90, 40, 453}, {5, 0, 0},     {4000000000u, 4200000000u, 431}};
+    for (const Case& c : cases) EXPECT_EQ(UpgradeBarWidth(c.position, c.total), c.width) << c.position << "/" << c.total;
+    const std::vector<std::tuple<BYTE, DWORD, DWORD, std::u16string>> texts = {
+        {0xA5, 1234, 5000, u"24.68%"}, {0xA1, 1234, 5000, u"24%"}, {0xA1, 7, 5, u"100%"}, {0xA5, 0, 5000, u"00.00%"}};
+    for (const auto& [mode, p, total, text] : texts) {
+        WCHAR out[24];
+        UpgradePercentText(mode, p, total, out);
+        EXPECT_EQ(std::u16string(out), text) << p << "/" << total;
+    }
 }
 
 }  // namespace

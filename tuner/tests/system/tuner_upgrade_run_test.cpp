@@ -33,7 +33,10 @@ TEST_P(UpgradeRun, TheModelReceivesTheWholeFile) {
     PutFile(u.card() / c.path, c.size);
     const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\n"
                                     "card insert " + u.card().string() + "\n" +
-                                    "upgrade " + c.kind + " " + c.path + " within 60000\n");
+                                    "upgrade " + c.kind + " " + c.path + " within 60000\n"
+                                    // the progress screen: its panel, and the bar filled to its end
+                                    "probe 397 173 #E53935 tol 40 within 5000\n"
+                                    "probe 600 342 #F80400 tol 24 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::string events = u.Events();
     EXPECT_NE(events.find("\"kind\":\"" + std::string(c.kind) + "\",\"ok\":true"), std::string::npos);
