@@ -31,7 +31,7 @@ extern RECT g_RectS3[S3_BUTTON1];
 extern RECT ListAreaA;  // device and favourites lists
 extern RECT ListAreaB;  // phonebook list
 
-constexpr DWORD BT_TEXT_ENTRIES = 62;
+constexpr DWORD BT_TEXT_ENTRIES = 64;  // the pages' 62 and the upgrade page's two results
 extern SkinLangText g_BtLangTexts[BT_TEXT_ENTRIES];
 extern const LanguageTextTable g_BtTexts;
 

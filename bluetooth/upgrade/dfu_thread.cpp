@@ -73,8 +73,6 @@ void Finish(bool failed, DWORD result) {
     }
     Sleep(LINK_PAUSE_MS);
     const int linked = StartModuleLink();
-    OutputDebugStringW(linked ? u"[Bluetooth] module link started again after the upgrade\r\n"
-                              : u"[Bluetooth] module link did not start again after the upgrade\r\n");
     Sleep(LINK_PAUSE_MS);
     {
         BtStateGuard lock(g_BtLock);
@@ -83,6 +81,9 @@ void Finish(bool failed, DWORD result) {
         UpgradeResult = result;
         RedrawRequest = 1;
     }
+    WakeFrameLoop();  // the page shows the result, with nothing else to ask for a paint
+    OutputDebugStringW(linked ? u"[Bluetooth] module link started again after the upgrade\r\n"
+                              : u"[Bluetooth] module link did not start again after the upgrade\r\n");
     if (result == DFU_RESULT_DONE) {
         const BYTE ok = MCU_CMD_BT_UPGRADE_OK;
         SendMcuBytes(&ok, 1);

@@ -16,13 +16,15 @@ constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
 constexpr const char* kUpgradePage =
     "mode 50 40=04\n"
     "expect-foreground \"Bluetooth\" within 10000\n";
-// The text link is back: an incoming call reaches the program, and the unit still switches Modes.
-constexpr const char* kLinkBack =
+// The text link is back: an incoming call reaches the program; and the unit still switches Modes.
+constexpr const char* kCallReaches =
     "expect-log module link started again within 10000\n"
     "bt call-in 0612345678 \"Anna\"\n"
-    "expect-cmd 20 01 within 10000\n"
+    "expect-cmd 20 01 within 10000\n";
+constexpr const char* kModes =
     "mode 16\n"
     "expect-foreground \"Setting\" within 10000\n";
+const std::string kLinkBack = std::string(kCallReaches) + kModes;
 
 std::string Firmware() {
     std::string image = "KVR-BT-3.0\n";
@@ -59,7 +61,10 @@ TEST(BluetoothUpgrade, TheCardsFileUpgradesTheModuleToItsVersion) {
                                   "expect-log [BtModule] dfu text mode version KVR-BT-3.0 within 20000\n"
                                   "expect-log [BtModule] sent SFKVR-BT-3.0 within 5000\n"
                                   "expect-log Device Upgrade Completed within 10000\n"
-                                  "expect-cmd F2 within 10000\n" +
+                                  "expect-cmd F2 within 10000\n"
+                                  // The bar full in the red theme's colour, to its right end.
+                                  "probe 590 307 #FF0400 within 5000\n"
+                                  "screenshot " + (u.base() / "done.png").string() + "\n" +
                                   kLinkBack);
     ASSERT_EQ(0, code) << u.Output();
 }
@@ -70,8 +75,15 @@ TEST(BluetoothUpgrade, AFaultEndsTheUpgradeWithItsCodeAndTheLinkComesBack) {
     const int code = u.RunUpgrade(std::string("bt dfu status 10\n") + kUpgradePage +
                                   "expect-log Error occurs during DFU Progressing within 30000\n"
                                   "expect-log Error Code is 0xc2a within 2000\n" +
-                                  kLinkBack);
+                                  kCallReaches +
+                                  // A failure shows no bar: its track stays dark from its start.
+                                  "probe 200 307 #1B1F24 tol 24 within 5000\n"
+                                  "screenshot " + (u.base() / "failed.png").string() + "\n" + kModes);
     ASSERT_EQ(0, code) << u.Output();
+    const auto shot = settingsys::ReadPng(u.base() / "failed.png");
+    ASSERT_TRUE(shot.has_value());
+    // "Upgrade failed" reaches much further left in the centred box than any "NN%" would.
+    EXPECT_LT(shot->BrightLeft(300, 258, 500, 282), 370) << "the failure's text in the percentage's place";
     EXPECT_EQ(u.Events().find("\"bytes\":\"F2\""), std::string::npos) << "no success word after a failure";
 }
 
@@ -79,8 +91,12 @@ TEST(BluetoothUpgrade, WithoutAFileTheUpgradeEndsAndTheModuleIsLeftAlone) {
     UpgradeUnit u;
     ASSERT_TRUE(u.PrepareCard(false)) << u.MakeOutput();
     const int code = u.RunUpgrade(std::string(kUpgradePage) +
-                                  "expect-log No upgrade file within 15000\n" + kLinkBack);
+                                  "expect-log No upgrade file within 15000\n" + kCallReaches +
+                                  "screenshot " + (u.base() / "nofile.png").string() + "\n" + kModes);
     ASSERT_EQ(0, code) << u.Output();
+    const auto shot = settingsys::ReadPng(u.base() / "nofile.png");
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_LT(shot->BrightLeft(300, 258, 500, 282), 370) << "the missing file's text in the percentage's place";
     EXPECT_EQ(u.Events().find("[BtModule] got du"), std::string::npos) << "the module was not switched";
 }
 

@@ -3,6 +3,7 @@
 language files "BlueToothTxt<suffix>.inf" (UTF-16 LE with a BOM) and the SVG images of the
 Bluetooth theme files with their manifest. Images draw their accent as @ACCENT@, which the build
 swaps for each colour theme. Run: skin.py SKINDIR THEMEDIR"""
+import math
 import os
 import sys
 
@@ -125,6 +126,22 @@ for n in ("rep", "shuf", "eq", "phone"):
     round_key("bt_mp_" + n + "_on", MP[n] + '<circle cx="35" cy="62" r="2"/>', pressed=False)
     round_key("bt_mp_" + n + "_on_p", MP[n], pressed=True)
 
+# The module upgrade page: its panel, the bar's frame, track and marker, and sixteen spinner frames
+# (a ring of twelve dots whose bright head turns a sixteenth of a turn each frame).
+svg("bt_upg_panel", 600, 280, f'<rect x="1" y="1" width="598" height="278" rx="12" fill="{MID}" fill-opacity="0.85" '
+    f'stroke="{ACCENT}" stroke-width="2"/>')
+svg("bt_upg_frame", 484, 30, f'<rect x="1" y="1" width="482" height="28" rx="8" fill="none" stroke="#4A545E" stroke-width="2"/>')
+svg("bt_upg_track", 470, 14, f'<rect width="470" height="14" rx="4" fill="{DARK}"/>')
+svg("bt_upg_marker", 16, 22, f'<path d="M8 0 L16 8 L16 22 L0 22 L0 8 Z" fill="{LIGHT}" stroke="{ACCENT}" stroke-width="2"/>')
+for f in range(16):
+    dots = []
+    for d in range(12):
+        angle = 2 * math.pi * (d / 12 + f / 16)
+        shade = 0.15 + 0.85 * (d / 11)
+        dots.append(f'<circle cx="{32 + 24 * math.cos(angle):.2f}" cy="{32 + 24 * math.sin(angle):.2f}" r="4.5" '
+                    f'fill="{ACCENT}" fill-opacity="{shade:.2f}"/>')
+    svg(f"bt_spin{f}", 64, 64, "".join(dots))
+
 with open(os.path.join(svgdir, "manifest.txt"), "w", encoding="utf-8") as f:
     f.write('# The images of "BlueTooth_<colour>.dat", the same in all six colour themes but for their colours.\n'
             "# One image per line, as the packer reads it:  image NAME FILE.svg   (or FILE.png)\n"
@@ -169,6 +186,10 @@ ICONS = {0: ("bt_title", 0, 0), 1: ("bt_panel", 0, 64), 2: ("bt_dial_box", 99, 7
          28: ("bt_popup", 296, 120)}
 for k in range(29, 36):
     ICONS[k] = ("bt_notice", 16, 8)
+# The upgrade page: 21 its panel, 36 the bar's frame, 37 its track (the fill starts 6 pixels in),
+# 38 the marker that rides the fill's end.
+ICONS.update({21: ("bt_upg_panel", 100, 100), 36: ("bt_upg_frame", 155, 292), 37: ("bt_upg_track", 160, 300),
+              38: ("bt_upg_marker", 160, 296)})
 S0 += [icon("ICON", *ICONS.get(k, ("@", 0, 0))) for k in range(39)]
 # Flags: 0 home, 1 back, 3 the overlay menu key.
 FLAGS = {0: ("bt_home", "bt_home_p", 8, 4), 1: ("bt_back", "bt_back_p", 736, 4), 3: ("bt_menu", "bt_menu_p", 664, 4),
@@ -192,7 +213,10 @@ for k in range(32, 42):
 S0 += [icon("BUTTON1", *BUTTONS.get(k, ("@", 0, 0))) for k in range(48)]
 S0 += [flash([]), flash(["bt_dk_1_p", "bt_dk_2_p", "bt_dk_3_p", "bt_dk_del_p", "bt_dk_4_p", "bt_dk_5_p"]),
        flash(["bt_dk_6_p", "bt_dk_clr_p", "bt_dk_7_p", "bt_dk_8_p", "bt_dk_9_p", "bt_dk_call_p"]),
-       flash(["bt_dk_star_p", "bt_dk_0_p", "bt_dk_hash_p"]), flash([]), flash([]), flash([]),
+       flash(["bt_dk_star_p", "bt_dk_0_p", "bt_dk_hash_p"]),
+       # 4 to 6: the upgrade page's spinner, sixteen frames six to a flash.
+       flash([f"bt_spin{n}" for n in range(0, 6)], 368, 150), flash([f"bt_spin{n}" for n in range(6, 12)], 368, 150),
+       flash([f"bt_spin{n}" for n in range(12, 16)], 368, 150),
        flash([f"bt_ring_{k}" for k in range(6)], 110, 100), flash([f"bt_ringin_{k}" for k in range(6)], 110, 100),
        flash(["bt_ck_end", "@", "bt_ck_answer", "@", "bt_call_active", "bt_call_missed"], 560, 330)]
 S0 += [flash(["bt_soft_dim", "bt_soft_dim", "bt_soft_dial"]),
@@ -284,6 +308,20 @@ TRANSLATED = {
                "Aucun_appareil_connecté.", "Ouvrez_le_menu_et", "cherchez_votre_téléphone,", "ou_choisissez-en_un_appairé.",
                "Connecté_:_", "Musique_Bluetooth"],
 }
+UPGRADE_RESULTS = {
+    "EN": ["Upgrade_failed", "No_upgrade_file"],
+    "Portugal": ["Falha_na_atualização", "Sem_ficheiro_de_atualização"],
+    "Spain": ["Error_de_actualización", "Sin_archivo_de_actualización"],
+    "TChinese": ["升級失敗", "沒有升級檔案"],
+    "Chinese": ["升级失败", "没有升级文件"],
+    "Russia": ["Ошибка_обновления", "Нет_файла_обновления"],
+    "Hebrew": ["העדכון_נכשל", "אין_קובץ_עדכון"],
+    "ARBIC": ["فشل_التحديث", "لا_يوجد_ملف_تحديث"],
+    "German": ["Aktualisierung_fehlgeschlagen", "Keine_Aktualisierungsdatei"],
+    "ITA": ["Aggiornamento_non_riuscito", "Nessun_file_di_aggiornamento"],
+    "Dutch": ["Update_mislukt", "Geen_updatebestand"],
+    "French": ["Échec_de_la_mise_à_jour", "Aucun_fichier_de_mise_à_jour"],
+}
 for suffix in SUFFIXES:
     texts = dict(EN)
     if suffix in TRANSLATED:
@@ -292,6 +330,9 @@ for suffix in SUFFIXES:
     rows = ["; Bluetooth program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
     rows += [f"<Type=LANGUAGE TextId={NAMED.get(k, f'BT_L{k:02d}')} TextFont={FONT} Text={texts.get(k, '@')}/>"
              for k in range(ENTRIES)]
+    # Entries 62 and 63: the upgrade page's results, found by their TextId.
+    for tid, word in zip(("BT_UPGRADE_FAILED", "BT_UPGRADE_NO_FILE"), UPGRADE_RESULTS.get(suffix, UPGRADE_RESULTS["EN"])):
+        rows.append(f"<Type=LANGUAGE TextId={tid} TextFont={FONT} Text={word}/>")
     rows += ["<END/>", "<FILEEND/>"]
     with open(os.path.join(out, "text", f"BlueToothTxt{suffix}.inf"), "w", encoding="utf-16-le", newline="") as f:
         f.write("\ufeff" + "\r\n".join(rows) + "\r\n")
