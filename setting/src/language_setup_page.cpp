@@ -16,7 +16,7 @@ BOOL g_bSecondListChosen;
 BYTE ChosenLanguageItem;
 BYTE SecondListChoice;
 DWORD PanelPauseUntil;
-DWORD StoredLanguageId;
+std::atomic<DWORD> StoredLanguageId;
 BOOL g_bLanguageVisit;
 
 namespace {
@@ -284,10 +284,11 @@ BYTE McuLanguageCode(DWORD languageId) {
 void LeaveLanguageSetup() {
     if (!g_bLanguageVisit) return;
     g_bLanguageVisit = FALSE;
-    if (CurrentLanguage() == StoredLanguageId) return;
+    const DWORD stored = StoredLanguageId;
+    if (CurrentLanguage() == stored) return;
     WaitForSingleObject(g_hDrawMutex, INFINITE);
-    SetLanguage(StoredLanguageId);
-    LoadedLanguageId = StoredLanguageId;
+    SetLanguage(stored);
+    LoadedLanguageId = stored;
     ReleaseMutex(g_hDrawMutex);
 }
 

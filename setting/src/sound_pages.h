@@ -3,6 +3,8 @@
 // sound page. Each has a painter the paint step calls and the touch cases of its UI mode.
 #pragma once
 
+#include <atomic>
+
 #include "page_frame.h"
 
 // ---- Tone page (UI mode 6) ----------------------------------------------------------------------
@@ -49,7 +51,7 @@ extern BOOL g_bSecondListChosen;
 extern BYTE ChosenLanguageItem;
 extern BYTE SecondListChoice;
 extern DWORD PanelPauseUntil;  // the closing list holds still until this tick
-extern DWORD StoredLanguageId;  // the language the settings record keeps during a visit
+extern std::atomic<DWORD> StoredLanguageId;  // the language the settings record keeps during a visit
 extern BOOL g_bLanguageVisit;
 // The MCU's code of a LanguageId (7 and unknown ids send English's).
 BYTE McuLanguageCode(DWORD languageId);
