@@ -7,6 +7,7 @@
 #include "playback_screen.h"
 #include "radio_screen.h"
 #include "receive/mirelo.h"
+#include "upgrade_menu.h"
 
 namespace {
 
@@ -391,12 +392,14 @@ void PageTouchUp() {
     else if (mode == UI_MODE_MEDIA_STATUS) id = MediaStatusReleaseId(g_ptTouch);
     else if (mode == UI_MODE_BROWSER) id = BrowserReleaseId(g_ptTouch);
     else if (mode == UI_MODE_INFO) id = FirstHit(g_PlaybackRects, 0, 1, g_ptTouch, nullptr);
+    else if (mode == UI_MODE_UPGRADE_MENU) id = UpgradeMenuReleaseId(g_ptTouch);
     if (id != ActionButton) return;
     if (mode == UI_MODE_RADIO) RadioAction(id);
     else if (mode == UI_MODE_STYLE) StyleScreenAction(id);
     else if (mode == UI_MODE_PLAYBACK) PlaybackAction(id);
     else if (mode == UI_MODE_MEDIA_STATUS) MediaStatusAction(id);
     else if (mode == UI_MODE_BROWSER) BrowserAction(id);
+    else if (mode == UI_MODE_UPGRADE_MENU) UpgradeMenuAction(id);
     else if (mode == UI_MODE_INFO && (id == 1 || id == 2)) WriteMcuWord(GROUP_COMMON, id == 1 ? 0x02 : 0x01);
     ActionButton = 0;
 }

@@ -3,6 +3,7 @@
 #include "browser_list.h"
 #include "info_wave_screens.h"
 #include "media_status_screen.h"
+#include "upgrade_menu.h"
 #include "upgrade_progress.h"
 #include "lumavex/lumavex.h"
 #include "playback_screen.h"
@@ -23,6 +24,7 @@ const ScreenPainter kPainters[] = {
     {UI_MODE_WAVE, DrawWaveScreen},
     {UI_MODE_MEDIA_STATUS, DrawMediaStatusScreen},
     {UI_MODE_UPGRADE, DrawUpgradeProgress},
+    {UI_MODE_UPGRADE_MENU, DrawUpgradeMenu},
     {UI_MODE_INFO, DrawInfoPage},
     {UI_MODE_STYLE, DrawStyleScreen},
 };

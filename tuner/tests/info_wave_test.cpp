@@ -109,3 +109,51 @@ TEST(UpgradeProgress, TheBarStaysInsideAndThePercentageIsExact) {
 
 }  // namespace
 }  // namespace tunertest
+
+#include <filesystem>
+#include <fstream>
+
+#include "upgrade_menu.h"
+
+namespace tunertest {
+namespace {
+
+TEST_F(TunerTest, UpgradeFilesAreFoundOnTheCard) {
+    namespace fs = std::filesystem;
+    const fs::path card = CardFolder();
+    EXPECT_FALSE(UpgradeFilePresent(u"\\Storage Card\\5830@@MCU\\*.bin", u"\\Storage Card\\5830@@MCU\\"));
+    fs::create_directories(card / "5830@@MCU");
+    std::ofstream(card / "5830@@MCU" / "only.dfu") << "x";
+    EXPECT_FALSE(UpgradeFilePresent(u"\\Storage Card\\5830@@MCU\\*.bin", u"\\Storage Card\\5830@@MCU\\"))
+        << "an MCU folder with only a .dfu file";
+    std::ofstream(card / "5830@@MCU" / "fw.bin") << "x";
+    EXPECT_TRUE(UpgradeFilePresent(u"\\Storage Card\\5830@@MCU\\*.bin", u"\\Storage Card\\5830@@MCU\\"));
+    fs::create_directories(card / "5830@ARM");
+    std::ofstream(card / "5830@ARM" / "anything.img") << "x";
+    EXPECT_TRUE(UpgradeFilePresent(u"\\Storage Card\\5830@ARM\\*.*", u"\\Storage Card\\5830@ARM\\"));
+}
+
+TEST_F(TunerTest, UpgradeMenuChoosesConfirmsAndLeaves) {
+    for (LONG k = 0; k < static_cast<LONG>(LIST_RECTS); ++k) g_ListRects[k] = {k * 70, 400, k * 70 + 60, 420};
+    UiMode = UI_MODE_UPGRADE_MENU;
+    auto release = [&](DWORD id, POINT p) {
+        ActionButton = id;
+        g_ptTouch = p;
+        PageTouchUp();
+        return TakeWords();
+    };
+    UpgradeMenuState = 1;
+    EXPECT_EQ(release(9, CentreOf(g_ListRects[8])), (std::vector<BYTE>{0x08, 0xFF}));
+    EXPECT_EQ(UpgradeMenuState, 4u);
+    const int x = g_S2Flash[9].x, y = g_S2Flash[9].y;
+    EXPECT_EQ(release(20, {x + 100, y + 250}), (std::vector<BYTE>{0xF1, 0x00})) << "Yes starts the module upgrade";
+    EXPECT_EQ(UpgradeMenuState, 4u) << "the MCU answers by changing Mode";
+    EXPECT_EQ(release(21, {x + 300, y + 250}), (std::vector<BYTE>{0x08, 0xFF}));
+    EXPECT_EQ(UpgradeMenuState, 0u);
+    EXPECT_EQ(UpgradeFiles, 0u) << "No makes the menu look for the files again";
+    UpgradeMenuState = 2;
+    EXPECT_EQ(release(20, {x + 100, y + 250}), (std::vector<BYTE>{0x69, 0x02}));
+}
+
+}  // namespace
+}  // namespace tunertest

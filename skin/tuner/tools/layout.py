@@ -236,6 +236,9 @@ TAG_SIGNS = {"title": '<path d="M8 18 V6 L18 4 V15"/><circle cx="6" cy="18" r="3
              "album": '<circle cx="12" cy="12" r="9"/><circle cx="12" cy="12" r="2"/>'}
 for key, sign in TAG_SIGNS.items():
     T.svg(f"tun_tag_{key}", 24, 24, f'<g fill="none" stroke="{ACCENT}" stroke-width="2.5" stroke-linecap="round">{sign}</g>')
+T.svg("tun_answer", 180, 60, f'<rect x="2" y="2" width="176" height="56" rx="12" fill="{MID}" stroke="{ACCENT}" '
+                             f'stroke-width="2"/>')
+T.svg("tun_answer_dn", 180, 60, f'<rect x="2" y="2" width="176" height="56" rx="12" fill="{ACCENT}"/>')
 T.svg("tun_noticebox", 386, 286, f'<rect x="1" y="1" width="384" height="284" rx="20" fill="{DARK}" stroke="{ACCENT}" '
                                  f'stroke-width="2"/>')
 
@@ -443,7 +446,7 @@ for n in range(13):
         s2_flashes.append(flash(["tun_ctl_back", "tun_ctl_back_dn", "tun_ctl_back", "tun_ctl_back_dn", "tun_ctl_list",
                                  "tun_ctl_list_dn"]))
     elif n == 9:
-        s2_flashes.append(flash(["tun_noticebox"], 207, 97))
+        s2_flashes.append(flash(["tun_noticebox", "tun_answer", "tun_blank", "tun_answer_dn"], 207, 97))
     else:
         s2_flashes.append(flash([]))
 section("Section 2: media playback screen and common media objects", s2_texts, s2_icons, s2_buttons, s2_flags, s2_flashes)

@@ -2,6 +2,8 @@
 // bring the Tuner in front with them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tuner_unit_run.h"
 
 namespace tunersys {
@@ -38,6 +40,30 @@ TEST(TunerScreens, TheMediaStatusScreenFollowsTheStateCode) {
                                     "probe 397 173 #E53935 tol 40 within 5000\n"
                                     "mode 12 19=02 40=04\n"
                                     "probe 208 240 #E53935 tol 40 within 5000\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+// A card with an MCU file and a module file: the upgrade menu offers both; each row asks for its
+// confirmation, and Yes sends that upgrade's word to the MCU.
+TEST(TunerScreens, TheUpgradeMenuOffersBothFilesOfTheCard) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    systest::fs::create_directories(u.card() / "5830@@MCU");
+    systest::fs::create_directories(u.card() / "5830@@BT");
+    std::ofstream(u.card() / "5830@@MCU" / "firmware.bin") << "mcu";
+    std::ofstream(u.card() / "5830@@BT" / "module.dfu") << "module";
+    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\ncard insert " + u.card().string() +
+                                    "\nmode FD\n"
+                                    "probe 400 160 #4A5563 tol 16 within 5000\n"  // the list's first separator
+                                    "tap 400 122\nexpect-cmd 08 FF within 3000\n"
+                                    "tap 300 347\nexpect-cmd 69 02 within 3000\n"
+                                    "tap 490 347\nexpect-cmd 08 FF within 3000\n"
+                                    // No: the menu looks for the files again at its next paint
+                                    "probe 400 160 #4A5563 tol 16 within 5000\n"
+                                    "mark again\nexpect-event mark again\nexpect-event frame frame\n"
+                                    "expect-event frame frame\n"
+                                    "tap 400 282\nexpect-cmd 08 FF within 3000\n"
+                                    "tap 300 347\nexpect-cmd F1 00 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 
