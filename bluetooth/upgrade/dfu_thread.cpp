@@ -82,6 +82,9 @@ void Finish(bool failed, DWORD result) {
         RedrawRequest = 1;
     }
     WakeFrameLoop();  // the page shows the result, with nothing else to ask for a paint
+    // The answer to the run's last version query went with the upgrade port: the new firmware's
+    // version is asked for again on the text link, so that it reaches the launcher.
+    if (linked && result == DFU_RESULT_DONE) SendModuleCommand("qf\r\n");
     OutputDebugStringW(linked ? u"[Bluetooth] module link started again after the upgrade\r\n"
                               : u"[Bluetooth] module link did not start again after the upgrade\r\n");
     if (result == DFU_RESULT_DONE) {

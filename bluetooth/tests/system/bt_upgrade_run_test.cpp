@@ -67,6 +67,13 @@ TEST(BluetoothUpgrade, TheCardsFileUpgradesTheModuleToItsVersion) {
                                   "screenshot " + (u.base() / "done.png").string() + "\n" +
                                   kLinkBack);
     ASSERT_EQ(0, code) << u.Output();
+    // After the upgrade the program asks the module's version on the text link again.
+    const std::string log = u.Events();
+    const std::size_t done = log.find("Device Upgrade Completed");
+    ASSERT_NE(done, std::string::npos);
+    const std::size_t asked = log.find("[BtModule] got qf", done);
+    ASSERT_NE(asked, std::string::npos) << "no version query after the upgrade";
+    EXPECT_NE(log.find("[BtModule] sent SFKVR-BT-3.0", asked), std::string::npos);
 }
 
 TEST(BluetoothUpgrade, AFaultEndsTheUpgradeWithItsCodeAndTheLinkComesBack) {
