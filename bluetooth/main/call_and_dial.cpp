@@ -115,15 +115,7 @@ void AppendDialChar(char c) {
 }
 
 void PhoneTabTextures() {
-    const BYTE link = PhoneLink.LinkState;
-    if (!PlainlyConnected(link) || PhoneLink.SearchState != SEARCH_IDLE) {
-        if (TextState == 14) return;
-        WCHAR own[SKIN_TEXT_MAX];
-        LanguageEntryText(0, own, SKIN_TEXT_MAX);
-        MakeSlot(SLOT_TITLE, g_S0Text[1], own);
-        TextState = 14;
-        return;
-    }
+    if (DevicePanelTextures()) return;
     const BYTE call = PhoneLink.CallState;
     if (call != CALL_NONE) {
         WCHAR text[BT_CALLER_NAME_LEN + BT_NUMBER_LEN + 2];

@@ -162,11 +162,10 @@ void DrawPressedFlags(WORD* buffer) {
     }
 }
 
-// The phone tab's panel of the present state (the device lists, favourites and phonebook are
-// not drawn yet).
+// The phone tab's panel of the present state (the favourites and the phonebook are not drawn yet).
 void PhonePanel(WORD* buffer) {
-    if (PhoneLink.SearchState != SEARCH_IDLE || !PlainlyConnected(PhoneLink.LinkState)) return;
-    if (PhoneLink.CallState != CALL_NONE) DrawCallScreen(buffer);
+    if (PhoneLink.SearchState != SEARCH_IDLE || !PlainlyConnected(PhoneLink.LinkState)) DrawDevicePanel(buffer);
+    else if (PhoneLink.CallState != CALL_NONE) DrawCallScreen(buffer);
     else if (BtMode == 0 || BtMode == 7) DrawDialPad(buffer);
 }
 

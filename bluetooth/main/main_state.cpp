@@ -58,6 +58,7 @@ void ResetMainPageState() {
     IdleStartTick = IdleExpired = 0;
     NoDeviceStep = RingFrame = 0;
     std::memset(PairedNames, 0, sizeof(PairedNames));
+    std::memset(SearchNames, 0, sizeof(SearchNames));
     HighlightId = 0;
     PenDownTick = PenUpTick = ZeroKeyTick = 0;
     SwipeArmed = ListDragActive = 0;

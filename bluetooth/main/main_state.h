@@ -96,10 +96,17 @@ void MusicTabStaticLayer(WORD* buffer);
 void MusicTabPanel(WORD* buffer);
 void MusicTabFirstPaint(WORD* buffer);
 void MusicTabFirstTextures();
-// The paired or found devices' rows at the list's position, moved by the pen (ScrollBtList).
-void DrawDeviceRows(WORD* buffer, int count);
 // A released swipe over the player panel skips a track.
 void EvaluateSwipe();
+
+// ---- Device panels (device_panels.cpp) -------------------------------------------------------------
+extern char SearchNames[BT_LIST_MAX][BT_NAME_LEN];
+// The search results (`paired` false) or the paired devices, moved by the pen (ScrollBtList);
+// `linkConnected` is bit 0 of the link the paired list belongs to.
+void DrawDeviceList(WORD* buffer, bool paired, bool linkConnected);
+void DrawNoDevicePanel(WORD* buffer, bool searchKey);
+bool DevicePanelTextures();
+void DrawDevicePanel(WORD* buffer);
 
 // ---- Dial pad and call screen (call_and_dial.cpp) ---------------------------------------------------
 // What the call screen shows of the call: the copies the paint's entry step took.

@@ -113,19 +113,6 @@ void AnimatedBackground(WORD* buffer) {
 
 }  // namespace
 
-void DrawDeviceRows(WORD* buffer, int count) {
-    if (count <= 0) return;
-    ScrollBtList(count - 1);
-    for (int k = 0; k < 5; ++k) {
-        const int item = ListTopRow + k;
-        if (item < 0 || item >= count) continue;
-        const SkinIcon& row = g_S0Button1[25 + k];
-        const int y = row.y + ListScrollOffset;
-        DrawImageAt(buffer, row.Name, row.x, y);
-        DrawSlot(buffer, RECT{row.x + 20, y + 20, row.x + row.width - 20, y + row.height}, 0, SLOT_LIST_FIRST + item);
-    }
-}
-
 void MusicTabTextures() {
     if (PhoneLink.SearchState != SEARCH_IDLE) return;
     const BYTE connect = PhoneLink.ConnectState;
@@ -231,12 +218,9 @@ void MusicTabPanel(WORD* buffer) {
         if ((connect == 1 && TextState == TS_MUSIC_CONNECTING) || (connect == 3 && TextState == TS_MUSIC_DISCONNECTING))
             DrawSlot(buffer, StatusRect(g_S0Text[14]), 0, SLOT_STATUS);
     } else if (m & 0x02) {
-        const int count = PairedCount < BT_LIST_MAX ? PairedCount : static_cast<int>(BT_LIST_MAX);
-        DrawDeviceRows(buffer, count);
+        DrawDeviceList(buffer, true, (m & 0x01) != 0);
     } else if (m == 0 && TextState == TS_MUSIC_NO_DEVICE) {
-        const SkinText& t = g_S0Text[16];
-        for (int k = 0; k < 4; ++k)
-            DrawSlot(buffer, RECT{t.x, t.y + 50 * k, t.x + 560, t.y + 50 * k + 40}, 0, SLOT_NO_DEVICE_FIRST + k);
+        DrawNoDevicePanel(buffer, false);
     } else if (m == 1) {
         EvaluateSwipe();
         const SkinIcon* b0 = g_S0Button1;

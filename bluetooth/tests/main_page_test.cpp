@@ -325,3 +325,51 @@ TEST_F(MainPageTest, APaintWithoutACallStopsTheCallTimers) {
 
 }  // namespace
 }  // namespace bttest
+
+namespace bttest {
+namespace {
+
+// Which set of texts the phone tab's device panels make in each search, link and connect state.
+TEST_F(MainPageTest, TheDevicePanelsTextStates) {
+    struct Case {
+        const char* name;
+        BYTE search, link, connect;
+        int textState;
+    };
+    const std::vector<Case> cases = {
+        {"searching", 1, 1, 0, 3},        {"results", 3, 1, 0, 4},          {"pairing", 4, 0, 0, 5},
+        {"paired", 5, 0, 0, 6},           {"pairing failed", 6, 0, 0, 7},   {"paired list", 0, 2, 0, 2},
+        {"connecting", 0, 2, 1, 10},      {"disconnecting", 0, 0, 3, 11},   {"paired-only link", 0, 3, 0, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetBtState();
+        PhoneLink.SearchState = c.search;
+        PhoneLink.LinkState = c.link;
+        PhoneLink.ConnectState = c.connect;
+        EXPECT_TRUE(DevicePanelTextures());
+        EXPECT_EQ(TextState, c.textState);
+    }
+    ResetBtState();
+    PhoneLink.LinkState = 1;
+    EXPECT_FALSE(DevicePanelTextures()) << "a plainly connected phone is the dial pad's";
+    // The no-device texts come from the second paint in that state on.
+    PhoneLink.LinkState = 0;
+    DevicePanelTextures();
+    EXPECT_EQ(TextState, 0);
+    DevicePanelTextures();
+    EXPECT_EQ(TextState, 14);
+    // A renamed search result is noticed and its texts made again.
+    ResetBtState();
+    PhoneLink.SearchState = 3;
+    SearchCount = 1;
+    std::memcpy(SearchList[0].Name, "Tablet", 6);
+    DevicePanelTextures();
+    ASSERT_EQ(TextState, 4);
+    std::memcpy(SearchList[0].Name, "Tabloid", 7);
+    DevicePanelTextures();
+    EXPECT_EQ(TextState, 0);
+}
+
+}  // namespace
+}  // namespace bttest

@@ -80,7 +80,7 @@ TEST(BluetoothMainPage, AReleaseAwayFromTheKeyDoesNothing) {
 namespace btsys {
 namespace {
 
-TEST(BluetoothMainPage, TheOverlayMenuOpensAndSearchesAndTheVolumeBarShows) {
+TEST(BluetoothMainPage, TheOverlayMenuSearchesAndListsTheFoundDevicesAndTheVolumeBarShows) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
@@ -90,6 +90,7 @@ TEST(BluetoothMainPage, TheOverlayMenuOpensAndSearchesAndTheVolumeBarShows) {
                                  "tap 630 110\n"                      // its first row: search
                                  "expect-log [BtModule] got pq within 3000\n"
                                  "expect-log [BtModule] sent PS within 3000\n"
+                                 "probe 300 100 #2C333B tol 6 within 5000\n"  // the results' first row
                                  "mode 50 09=4A\n"                    // volume 10, bar shown
                                  "probe 257 215 #E53935 tol 40 within 5000\n");  // the bar's first segment
     ASSERT_EQ(0, code) << u.Output();
@@ -106,7 +107,7 @@ namespace {
 TEST(BluetoothMainPage, ThePairedListFollowsTheFingerAndSpringsBack) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    constexpr const char* kRowColour = "#2C333B";  // the first row at (210, 72), 380 wide and 72 high
+    constexpr const char* kRowColour = "#2C333B";  // the first row at (210, 85), 380 wide and 72 high
     const int code = u.RunScript(std::string(kHomeUp) + "bt paired-count 8\n" + kPageUp +
                                  "tap 100 440\n"
                                  "expect-cmd 34 07 within 3000\n"

@@ -57,6 +57,13 @@ for k in range(6):
 svg("bt_call_active", 120, 120, '<circle cx="60" cy="60" r="40" fill="#43A047"/>')
 svg("bt_call_done", 120, 120, f'<circle cx="60" cy="60" r="40" fill="{MID}" stroke="#43A047" stroke-width="4"/>')
 svg("bt_call_missed", 120, 120, f'<circle cx="60" cy="60" r="40" fill="{MID}" stroke="{ACCENT}" stroke-width="4"/>')
+svg("bt_list_sep", 380, 2, '<rect width="380" height="2" fill="#4A545E"/>')
+svg("bt_nodev_panel", 400, 230, f'<rect x="1" y="1" width="398" height="228" rx="12" fill="{DARK}" fill-opacity="0.9"/>')
+svg("bt_scroll_track", 8, 360, f'<rect width="8" height="360" rx="4" fill="{MID}"/>')
+svg("bt_scroll_thumb", 8, 53, f'<rect width="8" height="53" rx="4" fill="{ACCENT}"/>')
+svg("bt_linked_mark", 12, 40, f'<rect width="6" height="40" rx="3" fill="#43A047"/>')
+for n, sign in (("connect", "&#x25B6;"), ("delete", "&#x2715;"), ("linked", "&#x25A0;")):
+    label_key("bt_row_" + n, sign, 90, 60, 26)
 for n, look in (("bt_search", MID), ("bt_search_p", ACCENT)):
     svg(n, 90, 60, f'<rect x="2" y="2" width="86" height="56" rx="8" fill="{look}" stroke="#4A545E" stroke-width="2"/>'
         f'<g fill="none" stroke="{LIGHT}" stroke-width="4" stroke-linecap="round"><circle cx="40" cy="27" r="12"/>'
@@ -172,14 +179,18 @@ def flash(names, x=0, y=0):
 # "connected" titles, 12 the connecting title, 14 the status line, 16 list names.
 S0_TEXTS = {0: ("BT_L04", 560, 20, 22, 700), 1: ("BT_TITLE", 80, 20, 22, 700), 2: ("BT_L04", 390, 240, 26, 700),
             3: ("BT_L38", 80, 20, 22, 700), 7: ("BT_L04", 80, 20, 22, 700), 12: ("BT_TITLE", 80, 20, 22, 700),
-            14: ("BT_L21", 300, 250, 20, 400), 16: ("BT_L04", 230, 92, 22, 400), 17: ("BT_L04", 480, 198, 22, 700),
+            4: ("BT_L41", 80, 20, 22, 700), 10: ("BT_L42", 80, 20, 22, 700), 15: ("BT_L04", 298, 270, 20, 400),
+            14: ("BT_L21", 298, 232, 20, 400), 16: ("BT_L04", 230, 92, 22, 400), 17: ("BT_L04", 480, 198, 22, 700),
             18: ("BT_L04", 80, 20, 22, 700), 19: ("BT_L04", 99, 80, 30, 700)}
 S0 = ["; Section S0: the main page's frame, tabs, keys and lists"]
 S0 += [text(*S0_TEXTS.get(k, ("BT_L04", 0, 0, 20, 400))) for k in range(20)]
 # Icons: 0 the title bar, 1 the panel behind the lists, 9 and 10 the overlay menu and its rule,
 # 22 a pressed bottom key, 25 to 27 the volume bar, its segment and the mute sign, 28 the popup,
 # 29 to 35 the notices' signs; the rest unused.
-ICONS = {0: ("bt_title", 0, 0), 1: ("bt_panel", 0, 64), 2: ("bt_dial_box", 99, 72), 4: ("bt_call_strip", 0, 310),
+ICONS = {0: ("bt_title", 0, 0), 1: ("bt_panel", 0, 64), 2: ("bt_dial_box", 99, 72), 3: ("bt_list_sep", 210, 0),
+         8: ("bt_nodev_panel", 200, 100), 11: ("bt_row_connect_p", 0, 0), 13: ("bt_row_delete_p", 0, 0),
+         14: ("bt_row_linked", 0, 0), 15: ("bt_row_linked_p", 0, 0), 16: ("bt_linked_mark", 196, 101),
+         17: ("bt_scroll_track", 600, 85), 18: ("bt_scroll_thumb", 600, 85), 4: ("bt_call_strip", 0, 310),
          5: ("bt_incall_box", 168, 72), 6: ("bt_call_panel", 100, 80), 7: ("bt_dk_call_p", 0, 0),
          12: ("bt_call_done", 110, 100), 9: ("bt_menu_bg", 470, 70), 10: ("bt_menu_sep", 480, 150),
          22: ("bt_soft_p", 200, 400), 25: ("bt_vol_frame", 250, 200), 26: ("bt_vol_seg", 5, 5), 27: ("bt_mute", 370, 180),
@@ -199,7 +210,7 @@ S0 += [flag(*FLAGS.get(k, ("@", "@", 0, 0))) for k in range(9)]
 # 25 to 29 the list rows; 30, 31 and 47 the overlay menu rows; 32 to 41 the row buttons.
 BUTTONS = {0: ("bt_home", 8, 4), 1: ("bt_back", 736, 4), 2: ("@", 0, 0), 3: ("bt_menu", 664, 4),
            4: ("bt_soft_music", 0, 400), 5: ("bt_soft_fav", 200, 400), 6: ("bt_soft_book", 400, 400),
-           7: ("bt_soft_dial", 600, 400), 23: ("bt_search", 700, 316), 24: ("bt_search_p", 700, 316),
+           7: ("bt_soft_dial", 600, 400), 23: ("bt_search", 690, 300), 24: ("bt_search_p", 360, 220),
            30: ("bt_menu_row", 480, 80), 31: ("bt_menu_row", 480, 160), 47: ("bt_menu_row", 480, 240)}
 DIAL_ORDER = ["1", "2", "3", "del", "4", "5", "6", "clr", "7", "8", "9", "call", "star", "0", "hash"]
 for k in range(8, 23):  # the pad, four keys a row: 1 2 3 delete / 4 5 6 clear / 7 8 9 call / * 0 #
@@ -207,9 +218,9 @@ for k in range(8, 23):  # the pad, four keys a row: 1 2 3 delete / 4 5 6 clear /
     BUTTONS[k] = ("bt_dk_" + DIAL_ORDER[k - 8], 170 + 120 * c, 136 + 66 * r)
 # The list: five rows of 80 pixels between the two bottom keys that stay while a list is up.
 for k in range(25, 30):
-    BUTTONS[k] = ("bt_row", 210, 72 + 80 * (k - 25))
+    BUTTONS[k] = ("bt_row", 210, 85 + 80 * (k - 25))
 for k in range(32, 42):
-    BUTTONS[k] = ("bt_key", 490 if k < 37 else 390, 78 + 80 * ((k - 32) % 5))
+    BUTTONS[k] = ("bt_row_connect" if k < 37 else "bt_row_delete", 490 if k < 37 else 390, 91 + 80 * ((k - 32) % 5))
 S0 += [icon("BUTTON1", *BUTTONS.get(k, ("@", 0, 0))) for k in range(48)]
 S0 += [flash([]), flash(["bt_dk_1_p", "bt_dk_2_p", "bt_dk_3_p", "bt_dk_del_p", "bt_dk_4_p", "bt_dk_5_p"]),
        flash(["bt_dk_6_p", "bt_dk_clr_p", "bt_dk_7_p", "bt_dk_8_p", "bt_dk_9_p", "bt_dk_call_p"]),
@@ -253,10 +264,12 @@ FONT = "Tahoma"
 ENTRIES = 62
 NAMED = {0: "BT_TITLE", 1: "BT_PHONE", 2: "BT_MUSIC", 3: "BT_VERSION"}
 EN = {0: "Bluetooth", 1: "Phone", 2: "Music", 3: "Module_version", 21: "Connecting...", 22: "Disconnecting...",
-      32: "No_device_connected.", 33: "Open_the_menu_and", 34: "search_for_your_phone,", 35: "or_pick_a_paired_one.",
+      32: "No_device_connected.", 33: "Tap", 34: "to", 35: "search_for_your_phone.",
       37: "Connected:_", 38: "Bluetooth_music", 15: "Search_for_devices", 16: "Paired_devices", 61: "Music_source",
       57: "Please_wait", 58: "Not_available", 59: "Done", 25: "Calling...", 26: "Incoming_call",
-      27: "Call_on_the_phone", 28: "Call_ended", 29: "Talking_", 30: "Call_ended_after_"}
+      27: "Call_on_the_phone", 28: "Call_ended", 29: "Talking_", 30: "Call_ended_after_", 23: "Searching...",
+      24: "Please_wait", 18: "Pairing...", 19: "Paired", 20: "Pairing_failed", 41: "Devices_found",
+      42: "Search_for_devices"}
 # The MCU's notices (entries 47 to 56), the same words in every language.
 EN.update({47 + k: t for k, t in enumerate(["Volume", "Mute", "Loudness", "Bass", "Treble", "Balance", "Fader",
                                              "Equaliser", "Traffic", "News"])})
@@ -322,10 +335,13 @@ UPGRADE_RESULTS = {
     "Dutch": ["Update_mislukt", "Geen_updatebestand"],
     "French": ["Échec_de_la_mise_à_jour", "Aucun_fichier_de_mise_à_jour"],
 }
+# The no-device panel's words around its search key: "Tap [key] to search for your phone."
+NO_DEVICE_WORDS = {'Portugal': ('Toque', 'para', 'procurar_o_telefone.'), 'Spain': ('Pulse', 'para', 'buscar_su_teléfono.'), 'TChinese': ('點按', '以', '搜尋您的手機。'), 'Chinese': ('点按', '以', '搜索您的手机。'), 'Russia': ('Нажмите', 'для', 'поиска_телефона.'), 'Hebrew': ('הקישו', 'כדי', 'לחפש_את_הטלפון.'), 'ARBIC': ('اضغط', 'لـ', 'البحث_عن_هاتفك.'), 'German': ('Tippen', 'zum', 'Suchen_Ihres_Telefons.'), 'ITA': ('Toccate', 'per', 'cercare_il_telefono.'), 'Dutch': ('Tik', 'om', 'uw_telefoon_te_zoeken.'), 'French': ('Touchez', 'pour', 'chercher_votre_téléphone.')}
 for suffix in SUFFIXES:
     texts = dict(EN)
     if suffix in TRANSLATED:
         texts.update(zip([0, 1, 2, 3, 21, 22, 32, 33, 34, 35, 37, 38], TRANSLATED[suffix]))
+        texts.update(zip([33, 34, 35], NO_DEVICE_WORDS[suffix]))
         texts.update(zip([15, 16, 61, 57, 58, 59], EXTRA[suffix]))
     rows = ["; Bluetooth program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
     rows += [f"<Type=LANGUAGE TextId={NAMED.get(k, f'BT_L{k:02d}')} TextFont={FONT} Text={texts.get(k, '@')}/>"
