@@ -28,8 +28,7 @@ struct Index {
     std::optional<PackReader> pack;
 };
 Index& I() {
-    static Index i;
-    return i;
+    return Lasting<Index>();
 }
 
 // The handle the programs keep: one object per process that stands for the shared picture.

@@ -28,8 +28,7 @@ struct ModeHistory {
     int previous = 0;
 };
 ModeHistory& History() {
-    static ModeHistory h;
-    return h;
+    return Lasting<ModeHistory>();
 }
 
 DWORD LoadWord(std::byte* map, std::size_t offset) {

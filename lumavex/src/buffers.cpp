@@ -26,8 +26,7 @@ struct Buffers {
 };
 
 Buffers& B() {
-    static Buffers b;
-    return b;
+    return Lasting<Buffers>();
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ struct Search {
     std::vector<std::u16string> items;
 };
 Search& S() {
-    static Search s;
-    return s;
+    return Lasting<Search>();
 }
 
 std::u16string Join(std::u16string folder, std::u16string_view name) {

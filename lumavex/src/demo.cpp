@@ -18,8 +18,7 @@ struct DemoPack {
     ImageView cachedView;
 };
 DemoPack& D() {
-    static DemoPack d;
-    return d;
+    return Lasting<DemoPack>();
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ struct Fonts {
     }
 };
 Fonts& F() {
-    static Fonts f;
-    return f;
+    return Lasting<Fonts>();
 }
 
 std::u16string Lower(std::u16string_view s) {

@@ -20,8 +20,7 @@ struct Areas {
     std::array<Area, 2> area;
 };
 Areas& A() {
-    static Areas a;
-    return a;
+    return Lasting<Areas>();
 }
 
 std::u16string_view NameArg(LPCWSTR name) { return NameOf(name, kNameUnits - 1); }

@@ -17,6 +17,15 @@
 
 namespace lvx {
 
+// The layer's state: made on first use and never destroyed. A program's comm and paint threads
+// may still call in (a release, a last paint) while main returns and the static destructors run;
+// the end of the process frees it.
+template <class T>
+T& Lasting() {
+    static T* const state = new T;
+    return *state;
+}
+
 // Writes the message to the debug output the first time this key is reported in the process.
 void LogOnce(std::string_view kind, std::u16string_view what);
 void DebugLine(std::u16string_view text);

@@ -28,8 +28,7 @@ struct Osd {
     std::array<OsdTexture, kOsdSlots> slot;
 };
 Osd& O() {
-    static Osd o;
-    return o;
+    return Lasting<Osd>();
 }
 
 std::uint8_t NearestIndex(const std::array<std::uint32_t, 256>& pal, std::uint32_t rgb, std::uint8_t key) {

@@ -28,8 +28,7 @@ struct PanelLink {
 };
 
 PanelLink& Link() {
-    static PanelLink link;
-    return link;
+    return Lasting<PanelLink>();
 }
 
 board::PanelShared* OpenPanel(PanelLink& l) {

@@ -22,8 +22,7 @@ struct Textures {
     std::array<Texture, LUMAVEX_TEXTURE_SLOTS> slot;
 };
 Textures& T() {
-    static Textures t;
-    return t;
+    return Lasting<Textures>();
 }
 
 std::atomic<DWORD> g_bgColour{LUMAVEX_NO_BG_COLOUR};
