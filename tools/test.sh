@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# CI: builds the unit three times (plain; AddressSanitizer + UndefinedBehaviorSanitizer;
-# ThreadSanitizer), gives every fuzz target the build declares a short libFuzzer run from its seed
-# corpus, runs every test of the plain and AddressSanitizer builds (the whole-unit tests twice), and
-# the platform, launcher and whole-unit tests of the ThreadSanitizer build once, in parallel.
+# CI: builds the unit three times with warnings as errors (plain; AddressSanitizer +
+# UndefinedBehaviorSanitizer; ThreadSanitizer), gives every fuzz target the build declares a short
+# libFuzzer run from its seed corpus, runs every test of the plain and AddressSanitizer builds (the
+# whole-unit tests twice), and the platform, launcher and whole-unit tests of the ThreadSanitizer
+# build once, in parallel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -10,7 +11,7 @@ JOBS=$(nproc)
 mkdir -p build
 for kind in plain asan tsan; do
   dir=build/$kind
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_WERROR=ON)
   [ "$kind" = asan ] && flags+=(-DKVR_SANITIZE=ON -DKVR_BENCH=OFF)
   [ "$kind" = tsan ] && flags+=(-DKVR_TSAN=ON -DKVR_BENCH=OFF)
   cmake -S . -B "$dir" "${flags[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
@@ -21,7 +22,7 @@ status=0
 # Fuzz targets are built by clang alone; the build lists them (kvr_fuzz_target) with their seed
 # corpus in the repository. Each runs for a few seconds on a copy of its seeds.
 if command -v clang++-14 > /dev/null; then
-  CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DKVR_FUZZ=ON -DKVR_BENCH=OFF > build/fuzz.configure.log 2>&1 \
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DKVR_FUZZ=ON -DKVR_BENCH=OFF -DKVR_WERROR=ON > build/fuzz.configure.log 2>&1 \
     || { cat build/fuzz.configure.log; exit 1; }
   FUZZ_TARGETS=()
   FUZZ_SEEDS=()

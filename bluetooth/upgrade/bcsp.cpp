@@ -21,7 +21,6 @@ constexpr BYTE SLIP_END = 0xC0;
 constexpr BYTE SLIP_ESC = 0xDB;
 constexpr BYTE SLIP_ESC_END = 0xDC;
 constexpr BYTE SLIP_ESC_ESC = 0xDD;
-constexpr DWORD RETRANSMIT_MS = 1000;
 constexpr DWORD TICK_MIN_MS = 2;
 constexpr DWORD RUN_WAIT_MS = 2;
 // An opened frame that runs longer than any the receive buffer could take, escapes and all, is

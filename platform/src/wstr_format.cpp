@@ -14,8 +14,6 @@
 namespace plat {
 namespace {
 
-constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
-
 // Keeps at most `limit` units but counts them all.
 struct Out {
     std::u16string& s;

@@ -14,7 +14,6 @@ constexpr int kLinkTriesMax = 40;
 constexpr std::uint64_t kGiveUpMs = 5000;  // host silent this long in BCSP: back to text mode
 constexpr std::uint64_t kRestartMs = 150;
 constexpr std::uint64_t kColdResetMs = 300;
-constexpr std::uint64_t kAnnounceMs = 500;
 const std::string kSync = "\xDA\xDC\xED\xED";
 const std::string kConf = "\xAD\xEF\xAC\xED";
 const std::string kSyncResp = "\xAC\xAF\xEF\xEE";

@@ -19,7 +19,6 @@ constexpr int DRAW = LUMAVEX_DRAW_ALPHA;
 constexpr int SLOT_CLOCK = 0, SLOT_TITLE = 1, SLOT_ALBUM = 2, SLOT_ARTIST = 3, SLOT_SONG = 4, SLOT_ELAPSED = 5,
               SLOT_TOTAL = 6, SLOT_PREVIEW = 7, SLOT_NOTICE = 20, SLOT_COUNTER = 33;
 constexpr int BAR = 453;
-constexpr int PICTURE_MAX = 293;
 constexpr DWORD PREVIEW_MS = 2000;
 constexpr WORD kFillColours[6] = {0xF820, 0xFAC0, 0x64C0, 0x045F, 0xD81F, 0xFD80};
 
