@@ -90,10 +90,17 @@ TEST(SettingHomeRun, LongPressAndDragSwapsTwoIconsAndTheOrderSurvivesAReboot) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kDefaultRow) +
-                                 "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\n"
+                                 "tap 743 427\nprobe 42 182 #E53935 within 3000\n"
+                                 // The open panel's own paint: from it on, the panel takes touches.
+                                 "expect-log \"++UI UI_MODE_Source\" within 3000\n"
                                  "mark drag\n"
-                                 "down 61 58\nwait 600\nmove 63 58\n"  // a paint 600 ms after the press
-                                 "move 100 58\nmove 140 58\nmove 175 58\nwait 900\nup 175 58\nwait 600\n"
+                                 "down 61 58\nwait 600\nmove 63 58\n"  // the finger held, a paint 600 ms after the press
+                                 "move 100 58\nmove 140 58\nmove 175 58\n"
+                                 // Resting on the disc icon swaps the two: the disc's ring arrives in slot 0.
+                                 "probe 61 29 #E53935 within 5000\n"
+                                 "up 175 58\n"
+                                 // The release ends the drag: the dragged icon's frame leaves slot 1.
+                                 "probe 133 11 #101818 within 3000\n"
                                  "mark dropped\n"
                                  "reboot\nexpect-foreground \"Setting\" within 20000\n"
                                  "probe 61 399 #E53935 within 5000\n");  // the disc icon's ring now in slot 0
