@@ -174,11 +174,16 @@ TEST(SoundPagesRun, TheFirstUseLanguageIsStoredAndTheHomePageShowsIt) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare(8)) << u.MakeOutput();
     // The unit starts in the setup: the list offers English and Russian; Russian, then the second
-    // list's third row, then the confirm.
-    const int code = u.Run("expect-foreground \"Setting\" within 20000\nprobe 700 116 #ECEFF1 within 8000\nwait 1000\n"
-                           "tap 631 179\nexpect-cmd 08 FF within 3000\nprobe 700 245 #ECEFF1 within 8000\nwait 1000\n"
-                           "tap 631 246\nexpect-cmd 08 FF within 3000\nwait 2500\n"
-                           "tap 650 440\nexpect-cmd F0 05 04 within 3000\n" + std::string(kDefaultRow) + "end\n",
+    // list's third row, then the confirm. A list takes a touch once it has opened all the way (its
+    // red lower edge is drawn), and the confirm once the list has closed (the first row shows the
+    // chosen language's name, a stroke of its "Р").
+    const int code = u.Run("expect-foreground \"Setting\" within 20000\nprobe 650 453 #E53935 within 8000\n"
+                           "tap 631 179\nexpect-cmd 08 FF within 3000\n"
+                           "probe 700 245 #ECEFF1 within 8000\nprobe 650 453 #E53935 within 8000\n"
+                           "tap 631 246\nexpect-cmd 08 FF within 3000\nprobe 595 126 #E7EBE7 within 8000\n"
+                           "tap 650 440\nexpect-cmd F0 05 04 within 3000\n" + std::string(kDefaultRow) +
+                               // The launcher writes the record on its own thread: the unit ends once it is written.
+                               "expect-log \"SysCommand a5a50100 done\" within 10000\nend\n",
                            {"--headless", "--timeout", "60", "--start-mode", "18"});
     ASSERT_EQ(0, code) << u.Output();
     const std::string record = systest::ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
