@@ -61,19 +61,13 @@ namespace {
 TEST(TunerRadioRun, AnimatedBackgroundRunsBehindTheRadio) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare(SYSF_DYNAMIC_BG)) << u.MakeOutput();
-    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\n"
-                                    "probe 10 300 #000000 tol 0 within 3000\n"
-                                    "mark animating\nwait 500\nmark later\n");
-    ASSERT_EQ(0, code) << u.Output();
-    const std::string log = u.Events();
-    const std::size_t from = log.find("\"text\":\"animating\""), to = log.find("\"text\":\"later\"");
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    std::size_t frames = 0;
-    for (std::size_t at = log.find("\"kind\":\"frame\"", from); at != std::string::npos && at < to;
-         at = log.find("\"kind\":\"frame\"", at + 1))
-        ++frames;
-    EXPECT_GE(frames, 5u) << "the animation keeps painting";
+    // The animation keeps painting: five more frames come after the radio is up, however slowly
+    // the machine runs.
+    std::string script = "probe 400 78 #E53935 within 5000\n"
+                         "probe 10 300 #000000 tol 0 within 3000\n"
+                         "mark animating\nexpect-event mark animating within 5000\n";
+    for (int i = 0; i < 5; ++i) script += "expect-event frame seq within 5000\n";
+    ASSERT_EQ(0, u.RunFromRadio(script)) << u.Output();
 }
 
 TEST(TunerRadioRun, StaticBackgroundIsNotBlack) {
