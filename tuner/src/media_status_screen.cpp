@@ -224,5 +224,6 @@ void DrawMediaStatusScreen(HDC) {
     }
     ScreenBuilt = 1;
     ScreenSaved = 1;
-    RedrawRequest = 1;
+    // The spinner turns a step a paint; a still state waits for its next record or touch.
+    if (Spinner(code)) RedrawRequest = 1;
 }

@@ -8,7 +8,7 @@
 std::atomic<BYTE> CurrentMode{255};
 std::atomic<DWORD> UiMode;
 std::atomic<DWORD> PrevUiMode;
-std::atomic<DWORD> RedrawRequest;
+std::atomic<BOOL> RedrawRequest;
 std::atomic<DWORD> AnimationRunning;
 DWORD AnimationTick;
 std::atomic<DWORD> PaintedScreen;
@@ -249,5 +249,6 @@ DWORD AppCommThread(LPVOID) {
     for (;;) {
         if (WaitForSingleObject(g_hIrcomEvent, INFINITE) != WAIT_OBJECT_0) return 0;
         HandleWakeUp(g_pCommMap);
+        WakeFrameLoop();  // the record it took may ask for a paint
     }
 }

@@ -4,5 +4,5 @@
 const AppFrameHooks g_AppFrameHooks = {
     APP_TUNER, PlaformInit, AppCommThread, UiMain,  OnTouchDown, OnTouchUp,     OnTouchMove,
     nullptr,   nullptr,     nullptr,       nullptr, nullptr,     &AnimationTick, nullptr,
-    nullptr,  // its animation is timed by the loop's passes (AnimationTick): a pass every frame
+    &RedrawRequest,  // the wave animation is timed by the passes it asks for (AnimationTick)
 };

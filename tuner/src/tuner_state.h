@@ -113,8 +113,10 @@ const TunerModeRow* FindTunerMode(BYTE mode);
 extern std::atomic<BYTE> CurrentMode;        // Mode of the last record, 255 before the first
 extern std::atomic<DWORD> UiMode;
 extern std::atomic<DWORD> PrevUiMode;
-extern std::atomic<DWORD> RedrawRequest;
-extern std::atomic<DWORD> AnimationRunning;
+// The frame loop sleeps while it is clear: whatever needs a paint (a record, a touch, the next
+// frame of an animation) sets it, and the message thread wakes the loop after each record.
+extern std::atomic<BOOL> RedrawRequest;
+extern std::atomic<DWORD> AnimationRunning;  // the wave animation: its next frame is asked at each paint
 extern DWORD AnimationTick;                  // the frame loop counts it (atomic_ref)
 extern std::atomic<DWORD> PaintedScreen;
 extern std::atomic<DWORD> ScreenBuilt;

@@ -74,6 +74,7 @@ void OnTouchDown(WPARAM, POINT* point) {
 
 void OnTouchMove(WPARAM, POINT* point) {
     const POINT p = point != nullptr ? *point : g_ptTouch;
+    RedrawRequest = 1;  // drags, the seek knob and the lists follow the finger
     if (LongPressArmed == 1) {
         const DWORD now = GetTickCount();
         LastTouchTick = now;
@@ -106,6 +107,7 @@ void OnTouchMove(WPARAM, POINT* point) {
 void OnTouchUp(WPARAM, POINT* point) {
     const POINT p = point != nullptr ? *point : g_ptTouch;
     TouchDown = 0;
+    RedrawRequest = 1;  // the pressed image goes, and the radio's tune word goes out at the paint
     switch (UiMode.load()) {
         case UI_MODE_RADIO:
             if (GestureTouch == 0) PageTouchUp();

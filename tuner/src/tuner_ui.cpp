@@ -43,15 +43,18 @@ void DrawImage(WORD* buffer, const WCHAR* name, int x, int y, int mode) {
 
 void UiMain() {
     if (RedrawRequest.load() == 0 && AnimationRunning.load() == 0) return;
-    RedrawRequest = 0;
     WaitForSingleObject(g_hDrawMutex, INFINITE);
     const DWORD own = MakeAppId(APP_TUNER, CurrentMode.load());
+    // A request raised for a record whose Mode the launcher has not registered yet waits for it,
+    // rather than being spent on the Mode before (the screen's first paint would be lost).
     if (DD_GetRegisterAppId() == own && DD_GetInitState() != 0) {
+        RedrawRequest = 0;
         // Under the drawing mutex the images stay put; touches run on this thread, between paints.
         if (!g_bTouchRectsFromImages) BuildTouchRects();
         HDC dc = GetDC(g_hAppWnd);
         if (Painter paint = FindPainter(UiMode.load())) paint(dc);
         ReleaseDC(g_hAppWnd, dc);
+        if (AnimationRunning.load() != 0) RedrawRequest = 1;  // the animation's next frame
     }
     ReleaseMutex(g_hDrawMutex);
 }

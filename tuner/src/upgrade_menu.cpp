@@ -139,8 +139,6 @@ void DrawUpgradeMenu(HDC) {
             }
     }
     ScreenBuilt = 1;
-    // The menu follows the card: it looks for the files again on the next pass.
-    RedrawRequest = 1;
     DD_ReleaseBuffer();
     DD_Show();
 }

@@ -22,7 +22,7 @@ TEST_F(Background, AnimatedFrameAdvancesOnEvenDividerValues) {
         const DWORD before = AnimFrame;
         Paint();
         if (AnimFrame != before) ++advances;
-        EXPECT_EQ(RedrawRequest.load(), 1u);
+        EXPECT_EQ(RedrawRequest.load(), TRUE);
     }
     EXPECT_EQ(advances, 12);
     EXPECT_EQ(BgFrameDivider, 0u) << "22 wraps to 0";
@@ -46,19 +46,19 @@ TEST_F(Background, AFrameLeftOutOfRangeStartsAtTheBeginning) {
 
 TEST_F(Background, StaticPictureAsksForNothing) {
     Paint();
-    EXPECT_EQ(RedrawRequest.load(), 0u);
+    EXPECT_EQ(RedrawRequest.load(), FALSE);
     EXPECT_EQ(RecentTouch.load(), 0u) << "recent touches count only over the animation";
     g_dwSysFlags = SYSF_DYNAMIC_BG;
     SideMenuOpen = 1;
     const DWORD frame = AnimFrame;
     Paint();
-    EXPECT_EQ(RedrawRequest.load(), 0u) << "the side menu shows the static picture";
+    EXPECT_EQ(RedrawRequest.load(), FALSE) << "the side menu shows the static picture";
     EXPECT_EQ(AnimFrame, frame);
     SideMenuOpen = 0;
     StylePanelOpen = 1;
     StyleTab = 2;
     Paint();
-    EXPECT_EQ(RedrawRequest.load(), 1u) << "the animated tab keeps the animation behind the panel";
+    EXPECT_EQ(RedrawRequest.load(), TRUE) << "the animated tab keeps the animation behind the panel";
 }
 
 TEST_F(Background, RecentTouchLastsFifteenSeconds) {

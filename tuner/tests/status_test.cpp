@@ -26,10 +26,10 @@ TEST_P(ModeTable, SwitchesToItsScreen) {
     EXPECT_EQ(UiMode.load(), c.ui) << std::hex << int(c.mode);
     // A switch always asks for a paint (SetUiMode); the second record of the screen only when the
     // Mode asks for one itself.
-    EXPECT_EQ(RedrawRequest.load(), c.ui != 0 ? 1u : 0u);
+    EXPECT_EQ(RedrawRequest.load(), c.ui != 0 ? TRUE : FALSE);
     RedrawRequest = 0;
     Handle(MakeRecord(c.mode));
-    EXPECT_EQ(RedrawRequest.load(), c.redraw ? 1u : 0u) << std::hex << int(c.mode);
+    EXPECT_EQ(RedrawRequest.load(), c.redraw ? TRUE : FALSE) << std::hex << int(c.mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,7 @@ TEST_F(TunerTest, AnUnknownModeChangesOnlyTheModeAndTheCodePageByte) {
     Handle(MakeRecord(0xA3, {{0x09, 0x11}, {0x1F, 0x03}}));
     EXPECT_EQ(CurrentMode.load(), 0xA3);
     EXPECT_EQ(UiMode.load(), 4u);
-    EXPECT_EQ(RedrawRequest.load(), 0u);
+    EXPECT_EQ(RedrawRequest.load(), FALSE);
     EXPECT_EQ(Kept(0x09), 0x45);
     EXPECT_EQ(Kept(0x1F), 0x03);
 }
@@ -221,21 +221,22 @@ TEST_F(TunerTest, SecondSwitchToTheSameScreenChangesNothing) {
     RedrawRequest = 0;
     AnimationRunning = 1;
     SetUiMode(UI_MODE_RADIO, 0);
-    EXPECT_EQ(RedrawRequest.load(), 0u);
+    EXPECT_EQ(RedrawRequest.load(), FALSE);
     EXPECT_EQ(AnimationRunning.load(), 1u);
     SetUiMode(UI_MODE_RADIO, 1);
-    EXPECT_EQ(RedrawRequest.load(), 1u);
+    EXPECT_EQ(RedrawRequest.load(), TRUE);
     EXPECT_EQ(AnimationRunning.load(), 0u);
     EXPECT_EQ(PrevUiMode.load(), UI_MODE_RADIO);
 }
 
-// While another program's appid is registered the paint step takes the request and paints nothing.
-TEST_F(TunerTest, PaintGateConsumesTheRequest) {
+// While another program's appid is registered the paint step paints nothing and the request
+// waits for the Tuner's own, so the first paint of the new Mode is not lost.
+TEST_F(TunerTest, PaintGateKeepsTheRequestUntilTheModeIsRegistered) {
     CurrentMode = 0x20;
     UiMode = UI_MODE_RADIO;
     RedrawRequest = 1;
     UiMain();
-    EXPECT_EQ(RedrawRequest.load(), 0u);
+    EXPECT_EQ(RedrawRequest.load(), TRUE);
     EXPECT_EQ(PaintedScreen.load(), 0u) << "no paint without the display";
 }
 

@@ -20,6 +20,19 @@ TEST_F(TunerTest, LongPressFiresOnTheFirstMoveAfterASecond) {
     EXPECT_EQ(TouchDown.load(), 0u);
 }
 
+// The frame loop sleeps until something asks for a paint: every touch hook asks for one, so a
+// drag follows the finger and a release takes its pressed image away.
+TEST_F(TunerTest, EveryTouchAsksForAPaint) {
+    UiMode = UI_MODE_PLAYBACK;
+    POINT p{300, 200};
+    using Hook = void (*)(WPARAM, POINT*);
+    for (Hook hook : {Hook{OnTouchDown}, Hook{OnTouchMove}, Hook{OnTouchUp}}) {
+        RedrawRequest = 0;
+        hook(0, &p);
+        EXPECT_EQ(RedrawRequest.load(), TRUE);
+    }
+}
+
 class HoldRepeat : public TunerTest {
 protected:
     void SetUp() override {

@@ -58,10 +58,9 @@ TEST(TunerScreens, TheUpgradeMenuOffersBothFilesOfTheCard) {
                                     "tap 400 122\nexpect-cmd 08 FF within 3000\n"
                                     "tap 300 347\nexpect-cmd 69 02 within 3000\n"
                                     "tap 490 347\nexpect-cmd 08 FF within 3000\n"
-                                    // No: the menu looks for the files again at its next paint
+                                    // No: the release's paint shows the list again, which looks
+                                    // for the files once more
                                     "probe 400 160 #4A5563 tol 16 within 5000\n"
-                                    "mark again\nexpect-event mark again\nexpect-event frame frame\n"
-                                    "expect-event frame frame\n"
                                     "tap 400 282\nexpect-cmd 08 FF within 3000\n"
                                     "tap 300 347\nexpect-cmd F1 00 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
