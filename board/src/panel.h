@@ -106,6 +106,11 @@ private:
     std::vector<std::uint16_t> work_ = std::vector<std::uint16_t>(kPanelPixels);
     std::atomic<std::uint64_t> frameNumber_{0};
     std::uint32_t lastPrimarySeq_ = 0;
+    // The show count and client of the planes the latest composition read, taken under the primary
+    // surface's lock with them, so a frame event names the picture that frame holds (guarded by
+    // composeMutex_).
+    std::uint32_t composedSeq_ = 0;
+    char composedClient_[sizeof PanelShared::lastClient] = {};
     Planes composed_;  // ticker thread only
     bool composedOnce_ = false;
 

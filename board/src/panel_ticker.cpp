@@ -72,6 +72,8 @@ void Panel::ComposeNow() {
     std::lock_guard compose(composeMutex_);
     {
         std::lock_guard primary(shared_->primaryLock);
+        composedSeq_ = shared_->primarySeq.load(std::memory_order_acquire);
+        std::memcpy(composedClient_, shared_->lastClient, sizeof composedClient_);
         ComposeFrame(*shared_, work_.data(), calibrationTarget_.load());
         if (composeHook_) composeHook_(*shared_);
     }
@@ -102,11 +104,18 @@ void Panel::Tick() {
     shared_->frameSeq.fetch_add(1, std::memory_order_release);
     plat::FutexWake(&shared_->frameSeq);
 
-    const std::uint32_t seq = planes.primarySeq;
+    // Read with the planes the frame was composed from: a client that shows while the ticker
+    // composes would otherwise lend its name to the show before it (and the frame event of its own
+    // picture would carry the earlier one's count).
+    std::uint32_t seq = 0;
+    char client[sizeof shared_->lastClient + 1] = {};
+    {
+        std::lock_guard compose(composeMutex_);
+        seq = composedSeq_;
+        std::memcpy(client, composedClient_, sizeof composedClient_);  // may lack its terminator
+    }
     if (seq == lastPrimarySeq_) return;
     lastPrimarySeq_ = seq;
-    char client[sizeof shared_->lastClient + 1] = {};
-    std::memcpy(client, shared_->lastClient, sizeof shared_->lastClient);  // may lack its terminator
     plat::LogEvent("frame", "\"client\":" + plat::JsonString(client) + ",\"seq\":" + std::to_string(seq) +
                                 ",\"frame\":" + std::to_string(shared_->frameSeq.load()));
 }
