@@ -38,6 +38,9 @@ extern std::atomic<int> g_nPrevUiMode;
 extern HANDLE g_hSysSaveEvent;
 extern HANDLE g_hDrawMutex;
 extern HANDLE g_hSynEvent;
+// Set by a release, cleared by the next switch notice: a pause in progress ends at once, so the
+// release (and the home page behind it) never waits for the rest of a frame's pause.
+extern HANDLE g_hPauseCut;
 
 constexpr int UI_MODE_DEMO_HOME = 4;  // what a Mode 0x10 record asks for
 void SetUiMode(int mode, int force);

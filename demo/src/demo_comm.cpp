@@ -14,6 +14,7 @@ std::atomic<int> g_nPrevUiMode{0};
 HANDLE g_hSysSaveEvent = nullptr;
 HANDLE g_hDrawMutex = nullptr;
 HANDLE g_hSynEvent = nullptr;
+HANDLE g_hPauseCut = nullptr;
 
 namespace {
 
@@ -35,6 +36,10 @@ void ReleaseDemoDisplay() {
     // Cleared before the wait as well, so that the paint in progress is the last one: the UI thread
     // could otherwise take the mutex again for the next frame and keep the launcher waiting.
     g_bRedraw = 0;
+    // The launcher's skin step waits for the mutex before it posts the release, and hands it to the
+    // UI thread, which may then sit in the pause of one more frame: a home record at the start of
+    // the long first pause would take 3.8 s before the next program could paint. The pause ends.
+    if (g_hPauseCut != nullptr) SetEvent(g_hPauseCut);
     WaitForSingleObject(g_hDrawMutex, INFINITE);
     g_bRedraw = 0;
     DD_ReleaseAllObjects();
@@ -54,6 +59,7 @@ void ShowDemo(const BYTE* commMap) {
     LoadLanguageTexts(g_AppComInfo.LanguageId, &g_DemoLanguageTable);
     UiMode = 0;
     RestartDemoAnimation();
+    if (g_hPauseCut != nullptr) ResetEvent(g_hPauseCut);
     g_bRedraw = 1;
     ReleaseMutex(g_hDrawMutex);
 }

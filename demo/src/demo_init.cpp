@@ -9,6 +9,7 @@ int PlaformInit() {
     g_hSysSaveEvent = SysSave_CreateEvent();
     g_hDrawMutex = G2D_CreateMutex();
     g_hSynEvent = DD_CreateSynEvent();
+    if (g_hPauseCut == nullptr) g_hPauseCut = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     LoadSkinLayout();
     SetLanguageTextTable(&g_DemoLanguageTable);
     g_bRedraw = 1;

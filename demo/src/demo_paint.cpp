@@ -20,7 +20,7 @@ void DrawFrame(WORD* buffer, int n) {
     if (name != nullptr) Demo_DrawUiObject(buffer, name, g_fpDemoFrames, 0, 0, 0);
 }
 
-// The pause sleeps with the drawing mutex held: a release waits for it (at most 3 s).
+// The pause sleeps with the drawing mutex held (at most 3 s); a release ends it early.
 void PaintAnimation() {
     WORD* buffer = DD_GetBufferAddr();
     const int n = CurrentFrame();
@@ -31,7 +31,11 @@ void PaintAnimation() {
     if (s.FirstPauseUsed) g_bFirstPause = 0;
     DD_ReleaseBuffer();
     DD_Show();
-    if (s.PauseMs != 0) Sleep(s.PauseMs);
+    if (s.PauseMs == 0) return;
+    if (g_hPauseCut != nullptr)
+        WaitForSingleObject(g_hPauseCut, s.PauseMs);
+    else
+        Sleep(s.PauseMs);
 }
 
 void MakePanelTexts(DWORD language) {

@@ -154,27 +154,45 @@ TEST_F(DemoWakeUp, TheFirstNoticeBindsTheDisplayOnlyOnceItHoldsTheDrawingMutex) 
     EXPECT_EQ(0, g_bDemoPanel);
 }
 
-// The pause sleeps with the drawing mutex held: a release that comes meanwhile waits for it,
-// then completes, and the paint that was about to follow never happens.
-TEST_F(DemoWakeUp, AReleaseDuringAPauseWaitsForItAndThenCompletes) {
+// The pause sleeps with the drawing mutex held; a release that comes meanwhile ends it, so the
+// release completes long before the pause would have, and the paint that was about to follow
+// never happens.
+TEST_F(DemoWakeUp, AReleaseDuringAPauseEndsItAndCompletes) {
     DD_Init(nullptr);
     g_bRedraw = 1;
-    g_nDemoFrame = 1;  // frame 1 is followed by 800 ms
+    g_nDemoFrame = 0;
+    g_bFirstPause = 1;  // frame 0 after a notice is followed by 3 s
     std::thread ui([] { UiMain(); });
     const auto start = std::chrono::steady_clock::now();
-    while (g_nDemoFrame == 1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    while (g_nDemoFrame == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         std::this_thread::yield();
-    ASSERT_EQ(2, g_nDemoFrame);
+    ASSERT_EQ(1, g_nDemoFrame);
+    // The pause begins after the frame number moved on, so an uncut one ends 3 s after this.
+    const auto shown = std::chrono::steady_clock::now();
     Message(APPCOM_MESSAGE, APP_RELEASE_DEMO);
-    const auto released = std::chrono::steady_clock::now();
     HandleDemoWakeUp(m_map);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - released);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown);
     ui.join();
-    EXPECT_GE(waited.count(), 500) << "the release waited for the pause";
-    EXPECT_LT(waited.count(), 5000);
+    EXPECT_LT(took.count(), 3000) << "the release ended the pause";
     EXPECT_TRUE(SynEventSet());
     UiMain();
-    EXPECT_EQ(2, g_nDemoFrame) << "nothing is painted after the release";
+    EXPECT_EQ(1, g_nDemoFrame) << "nothing is painted after the release";
+}
+
+// The next switch notice lets the pauses run whole again.
+TEST_F(DemoWakeUp, ASwitchNoticeAfterAReleaseRestoresTheWholePause) {
+    DD_Init(nullptr);
+    Message(APPCOM_MESSAGE, APP_RELEASE_DEMO);
+    HandleDemoWakeUp(m_map);
+    Message(APPCOM_SWITCH, 0x619);
+    HandleDemoWakeUp(m_map);
+    ASSERT_NE(0, g_bRedraw);
+    g_nDemoFrame = 1;  // frame 1 is followed by 800 ms
+    const auto start = std::chrono::steady_clock::now();
+    UiMain();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(2, g_nDemoFrame);
+    EXPECT_GE(took.count(), 790) << "the pause after frame 1";
 }
 
 // A paint that was already waiting for the mutex when the release came must not draw: the

@@ -44,6 +44,7 @@ void ResetDemo() {
     g_nPrevUiMode = 0;
     DemoOnDestroy();
     PlaformInit();
+    ResetEvent(g_hPauseCut);
 }
 
 }  // namespace demotest

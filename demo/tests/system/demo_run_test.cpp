@@ -83,8 +83,9 @@ TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
     }
 }
 
-// The launcher's release waits for the drawing mutex, which the Demo holds through its pause: the
-// switch completes once the pause is over, and the Demo paints nothing until its next notice.
+// The launcher waits for the drawing mutex, which the Demo holds through its pause, before it posts
+// the release: the switch completes once the pause is over, and the Demo paints nothing until its
+// next notice.
 TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     DemoUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
@@ -115,8 +116,8 @@ TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     // The record came during the 3 s pause after frame 0: the switch had to wait for it.
     const long long releaseTook = front - modeHome;
     EXPECT_GE(releaseTook, 1000) << "the release waited for the pause";
-    // At most the rest of that pause and one more frame with its own (the launcher's skin step
-    // hands the mutex back to the frame loop before the release is posted): about 3.8 s.
+    // At most the rest of that pause and one more frame, whose pause the release ends (the
+    // launcher's skin step hands the mutex back to the frame loop before the release is posted).
     EXPECT_LE(releaseTook, 4500);
     EXPECT_TRUE(DemoFrames(log, released).size() == DemoFrames(log, again).size())
         << "no Demo picture between the release and the next notice";
