@@ -176,6 +176,7 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
                                   std::string why;
                                   return media_.Play(media_.State().playType, dir, file, &why);
                               }});
+    model_->SetCodePageSource([this] { return media_.CodePageIndex(); });
     if (options.startMode) model_->SetStartMode(*options.startMode);
 
     if (!media_.Open(options.media, error)) return false;

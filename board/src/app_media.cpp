@@ -204,6 +204,9 @@ bool MediaLink::Refill(const char* why) {
     if (scanning_ == &Library()) servedPart_ = true;
     // The board writes the lists and the playing item whole, so they are ready once written.
     state_.rxStatus |= MIRELO_RX_ITEM_DATA;
+    const std::uint8_t page = CodePageIndexFor(Library());
+    codePageIndex_ = page;
+    state_.codePage = CodePageOfIndex(page);
     const bool ok = FillReceiveMapping(std::span<std::uint8_t>(view_, MIRELO_MAP_SIZE), Library(), state_);
     plat::LogEvent("media", std::string("\"why\":\"") + why + "\",\"source\":\"" + MediaSourceName(state_.source) +
                                 "\",\"list\":\"" + ListName(state_.playType) + "\",\"dir\":" +

@@ -61,6 +61,9 @@ public:
     MediaState State() const;
     // The playing item's place in its list: folder, file, the folder's file count.
     MediaPosition Position() const;
+    // The code-page index (status byte 0x1F) the names and tags of the current source are written
+    // in: the MCU model sends it, so that the Tuner widens them with that code page.
+    std::uint8_t CodePageIndex() const { return codePageIndex_.load(); }
 
 private:
     const MediaLibrary& Library() const;  // of the current source; the iPod presents the USB stick
@@ -74,6 +77,7 @@ private:
     const MediaLibrary* scanning_ = nullptr;  // under lock_: the library still being listed
     bool servedPart_ = false;                 // under lock_: a Refill showed that one unfinished
     MediaState state_;
+    std::atomic<std::uint8_t> codePageIndex_{kCodePageIndexWestern};
     void* map_ = nullptr;
     void* event_ = nullptr;
     std::uint8_t* view_ = nullptr;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,7 +89,11 @@ public:
     // A full record for that Mode; `mediaSource` (1 disc, 2 USB, 3 SD, 4 iPod) goes to byte 0x40.
     bool SendMode(std::uint8_t mode, std::uint8_t mediaSource = 0);
     void SetVolume(std::uint8_t level);
-    // The bytes of a record that belong to its Mode (the radio's for 0x20).
+    // Where the code-page index every record carries in byte 0x1F comes from: the media link's, so
+    // that the Tuner widens names and tags with the code page they were written in (4, western,
+    // without one).
+    void SetCodePageSource(std::function<std::uint8_t()> source);
+    // The bytes of a record that belong to its Mode (the radio's for 0x20), and the code-page index.
     void FillModeFields(StatusFields* f) const;
     std::tm Now() const { return settings_.Now(); }  // the model's clock
     // A second of the player's sources: while one plays in front, its record goes out again with
@@ -112,6 +117,8 @@ private:
     std::atomic<std::uint8_t> startMode_{0x10};
     std::atomic<std::uint8_t> mode_{0};
     std::atomic<std::uint8_t> volume_{12};
+    mutable std::mutex codePageLock_;
+    std::function<std::uint8_t()> codePage_;  // under codePageLock_
 };
 
 // The serial port of the Bluetooth module: a pseudo-terminal whose slave is linked as

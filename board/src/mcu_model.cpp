@@ -65,6 +65,8 @@ constexpr std::uint8_t kMediaPlayMode = 0x30, kMediaListMode = 0x31;
 constexpr std::uint8_t kBluetoothMode = 0x50;
 // Home records say: nine home icons.
 constexpr std::uint8_t kModelOptions = 0x01;
+// Status byte 0x1F without a media link: code page 1252.
+constexpr std::uint8_t kCodePageWestern = 4;
 
 const Word* FindWord(std::span<const std::uint8_t> r) {
     if (r.size() < 2) return nullptr;
@@ -86,6 +88,11 @@ McuModel::McuModel(McuLink& link)
 void McuModel::SetStartMode(std::uint8_t mode) { startMode_ = mode; }
 
 void McuModel::SetVolume(std::uint8_t level) { volume_ = static_cast<std::uint8_t>(level & 0x3F); }
+
+void McuModel::SetCodePageSource(std::function<std::uint8_t()> source) {
+    std::lock_guard g(codePageLock_);
+    codePage_ = std::move(source);
+}
 
 std::uint8_t McuModel::Mode() const {
     // Records sent by a script count too: the link holds the last one whatever its sender.
@@ -118,6 +125,10 @@ bool McuModel::SendFields(StatusFields f) {
 }
 
 void McuModel::FillModeFields(StatusFields* f) const {
+    {
+        std::lock_guard g(codePageLock_);
+        f->common.push_back({0x1F, codePage_ ? codePage_() : kCodePageWestern});
+    }
     if (f->mode == kRadioMode) radio_.Fill(f);
     if (f->mode == kMediaPlayMode || f->mode == kMediaListMode) media_.Fill(f);
     if (AvMediaModel::Serves(f->mode)) avMedia_.Fill(f);

@@ -28,9 +28,9 @@ void ReadFileTags(MediaFile& f)
     TagLib::FileRef ref(f.path.c_str(), false);
     if (ref.isNull() || ref.tag() == nullptr) return;
     const TagLib::Tag* tag = ref.tag();
-    f.title = ToSingleByte(tag->title().to8Bit(true));
-    f.album = ToSingleByte(tag->album().to8Bit(true));
-    f.artist = ToSingleByte(tag->artist().to8Bit(true));
+    f.title = tag->title().to8Bit(true);
+    f.album = tag->album().to8Bit(true);
+    f.artist = tag->artist().to8Bit(true);
 }
 
 void ReadTags(MediaFile& f, TagCache* cache)
@@ -68,7 +68,7 @@ void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLi
     for (const auto& path : files) {
         std::optional<MediaType> type = MediaTypeOf(path);
         if (!type) continue;
-        MediaFile f{ToSingleByte(path.filename().string()), path, {}, {}, {}};
+        MediaFile f{path.filename().string(), path, {}, {}, {}};
         switch (*type) {
         case MediaType::Music:
             ReadTags(f, hooks.cache);
@@ -95,7 +95,7 @@ void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLi
     }
 
     if (depth >= kMaxDepth) return;
-    for (const auto& sub : folders) ScanFolder(sub, ToSingleByte(sub.filename().string()), depth + 1, lib, hooks);
+    for (const auto& sub : folders) ScanFolder(sub, sub.filename().string(), depth + 1, lib, hooks);
 }
 
 }  // namespace
@@ -126,36 +126,6 @@ std::optional<MediaType> MediaTypeOf(const fs::path& file)
     for (const auto& e : kExts)
         if (ext == e.ext) return e.type;
     return std::nullopt;
-}
-
-std::string ToSingleByte(std::string_view utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > utf8.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-        bool ok = true;
-        for (std::size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += cp <= 0xFF ? static_cast<char>(cp) : '?';
-        i += len;
-    }
-    return out;
 }
 
 MediaLibrary ScanMediaFolder(const fs::path& root) { return ScanMediaFolder(root, ScanHooks{}); }

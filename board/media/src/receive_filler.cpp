@@ -17,17 +17,32 @@ constexpr std::size_t kRecordNameMax = 255;
 // Texts of the fixed fields keep a terminator.
 constexpr std::size_t kFieldTextMax = 31;
 
-std::string_view RecordName(const std::string& name)
+// `s` cut to at most `max` bytes, never inside a double-byte character of 936 or 950.
+std::string CutWhole(std::string s, std::size_t max, unsigned codePage)
 {
-    return std::string_view(name).substr(0, kRecordNameMax);
+    const bool dbcs = codePage == 936 || codePage == 950;
+    std::size_t n = 0;
+    while (n < s.size()) {
+        const std::size_t step = dbcs && static_cast<unsigned char>(s[n]) >= 0x81 ? 2 : 1;
+        if (n + step > max) break;
+        n += step;
+    }
+    s.resize(std::min(n, s.size()));
+    return s;
 }
 
-std::size_t ListBytes(const std::vector<MediaFolder>& list)
+// A name as a record carries it: in the code page, cut to the longest name.
+std::string RecordName(const std::string& name, unsigned codePage)
+{
+    return CutWhole(ToCodePage(name, codePage), kRecordNameMax, codePage);
+}
+
+std::size_t ListBytes(const std::vector<MediaFolder>& list, unsigned codePage)
 {
     std::size_t n = 0;
     for (const auto& d : list) {
-        n += sizeof(MediaDirRecord) + RecordName(d.name).size();
-        for (const auto& f : d.files) n += sizeof(MediaFileRecord) + RecordName(f.name).size();
+        n += sizeof(MediaDirRecord) + RecordName(d.name, codePage).size();
+        for (const auto& f : d.files) n += sizeof(MediaFileRecord) + RecordName(f.name, codePage).size();
     }
     return n;
 }
@@ -38,21 +53,23 @@ bool Fits16(const std::vector<MediaFolder>& list)
     return std::all_of(list.begin(), list.end(), [](const MediaFolder& d) { return d.files.size() <= 0xFFFF; });
 }
 
-void PutText(char* field, std::size_t fieldSize, std::string_view text)
+void PutText(char* field, std::size_t fieldSize, std::string_view utf8, unsigned codePage)
 {
     std::memset(field, 0, fieldSize);
-    std::memcpy(field, text.data(), std::min({text.size(), fieldSize - 1, kFieldTextMax}));
+    const std::string text = CutWhole(ToCodePage(utf8, codePage), std::min(fieldSize - 1, kFieldTextMax), codePage);
+    std::memcpy(field, text.data(), text.size());
 }
 
 // Writes one list from `at` on: its folder records back to back, then each folder's files. Returns
 // the offset past it; the caller has checked that it fits.
-std::size_t PutList(std::span<std::uint8_t> view, std::size_t at, const std::vector<MediaFolder>& list)
+std::size_t PutList(std::span<std::uint8_t> view, std::size_t at, const std::vector<MediaFolder>& list,
+                    unsigned codePage)
 {
     std::size_t filesAt = at;
-    for (const auto& d : list) filesAt += sizeof(MediaDirRecord) + RecordName(d.name).size();
+    for (const auto& d : list) filesAt += sizeof(MediaDirRecord) + RecordName(d.name, codePage).size();
     for (std::size_t sn = 0; sn < list.size(); ++sn) {
         const MediaFolder& d = list[sn];
-        std::string_view name = RecordName(d.name);
+        const std::string name = RecordName(d.name, codePage);
         MediaDirRecord r{};
         r.RecLen = static_cast<WORD>(sizeof r + name.size());
         r.DirSn = static_cast<WORD>(sn);
@@ -62,7 +79,7 @@ std::size_t PutList(std::span<std::uint8_t> view, std::size_t at, const std::vec
         std::memcpy(view.data() + at + sizeof r, name.data(), name.size());
         at += r.RecLen;
         for (std::size_t fsn = 0; fsn < d.files.size(); ++fsn) {
-            std::string_view fname = RecordName(d.files[fsn].name);
+            const std::string fname = RecordName(d.files[fsn].name, codePage);
             MediaFileRecord f{};
             f.RecLen = static_cast<WORD>(sizeof f + fname.size());
             f.FileSn = static_cast<WORD>(fsn);
@@ -94,7 +111,7 @@ const MediaFile* PlayingMusic(const MediaLibrary& lib, const MediaState& state)
     return state.curFile < d.files.size() ? &d.files[state.curFile] : nullptr;
 }
 
-void PutId3(ReceiveHeader& h, const MediaFile* f)
+void PutId3(ReceiveHeader& h, const MediaFile* f, unsigned codePage)
 {
     if (!f) return;
     struct Tag {
@@ -107,7 +124,7 @@ void PutId3(ReceiveHeader& h, const MediaFile* f)
                         {&f->artist, h.Id3Artist, ID3_ARTIST_VALID}};
     for (const auto& t : tags) {
         if (t.text->empty()) continue;
-        PutText(t.field, 32, *t.text);
+        PutText(t.field, 32, *t.text, codePage);
         h.Id3Flags |= t.bit;
     }
 }
@@ -119,10 +136,10 @@ void PutIpodPage(IpodBlock& b, ReceiveHeader& h, const MediaLibrary& lib, const 
     b.PlayMode = state.ipodPlayMode;
     b.Cursor = static_cast<WORD>(std::min<std::size_t>(first + 1, 0xFFFF));
     b.Total = static_cast<WORD>(std::min<std::size_t>(entries.size(), 0xFFFF));
-    PutText(b.DeviceName, sizeof b.DeviceName, state.ipodDeviceName);
-    PutText(b.Title, sizeof b.Title, IpodMenuTitle(state.ipodMenu));
+    PutText(b.DeviceName, sizeof b.DeviceName, state.ipodDeviceName, state.codePage);
+    PutText(b.Title, sizeof b.Title, IpodMenuTitle(state.ipodMenu), state.codePage);
     for (std::size_t i = 0; i < IPOD_PAGE_ITEMS && first + i < entries.size(); ++i)
-        PutText(b.Items[i], IPOD_TEXT_BYTES, entries[first + i]);
+        PutText(b.Items[i], IPOD_TEXT_BYTES, entries[first + i], state.codePage);
     h.IpodCurPage = state.ipodCurPage;
     h.IpodPageStatus = state.ipodPageStatus;
     h.IpodAudioBook = state.ipodAudioBook;
@@ -187,7 +204,8 @@ bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, c
     if (!ipod && !(Fits16(lib.music) && Fits16(lib.photo) && Fits16(lib.video))) return false;
 
     std::size_t end = kListsAt;
-    if (!ipod) end += ListBytes(lib.music) + ListBytes(lib.photo) + ListBytes(lib.video);
+    if (!ipod) end += ListBytes(lib.music, state.codePage) + ListBytes(lib.photo, state.codePage) +
+                      ListBytes(lib.video, state.codePage);
     const std::size_t artAt = (end + 3) & ~std::size_t{3};
     if (art) end = artAt + state.artPixels.size() * sizeof(std::uint16_t);
     if (view.size() < end || view.size() > MIRELO_MAP_SIZE) return false;
@@ -197,11 +215,11 @@ bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, c
     if (!ipod) {
         std::size_t at = kListsAt;
         h.MusicDirList = static_cast<DWORD>(at);
-        at = PutList(view, at, lib.music);
+        at = PutList(view, at, lib.music, state.codePage);
         h.PhotoDirList = static_cast<DWORD>(at);
-        at = PutList(view, at, lib.photo);
+        at = PutList(view, at, lib.photo, state.codePage);
         h.VideoDirList = static_cast<DWORD>(at);
-        PutList(view, at, lib.video);
+        PutList(view, at, lib.video, state.codePage);
         h.MusicDirCount = static_cast<WORD>(lib.music.size());
         h.PhotoDirCount = static_cast<WORD>(lib.photo.size());
         h.VideoDirCount = static_cast<WORD>(lib.video.size());
@@ -225,7 +243,7 @@ bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, c
     h.DvdCurMode = state.dvdCurMode;
     h.CurDirSn = state.curDir;
     h.CurFileSn = state.curFile;
-    PutId3(h, PlayingMusic(lib, state));
+    PutId3(h, PlayingMusic(lib, state), state.codePage);
 
     // The readers may be walking the lists already: the header, which leads to them, goes last.
     std::memcpy(view.data() + MIRELO_IPOD_OFFSET, &b, sizeof b);

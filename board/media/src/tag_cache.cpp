@@ -1,4 +1,5 @@
-// The tag cache file: "KVRTAGS1", a 32-bit entry count, then per entry the path (16-bit length),
+// The tag cache file: "KVRTAGS2" (tags in UTF-8; the Latin-1 tags of "KVRTAGS1" files are read
+// afresh), a 32-bit entry count, then per entry the path (16-bit length),
 // the file's size and modification time (64 bits each), and its title, album and artist (16-bit
 // length each), all little-endian. Every length is checked against what is left before it is used.
 #include <fcntl.h>
@@ -12,7 +13,7 @@
 namespace board {
 namespace {
 
-constexpr char kMagic[8] = {'K', 'V', 'R', 'T', 'A', 'G', 'S', '1'};
+constexpr char kMagic[8] = {'K', 'V', 'R', 'T', 'A', 'G', 'S', '2'};
 // Far above what any medium of the unit holds; a larger file is not ours.
 constexpr std::uint64_t kMaxFileBytes = 64u << 20;
 constexpr std::uint32_t kMaxEntries = 1u << 20;

@@ -30,7 +30,7 @@ TEST(MediaScan, FixtureGivesFoldersByFileType)
 {
     board::MediaLibrary lib = board::ScanMediaFolder(KVR_MEDIA_FIXTURE);
     EXPECT_EQ(Names(lib.music),
-              (std::vector<std::string>{"-: intro.mp3", "Jazz: Caf\xE9.mp3 a_very_long_file_name_for_the_cut_test.mp3",
+              (std::vector<std::string>{"-: intro.mp3", "Jazz: Caf\xC3\xA9.mp3 a_very_long_file_name_for_the_cut_test.mp3",
                                         "Mixed: song.wav", "Rock: highway.mp3 night drive.mp3"}));
     EXPECT_EQ(Names(lib.photo), (std::vector<std::string>{"Mixed: shot.png", "Photos: moon.PNG sun.png"}));
     EXPECT_EQ(Names(lib.video), (std::vector<std::string>{"Clips: intro.avi"}));
@@ -44,7 +44,7 @@ TEST(MediaScan, Mp3TagsAreRead)
     EXPECT_EQ(highway.title, "Highway Song");
     EXPECT_EQ(highway.artist, "The Wheels");
     EXPECT_EQ(highway.album, "Road Trip");
-    EXPECT_EQ(lib.music[1].files[0].title, "Caf\xE9 Au Lait");
+    EXPECT_EQ(lib.music[1].files[0].title, "Caf\xC3\xA9 Au Lait");
     const board::MediaFile& wav = lib.music[2].files[0];
     EXPECT_EQ(wav.title + wav.artist + wav.album, "") << "only MP3 tags are read";
 }
@@ -62,20 +62,59 @@ TEST(MediaScan, FileTypesByExtension)
     for (const auto& c : kCases) EXPECT_EQ(board::MediaTypeOf(c.name), c.type) << c.name;
 }
 
-TEST(MediaScan, NamesBecomeLatin1)
+TEST(MediaScan, NamesAreWrittenInTheCodePageOfTheirScript)
 {
     struct Case {
-        std::string utf8, latin1;
+        const char* utf8;
+        unsigned codePage;
+        const char* bytes;
     };
-    const Case kCases[] = {{"plain", "plain"},
-                           {"Caf\xC3\xA9", "Caf\xE9"},
-                           {"\xC3\xBF", "\xFF"},
-                           {"euro \xE2\x82\xAC", "euro ?"},
-                           {"\xF0\x9F\x8E\xB5 note", "? note"},
-                           {"cut \xC3", "cut ?"},
-                           {"\x80lone", "?lone"},
-                           {"\xC3(", "?("}};
-    for (const auto& c : kCases) EXPECT_EQ(board::ToSingleByte(c.utf8), c.latin1) << c.utf8;
+    const Case kCases[] = {{"plain", 1252, "plain"},
+                           {"Caf\xC3\xA9", 1252, "Caf\xE9"},
+                           {"euro \xE2\x82\xAC", 1252, "euro \x80"},
+                           {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 1251, "\xCF\xF0\xE8\xE2\xE5\xF2"},
+                           {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", 1253, "\xD9\xEC\xDD\xE3\xE1"},
+                           {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 1255, "\xF9\xEC\xE5\xED"},
+                           {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", 1256, "\xE3\xD1\xCD\xC8\xC7"},
+                           {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 1250, "\xA3\xF3\x64\x9F"},
+                           {"\xE4\xB8\xAD\xE6\x96\x87 CD", 936, "\xD6\xD0\xCE\xC4 CD"},
+                           {"\xE4\xB8\xAD\xE6\x96\x87", 950, "\xA4\xA4\xA4\xE5"},
+                           // What the code page lacks, and broken UTF-8, become '?'.
+                           {"\xD0\x9F\xD1\x80\xD0\xB8", 1252, "???"},
+                           {"\xF0\x9F\x8E\xB5 note", 1251, "? note"},
+                           {"cut \xC3", 1252, "cut ?"},
+                           {"\x80lone", 1251, "?lone"},
+                           {"\xC3(", 1252, "?("}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(board::ToCodePage(c.utf8, c.codePage), c.bytes) << c.utf8 << " in " << c.codePage;
+}
+
+TEST(MediaScan, TheFirstNonLatinScriptChoosesTheCodePage)
+{
+    struct Case {
+        const char* folder;
+        const char* title;
+        std::uint8_t index;
+    };
+    const Case kCases[] = {{"-", "Highway Song", 4},
+                           {"-", "Caf\xC3\xA9 Au Lait", 4},
+                           {"-", "\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB0", 3},
+                           {"-", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", 5},
+                           {"-", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 7},
+                           {"-", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", 8},
+                           {"-", "\xE4\xB8\xAD\xE6\x96\x87", 0},
+                           {"-", "\xC5\x81\xC3\xB3\x64\xC5\xBA", 2},
+                           // The folder comes before its files' tags.
+                           {"\xCE\xA9", "\xD0\x94", 5}};
+    for (const auto& c : kCases) {
+        board::MediaLibrary lib;
+        lib.music.push_back({c.folder, {{"a.mp3", "a.mp3", c.title, "", ""}}});
+        EXPECT_EQ(board::CodePageIndexFor(lib), c.index) << c.title;
+    }
+    for (std::uint8_t i = 0; i < 11; ++i) EXPECT_NE(board::CodePageOfIndex(i), 0u);
+    EXPECT_EQ(board::CodePageOfIndex(3), 1251u);
+    EXPECT_EQ(board::CodePageOfIndex(0), 936u);
+    EXPECT_EQ(board::CodePageOfIndex(11), 1252u);
 }
 
 class MediaScanFolder : public ::testing::Test {

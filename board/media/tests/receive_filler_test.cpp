@@ -54,12 +54,12 @@ TEST_F(ReceiveFiller, GettersReadBackEveryFolderAndFile)
         for (DWORD sn = 0; sn < folders.size(); ++sn) {
             char name[32] = {};
             ASSERT_EQ(l.dirName(sn, name), 1) << sn;
-            EXPECT_EQ(Text(name), Cut30(folders[sn].name));
+            EXPECT_EQ(Text(name), Cut30(board::ToCodePage(folders[sn].name, 1252)));
             ASSERT_EQ(l.totalFile(sn), static_cast<int>(folders[sn].files.size()));
             for (DWORD f = 0; f < folders[sn].files.size(); ++f) {
                 char item[32] = {};
                 int kind = 0;
-                std::string want = Cut30(folders[sn].files[f].name);
+                std::string want = Cut30(board::ToCodePage(folders[sn].files[f].name, 1252));
                 EXPECT_EQ(l.dirItem(sn, f, &kind, item), static_cast<int>(want.size()));
                 EXPECT_EQ(Text(item), want);
                 EXPECT_EQ(kind, 2);
@@ -130,6 +130,49 @@ TEST_F(ReceiveFiller, PlayingMusicFileGivesItsNamesAndTags)
     EXPECT_EQ(Text(title), "A Title That Is Much Longer Th");
     EXPECT_EQ(Text(artist), "Blue Quartet");
     EXPECT_EQ(Text(album), "Late Set");
+}
+
+// Names and tags reach the getters in the code page of the state; a double-byte name is cut at a
+// whole character.
+TEST_F(ReceiveFiller, NamesAndTagsAreWrittenInTheStatesCodePage)
+{
+    struct Case {
+        unsigned codePage;
+        const char *folder, *file, *title;
+        const char *wantFolder, *wantFile, *wantTitle;
+    };
+    const std::string han16 = [] {
+        std::string s;
+        for (int i = 0; i < 16; ++i) s += "\xE4\xB8\xAD";
+        return s;
+    }();
+    const std::string gbk15 = [] {
+        std::string s;
+        for (int i = 0; i < 15; ++i) s += "\xD6\xD0";
+        return s;
+    }();
+    const Case kCases[] = {
+        {1251, "\xD0\xA0\xD0\xBE\xD0\xBA", "\xD0\xB4\xD0\xB0.mp3", "\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB0",
+         "\xD0\xEE\xEA", "\xE4\xE0.mp3", "\xC4\xEE\xF0\xEE\xE3\xE0"},
+        {1253, "\xCE\xA9", "\xCE\xB1.mp3", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", "\xD9", "\xE1.mp3",
+         "\xD9\xEC\xDD\xE3\xE1"},
+        {936, "\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD.mp3", han16.c_str(), "\xD6\xD0\xCE\xC4", "\xD6\xD0.mp3",
+         gbk15.c_str()},
+        {1252, "\xD0\xA0", "a.mp3", "\xD0\x94 \xC3\xA9", "?", "a.mp3", "? \xE9"},
+    };
+    for (const auto& c : kCases) {
+        lib = {};
+        lib.music.push_back({c.folder, {{c.file, c.file, c.title, "", ""}}});
+        MediaState s;
+        s.codePage = c.codePage;
+        ASSERT_TRUE(Fill(s)) << c.codePage;
+        char d[32] = {}, f[32] = {}, title[32] = {};
+        ASSERT_EQ(GetPlayItemName(d, f), 1);
+        ASSERT_EQ(GetCurID3Title(title), 1);
+        EXPECT_EQ(Text(d), c.wantFolder) << c.codePage;
+        EXPECT_EQ(Text(f), c.wantFile) << c.codePage;
+        EXPECT_EQ(Text(title), c.wantTitle) << c.codePage;
+    }
 }
 
 TEST_F(ReceiveFiller, PlayingPhotoHasNoTags)

@@ -2,6 +2,11 @@
 // playback screen with the playing file's tags, next and previous move the item.
 #include <gtest/gtest.h>
 
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include <optional>
+
 #include "kvrtest/picture.h"
 #include "tuner_unit_run.h"
 
@@ -62,6 +67,50 @@ TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
     ASSERT_TRUE(a && b && c);
     EXPECT_GT(a->Differences(*b, kTags), 300) << "the next file's tags";
     EXPECT_EQ(a->Differences(*c, kTags), 0) << "the first file's tags again";
+}
+
+// A copy of the media folder whose two "Rock" songs have the titles given (UTF-8), tagged as an
+// outside tagging tool would.
+bool RetitledMedia(const systest::fs::path& to, const char* first, const char* second) {
+    std::error_code ec;
+    systest::fs::copy(KVR_MEDIA_FIXTURE_DIR, to, systest::fs::copy_options::recursive, ec);
+    if (ec) return false;
+    for (const auto& [file, title] : {std::pair{"highway.mp3", first}, std::pair{"night drive.mp3", second}}) {
+        TagLib::FileRef ref((to / "Rock" / file).c_str(), false);
+        if (ref.isNull() || ref.tag() == nullptr) return false;
+        ref.tag()->setTitle(TagLib::String(title, TagLib::String::UTF8));
+        if (!ref.save()) return false;
+    }
+    return true;
+}
+
+// The playback screen of the first "Rock" song, retitled, two seconds in.
+std::optional<Shot> PlayingShot(const char* title) {
+    TunerUnit u;
+    if (!u.Prepare()) return std::nullopt;
+    const systest::fs::path media = u.base() / "media", shot = u.base() / "shot.png";
+    if (!RetitledMedia(media, title, "Night Drive")) return std::nullopt;
+    const int code = u.Run(FromUsb("media play 3 0\nmode 30 40=02 45=00 46=00 47=03\n" + std::string(kAtRest) +
+                                   Settled("shot") + "screenshot " + shot.string() + "\n"),
+                           {"--headless", "--timeout", "60", "--media", media.string()});
+    if (code != 0) {
+        ADD_FAILURE() << u.Output();
+        return std::nullopt;
+    }
+    return systest::ReadPngAs<Shot>(shot);
+}
+
+// A Russian title shows in its letters: against a unit whose title is as many question marks the
+// title row differs, the artist row below it does not. Were the Cyrillic letters lost on the way
+// (written as '?', or widened in another code page), the two title rows would match too.
+TEST(TunerPlayback, ACyrillicTitleShowsInItsOwnLetters) {
+    const auto cyrillic = PlayingShot("\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB0 "
+                                      "\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xBE\xD0\xB9");
+    const auto marks = PlayingShot("?????? ?????");
+    ASSERT_TRUE(cyrillic && marks);
+    constexpr int kTitleRow[4] = {230, 170, 780, 210}, kArtistRow[4] = {230, 220, 780, 260};
+    EXPECT_EQ(cyrillic->Differences(*marks, kArtistRow), 0) << "the same artist at the same place";
+    EXPECT_GT(cyrillic->Differences(*marks, kTitleRow), 300) << "the Cyrillic title against the question marks";
 }
 
 // The playback screen's list key opens the browser on the stick's root: its folders, then the

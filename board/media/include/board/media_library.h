@@ -16,8 +16,8 @@ namespace board {
 
 enum class MediaType { Music, Photo, Video };
 
-// Names and tags are single-byte text (Latin-1), as the media modules deliver them; characters
-// outside Latin-1 become '?'.
+// Names and tags are kept as UTF-8 here; the receive mapping gets them in the code page of the
+// programs that read it (`ToCodePage`).
 struct MediaFile {
     std::string name;  // file name with its extension
     std::filesystem::path path;
@@ -82,7 +82,17 @@ struct ScanHooks {
 MediaLibrary ScanMediaFolder(const std::filesystem::path& root);
 MediaLibrary ScanMediaFolder(const std::filesystem::path& root, const ScanHooks& hooks);
 
-// UTF-8 to Latin-1.
-std::string ToSingleByte(std::string_view utf8);
+// The code page the media programs widen 8-bit names and tags with, as the index the MCU's status
+// records carry in byte 0x1F: 0 936, 1 950, 2 1250, 3 1251, 4 1252, 5 1253, 6 1254, 7 1255, 8 1256,
+// 9 1257, 10 1258.
+constexpr std::uint8_t kCodePageIndexWestern = 4;
+unsigned CodePageOfIndex(std::uint8_t index);  // 1252 for an index outside the table
+// The index whose code page writes the medium's names and tags: that of the script of the first
+// character beyond Latin-1 in the lists (Cyrillic, Greek, Hebrew, Arabic, Chinese, Central
+// European), else the western one.
+std::uint8_t CodePageIndexFor(const MediaLibrary& lib);
+// UTF-8 to the 8-bit (or, for 936 and 950, double-byte) code page; a character the code page lacks
+// and a broken UTF-8 sequence become '?'.
+std::string ToCodePage(std::string_view utf8, unsigned codePage);
 
 }  // namespace board

@@ -33,6 +33,8 @@ struct MediaState {
     // Receive status word: the item-data bit once the link has written the lists, the picture bit
     // set when artwork is written and cleared otherwise.
     std::uint32_t rxStatus = 0;
+    // The code page names and tags are written in (the one the media programs widen them with).
+    unsigned codePage = 1252;
 
     // iPod source only.
     IpodMenu ipodMenu = IpodMenu::Top;
