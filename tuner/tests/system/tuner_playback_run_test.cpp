@@ -54,12 +54,15 @@ TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
     const systest::fs::path first = u.base() / "first.png", next = u.base() / "next.png", back = u.base() / "back.png";
     // Two seconds into the item its tags are read: the model's record says how far it played.
     const std::string tagsDue = "mode 30 40=02 45=00 46=00 47=03\n";
+    // The model answers next and previous with the new item's record, time 0: the script's record
+    // goes after it, or the tags would not be due.
+    const std::string answered = "expect-event status \"status\" within 3000\n";
     // Folder 3 ("Rock") holds two songs of one album.
     const int code = u.Run(FromUsb("media play 3 0\n" + tagsDue + kAtRest + Settled("first") +
                                    "screenshot " + first.string() + "\n" +
-                                   "tap 480 440\nexpect-cmd 40 01 within 3000\n" + tagsDue + kAtRest + Settled("next") +
+                                   "tap 480 440\nexpect-cmd 40 01 within 3000\n" + answered + tagsDue + kAtRest + Settled("next") +
                                    "screenshot " + next.string() + "\n" +
-                                   "tap 214 440\nexpect-cmd 40 02 within 3000\n" + tagsDue + kAtRest + Settled("back") +
+                                   "tap 214 440\nexpect-cmd 40 02 within 3000\n" + answered + tagsDue + kAtRest + Settled("back") +
                                    "screenshot " + back.string() + "\n"),
                            {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
