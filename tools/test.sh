@@ -71,13 +71,15 @@ done
 # unit. Each process of a unit (board, launcher, programs) writes what ThreadSanitizer finds into
 # its own report file, so a race in a program that a test does not watch still fails CI.
 # TerminateThread of a sleeping thread unwinds out of the tool's own interceptor, after which the
-# tool no longer sees that thread's locks; the one test that does so runs in the other builds.
+# tool no longer sees that thread's locks; the one test that does so runs in the other builds. A
+# fling's speed is measured by the program's clock when it handles the moves, which the tool's
+# slowness bunches together: the fling run, a test of speed and not of threads, runs there too.
 echo "== tests: tsan build (platform, launcher, whole units)"
 reports=build/tsan/tsan-reports
 rm -rf "$reports" && mkdir -p "$reports"
 TSAN_OPTIONS="second_deadlock_stack=1:log_path=$PWD/$reports/report:suppressions=$PWD/tools/tsan.supp" \
   ctest --test-dir build/tsan -j"$JOBS" --output-on-failure --timeout 300 \
-    -L 'platform|launcher|unit' -E '^KernelThreads\.ExitThreadAndTerminateThreadSetTheCode$' || status=1
+    -L 'platform|launcher|unit' -E '^(KernelThreads\.ExitThreadAndTerminateThreadSetTheCode|system\.setting\.SettingsPageRun\.AFlingScrollsTheListToItsEndAndADragBringsItBack)$' || status=1
 if [ -n "$(ls -A "$reports")" ]; then
   echo "ThreadSanitizer reports ($(ls "$reports" | wc -l) processes):"
   for r in "$reports"/*; do head -60 "$r"; done

@@ -147,7 +147,9 @@ TEST(ExeListRun, ChosenProgramOnTheCardIsTheOneTheLauncherStarts) {
                                "tap 400 120\nexpect-cmd 08 FF within 3000\n"
                                "probe 172 120 #E53935 tol 40 within 3000\n"  // the chosen row's bar
                                "tap 400 120\nexpect-cmd 08 FF within 3000\nwait 400\n"
-                               "tap 308 359\nexpect-cmd 08 0B within 3000\nwait 500\n"  // Yes
+                               "tap 308 359\nexpect-cmd 08 0B within 3000\n"  // Yes
+                               // The launcher has the chosen path on disk before the Mode that starts it.
+                               "expect-log \"SysCommand a5a50100 done\" within 10000\n"
                                "mode FE\nexpect-foreground \"Navi\" within 15000\nend\n",
                            {"--headless", "--timeout", "60", "--card", u.card().string()});
     ASSERT_EQ(0, code) << u.Output();

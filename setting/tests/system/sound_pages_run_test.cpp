@@ -94,7 +94,9 @@ TEST(SoundPagesRun, TheTestSoundPagePlaysItsSoundForAChoice) {
     // MCU reports it.
     const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup +
                                  "tap 400 200\nexpect-cmd C0 14 within 3000\nprobe 660 290 #ECEFF1 within 5000\nwait 400\n"
-                                 "tap 210 350\nexpect-cmd C2 07 within 3000\nprobe 62 350 #E53935 within 3000\n");
+                                 "tap 210 350\nexpect-cmd C2 07 within 3000\nprobe 62 350 #E53935 within 3000\n"
+                                 // The page plays its sound once the MCU has answered; the run waits for it.
+                                 "expect-event sound test.wav within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
     int played = 0;
     for (const systest::LogEntry& e : systest::ParseEventLog(u.Events()))
