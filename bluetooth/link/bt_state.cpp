@@ -12,6 +12,7 @@ int SearchFill;
 BYTE SearchCount;
 DWORD SearchRunning;
 BYTE SearchFoundMark;
+BYTE AskPairedSide;
 DeviceEntry PairedList[BT_LIST_MAX];
 int PairedFill;
 BYTE PairedCount;
@@ -93,6 +94,7 @@ void ResetBtState() {
     SearchCount = 0;
     SearchRunning = 0;
     SearchFoundMark = 0;
+    AskPairedSide = 0;
     Zero(PairedList);
     PairedFill = 0;
     PairedCount = 0;

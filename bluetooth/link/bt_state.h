@@ -177,6 +177,8 @@ extern DWORD MusicPausedByUs;
 extern DWORD MediaKeyLatch;
 extern BYTE MusicSourceRequested;
 extern DWORD ContextAfterSearch;
+// The side whose paired list timer 6 asks for: 2 the music side, else the hands-free side.
+extern BYTE AskPairedSide;
 extern DWORD IdleArmed;
 extern BYTE UpgradeStarted;
 extern DWORD UpgradeDone;

@@ -42,7 +42,8 @@ void OnPQ(const ModuleLineView& line) {
 }
 
 void OnPS(const ModuleLineView&) {
-    if (SearchFoundMark == 0 || SearchRunning == 0) return;
+    // A search that found nothing ends here too, the first one as well as the later ones.
+    if (SearchRunning == 0) return;
     SearchRunning = 0;
     SearchCount = static_cast<BYTE>(SearchFill);
     SearchFill = 0;

@@ -151,7 +151,8 @@ void OnBtTimer(UINT id) {
         case BT_TIMER_FIND_CONNECTED: OnFindConnected(); return;
         case BT_TIMER_ASK_PAIRED:
             PhoneLink.ConnectState = 0;
-            SendModuleCommand("qd1\r\n");
+            SendModuleCommand(AskPairedSide == 2 ? "qd2\r\n" : "qd1\r\n");
+            AskPairedSide = 0;
             BtStopTimer(BT_TIMER_ASK_PAIRED);
             return;
         case BT_TIMER_START_CONNECT:

@@ -121,6 +121,10 @@ void AppendDialChar(char c);
 bool DialPadKey(int id);
 bool CallKey(int id);
 
+// ---- Device panel keys (device_keys.cpp) -------------------------------------------------------------
+// The search keys, the list rows and the selected row's buttons; false for an id they do not own.
+bool DeviceKey(int id);
+
 // ---- List movement (list_scroll.cpp) ----------------------------------------------------------------
 extern int ListDragDelta;
 // One step of the list's rows per paint; `lastIndex` is the list's item count minus 1.

@@ -319,6 +319,7 @@ void RunAction(int id) {
     const bool call = PhoneLink.CallState != CALL_NONE;
     if (BtTab == 1 && !call && PlayerKey(id)) return;
     if (BtTab == 0 && (CallKey(id) || DialPadKey(id))) return;
+    if (!call && DeviceKey(id)) return;
     switch (id) {
         case 1: HomeKey(); return;
         case 2: BackKey(); return;

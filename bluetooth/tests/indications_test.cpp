@@ -285,7 +285,14 @@ TEST_F(IndicationTest, SearchAndPairing) {
              PhoneLink.LinkState = 3;
          },
          "PS", [] { EXPECT_EQ(PhoneLink.LinkState, 3); }, "", "", {Stopped(BT_TIMER_SEARCH)}},
-        {"PS before any result is ignored", [] { SearchRunning = 1; }, "PS", [] { EXPECT_EQ(SearchRunning, 1u); }, "", "",
+        {"PS ends a first search that found nothing", [] { SearchRunning = 1; }, "PS",
+         [] {
+             EXPECT_EQ(SearchRunning, 0u);
+             EXPECT_EQ(SearchCount, 0);
+             EXPECT_EQ(PhoneLink.SearchState, SEARCH_DONE);
+         },
+         "", "", {Stopped(BT_TIMER_SEARCH)}},
+        {"PS without a search is ignored", nullptr, "PS", [] { EXPECT_EQ(PhoneLink.SearchState, SEARCH_IDLE); }, "", "",
          {}},
         {"PP1 paired", nullptr, "PP1AABBCCDDEEFFTablet",
          [] {

@@ -184,3 +184,57 @@ TEST(BluetoothMainPage, AnIncomingCallIsAnsweredOnTheCallScreen) {
 
 }  // namespace
 }  // namespace btsys
+
+namespace btsys {
+namespace {
+
+// The phone's paired list: its row's button disconnects the connected phone and connects it again;
+// a search's second result is paired through its row's button.
+TEST(BluetoothMainPage, TheDeviceRowsDisconnectConnectAndPair) {
+    settingsys::SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    constexpr const char* kRowColour = "#2C333B";
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
+                                 "tap 692 32\n"                       // the overlay key
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "probe 471 200 #E53935 tol 40 within 5000\n"
+                                 "tap 630 190\n"                      // its second row: the paired list
+                                 "expect-log [BtModule] got qd1 within 3000\n"
+                                 "expect-log [BtModule] sent SD10 within 3000\n"
+                                 "probe 560 100 " + kRowColour + " tol 6 within 5000\n"
+                                 "tap 300 120\n"                      // the first row: the connected phone
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "tap 535 120\n"                      // its first button
+                                 "expect-log [BtModule] got fc0 within 3000\n"
+                                 "expect-log [BtModule] sent FC0 within 3000\n"
+                                 "expect-log [BtModule] sent SD10 within 5000\n"
+                                 // the disconnecting panel stays until the request's 8 s guard ends
+                                 "probe 560 100 " + kRowColour + " tol 6 within 15000\n"
+                                 "mark reconnect\n"
+                                 "tap 300 120\n"
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "tap 535 120\n"
+                                 "expect-log [BtModule] got df00A0C6123456 within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "expect-log [BtModule] sent FC1 within 3000\n"
+                                 "probe 190 150 " + kRowColour + " tol 6 within 5000\n"  // the dial pad's first key
+                                 "tap 692 32\n"
+                                 "probe 471 200 #E53935 tol 40 within 5000\n"
+                                 "tap 630 110\n"                      // the first row: search
+                                 "expect-log [BtModule] got pq within 3000\n"
+                                 "expect-log [BtModule] sent PS within 3000\n"
+                                 "probe 300 100 " + kRowColour + " tol 6 within 5000\n"  // the results, the first one selected
+                                 "tap 300 200\n"                      // the second result: "Tablet"
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "tap 535 200\n"
+                                 "expect-log [BtModule] got pp001BDC0F4A21 within 3000\n"
+                                 "expect-log [BtModule] sent PP1001BDC0F4A21 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+    const std::string log = u.Events();
+    const std::size_t reconnect = log.find("reconnect");
+    ASSERT_NE(reconnect, std::string::npos);
+    EXPECT_GT(log.find("got df"), reconnect) << "the connected phone's button connected instead of disconnecting";
+}
+
+}  // namespace
+}  // namespace btsys
