@@ -20,7 +20,8 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 std::vector<double> ShownMs(const std::string& log) {
     std::vector<double> out;
-    for (std::size_t at = log.find("\"camera-shown\""); at != std::string::npos; at = log.find("\"camera-shown\"", at + 1)) {
+    for (std::size_t at = log.find("\"camera-shown\""); at != std::string::npos;
+         at = log.find("\"camera-shown\"", at + 1)) {
         const std::size_t ms = log.find("\"ms\":", at);
         if (ms != std::string::npos) out.push_back(std::strtod(log.c_str() + ms + 5, nullptr));
     }
@@ -38,8 +39,9 @@ int main() {
     std::ofstream(u.flash() / "VirodeDuzo" / "desktop.ini") << "[calibrated]\n";
     std::string script = "expect-foreground \"Setting\" within 20000\nexpect-log \"mode=0x10\" within 20000\n";
     for (int i = 0; i < kEntries; ++i) {
-        script += "mode E0\nexpect-foreground \"Vistrel\" within 5000\nmode 10\nexpect-foreground \"Setting\" within 5000\n"
-                  "mode E3\nprobe 50 100 #FFFFFF within 3000\nmode 10\nexpect-foreground \"Setting\" within 5000\n";
+        script +=
+            "mode E0\nexpect-foreground \"Vistrel\" within 5000\nmode 10\nexpect-foreground \"Setting\" within 5000\n"
+            "mode E3\nprobe 50 100 #FFFFFF within 3000\nmode 10\nexpect-foreground \"Setting\" within 5000\n";
     }
     script += "end\n";
     const int code = u.Run(script, {"--headless", "--timeout", "300"});

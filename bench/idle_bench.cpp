@@ -100,8 +100,9 @@ public:
         }
         fs::remove_all(run());
         fs::create_directories(run());
-        std::vector<std::string> args = {KVR_BOARD_EXE, "--unit", unit(), "--flash", flash().string(), "--card",
-                                         card().string(), "--run", run().string(), "--headless", "--live-clock"};
+        std::vector<std::string> args = {KVR_BOARD_EXE,    "--unit",     unit(),          "--flash",
+                                         flash().string(), "--card",     card().string(), "--run",
+                                         run().string(),   "--headless", "--live-clock"};
         args.insert(args.end(), extra.begin(), extra.end());
         reader_ = std::make_unique<board::EventLogReader>((run() / "events.jsonl").string());
         startMs_ = plat::MonotonicMs();
@@ -137,7 +138,8 @@ public:
     }
     void Stop() {
         child().Signal(SIGINT);
-        if (child().Wait(std::chrono::seconds(20)) < 0) std::fprintf(stderr, "bench_idle: the board had to be killed\n");
+        if (child().Wait(std::chrono::seconds(20)) < 0)
+            std::fprintf(stderr, "bench_idle: the board had to be killed\n");
     }
     // Bytes in the event log's files (the current one and the one set aside).
     std::uintmax_t LogBytes() const {
@@ -187,9 +189,8 @@ bool MeasureRun(const char* what, const std::vector<std::string>& extra, const s
     const std::uintmax_t logBefore = u.LogBytes();
     const double total = PrintShares(what, u.Measure(kMeasureSeconds), goal);
     const double perMinute = static_cast<double>(u.LogBytes() - logBefore) * 60.0 / kMeasureSeconds;
-    std::printf("  event log: %.1f KB a minute, %.1f MB a day (the log keeps at most 2 x %.0f MB)\n",
-                perMinute / 1024, perMinute * 60 * 24 / (1024 * 1024),
-                static_cast<double>(plat::kDefaultEventLogBytes) / (1024 * 1024));
+    std::printf("  event log: %.1f KB a minute, %.1f MB a day (the log keeps at most 2 x %.0f MB)\n", perMinute / 1024,
+                perMinute * 60 * 24 / (1024 * 1024), static_cast<double>(plat::kDefaultEventLogBytes) / (1024 * 1024));
     u.Stop();
     return total < goal;
 }
@@ -247,10 +248,13 @@ bool BootTimes() {
 
 int main() {
     double load[3] = {};
-    if (getloadavg(load, 3) == 3) std::printf("machine load average: %.2f %.2f %.2f (%ld cores)\n", load[0], load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
+    if (getloadavg(load, 3) == 3)
+        std::printf("machine load average: %.2f %.2f %.2f (%ld cores)\n", load[0], load[1], load[2],
+                    sysconf(_SC_NPROCESSORS_ONLN));
     bool ok = MeasureRun("idle on the home page", {}, "Setting", kIdleGoal);
     ok = MeasureRun("the Demo playing", {"--start-mode", "19"}, "Demo", kDemoGoal) && ok;
     ok = BootTimes() && ok;
-    if (getloadavg(load, 3) == 3) std::printf("machine load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    if (getloadavg(load, 3) == 3)
+        std::printf("machine load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return ok ? 0 : 1;
 }

@@ -66,8 +66,8 @@ void Print(const char* what, std::vector<double> ms, double period) {
     }
     const double median = ms[ms.size() / 2];
     const double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    std::printf("%-40s n=%3zu  median %7.1f ms (%4.1f frames)  p99 %7.1f ms (%4.1f frames)\n", what, ms.size(),
-                median, median / period, p99, p99 / period);
+    std::printf("%-40s n=%3zu  median %7.1f ms (%4.1f frames)  p99 %7.1f ms (%4.1f frames)\n", what, ms.size(), median,
+                median / period, p99, p99 / period);
 }
 
 }  // namespace
@@ -95,7 +95,8 @@ int main() {
         script += "end\n";
         const int code = u.Run(script);
         const std::vector<Event> ev = Parse(u.events());
-        if (u.Count("does not fit") + u.Count("refused") != 0) std::fprintf(stderr, "run %d: a skin file was refused\n", run);
+        if (u.Count("does not fit") + u.Count("refused") != 0)
+            std::fprintf(stderr, "run %d: a skin file was refused\n", run);
         if (code != 0) {
             std::fprintf(stderr, "run %d failed:\n%s\n", run, u.output().c_str());
             continue;

@@ -58,9 +58,11 @@ int main() {
     // A skin group filling most of its 12 MB area: full-screen pictures and smaller ones.
     std::vector<skinpack::Item> items;
     for (int i = 0; i < 12; ++i)
-        items.push_back(skinpack::MakeItem(u"bg" + std::u16string(1, static_cast<char16_t>(u'a' + i)), UiPicture(800, 480, i)));
+        items.push_back(
+            skinpack::MakeItem(u"bg" + std::u16string(1, static_cast<char16_t>(u'a' + i)), UiPicture(800, 480, i)));
     for (int i = 0; i < 20; ++i)
-        items.push_back(skinpack::MakeItem(u"ic" + std::u16string(1, static_cast<char16_t>(u'a' + i)), UiPicture(300, 200, i)));
+        items.push_back(
+            skinpack::MakeItem(u"ic" + std::u16string(1, static_cast<char16_t>(u'a' + i)), UiPicture(300, 200, i)));
     std::vector<std::uint8_t> pack = skinpack::BuildPack(items);
     std::printf("skin group: %zu bytes unpacked\n", pack.size());
     std::vector<std::uint8_t> area(0xC00000 + 4096);

@@ -79,10 +79,11 @@ int main() {
                 }
                 touch.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             }
-            HANDLE irc = CreateFileW(u"IRC1:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr);
+            HANDLE irc = CreateFileW(u"IRC1:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
             for (int i = 0; irc != INVALID_HANDLE_VALUE && i < kTouches; ++i) {
-                const board::CommandLog::Record rec = {0x08, 0x7F, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)};
+                const board::CommandLog::Record rec = {0x08, 0x7F, static_cast<std::uint8_t>(i),
+                                                       static_cast<std::uint8_t>(i >> 8)};
                 const std::size_t from = unit.commands().Size();
                 DWORD written = 0;
                 const auto t0 = Clock::now();

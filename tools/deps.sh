@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the run command need (only what is missing).
 set -euo pipefail
-PKGS=(cmake g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+PKGS=(cmake g++ clang-14 clang-format-14 libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       libfreetype-dev zlib1g-dev libpng-dev liblz4-dev libsdl2-dev libtag1-dev librsvg2-dev libcairo2-dev
       xvfb x11-apps xdotool fonts-dejavu-core fonts-wqy-microhei pkg-config python3)
 missing=()

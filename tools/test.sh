@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
+# Every C++ source is in the tree's style (tools/format.sh formats them).
+bash tools/format.sh --check
 JOBS=$(nproc)
 mkdir -p build
 for kind in plain asan tsan; do

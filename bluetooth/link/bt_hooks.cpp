@@ -5,7 +5,6 @@
 #include "framework/app_frame.h"
 
 const AppFrameHooks g_AppFrameHooks = {
-    APP_BLUETOOTH, PlaformInit, AppCommThread, UiMain,  OnTouchDown, OnTouchUp, OnTouchMove,
-    OnTimer,       AllocRxRing, StartModuleLink, nullptr, nullptr,   nullptr,   nullptr,
-    &RedrawRequest,
+    APP_BLUETOOTH, PlaformInit,     AppCommThread, UiMain,  OnTouchDown, OnTouchUp, OnTouchMove,    OnTimer,
+    AllocRxRing,   StartModuleLink, nullptr,       nullptr, nullptr,     nullptr,   &RedrawRequest,
 };

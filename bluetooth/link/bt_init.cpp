@@ -31,12 +31,12 @@ namespace {
 
 // LanguageId 1..11; every other id (0 among them) reads the English file.
 const LPCWSTR kLanguageFiles[] = {
-    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtEN.inf",       u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtPortugal.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtSpain.inf",    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtTChinese.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtChinese.inf",  u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtRussia.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtHebrew.inf",   u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtARBIC.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtGerman.inf",   u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtITA.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtDutch.inf",    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtFrench.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtEN.inf",      u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtPortugal.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtSpain.inf",   u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtTChinese.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtChinese.inf", u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtRussia.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtHebrew.inf",  u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtARBIC.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtGerman.inf",  u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtITA.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtDutch.inf",   u"\\VirodeDuzo\\KVR\\Skin\\BlueToothTxtFrench.inf",
 };
 
 constexpr std::uintptr_t DYNAMIC_AREA_OFFSET = 12582912;  // 12 MB
@@ -100,7 +100,8 @@ void PaintUpgradePage(HDC dc) {
 
 }  // namespace
 
-const LanguageTextTable g_BtTexts = {kLanguageFiles, static_cast<DWORD>(sizeof(kLanguageFiles) / sizeof(kLanguageFiles[0])),
+const LanguageTextTable g_BtTexts = {kLanguageFiles,
+                                     static_cast<DWORD>(sizeof(kLanguageFiles) / sizeof(kLanguageFiles[0])),
                                      g_BtLangTexts, BT_TEXT_ENTRIES};
 
 int LoadSkinLayout() {
@@ -162,8 +163,10 @@ void UiMain() {
     WaitForSingleObject(g_hDrawMutex, INFINITE);
     if (DD_GetRegisterAppId() == (0x300u | CurrentMode) && DD_GetInitState() != 0) {
         HDC dc = GetDC(g_hAppWnd);
-        if (UiMode == UI_MODE_MAIN) PaintMainPage(dc);
-        else if (UiMode == UI_MODE_UPGRADE) PaintUpgradePage(dc);
+        if (UiMode == UI_MODE_MAIN)
+            PaintMainPage(dc);
+        else if (UiMode == UI_MODE_UPGRADE)
+            PaintUpgradePage(dc);
         ReleaseDC(g_hAppWnd, dc);
     }
     ReleaseMutex(g_hDrawMutex);

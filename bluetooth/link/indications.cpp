@@ -55,8 +55,10 @@ void MusicLinkDown() {
     BtRequest.Data[0] = 0;
     SendLinkStateRequest();
     SendMcuWord(MCU_GRP_BT, BT_WORD_MUSIC_DOWN);
-    if (PairedCount == 0) MusicLink.LinkState = 0;
-    else ClearPairedList(&MusicLink.LinkState, MusicLink.Address);
+    if (PairedCount == 0)
+        MusicLink.LinkState = 0;
+    else
+        ClearPairedList(&MusicLink.LinkState, MusicLink.Address);
     IdleArmed = 0;
 }
 
@@ -84,8 +86,10 @@ void OnMC(const ModuleLineView& line) {
 }
 
 void PhoneLinkDown() {
-    if (PairedCount == 0) PhoneLink.LinkState = 0;
-    else ClearPairedList(&PhoneLink.LinkState, PhoneLink.Address);
+    if (PairedCount == 0)
+        PhoneLink.LinkState = 0;
+    else
+        ClearPairedList(&PhoneLink.LinkState, PhoneLink.Address);
 }
 
 void OnFC(const ModuleLineView& line) {
@@ -227,10 +231,9 @@ struct Indication {
 
 // Matched in this order; "SS" and "SN" are not listed and so dropped.
 constexpr Indication kIndications[] = {
-    {"DF", OnDF}, {"DE", OnDE}, {"DM", OnDM}, {"MS", OnMS}, {"MC", OnMC}, {"FC", OnFC},
-    {"FA", OnFA}, {"FD", OnFD}, {"FN", OnFN}, {"FR", OnFR}, {"FH", OnFH}, {"FT", OnFT},
-    {"PQ", OnPQ}, {"PS", OnPS}, {"PP", OnPP}, {"SF", OnSF}, {"SD", OnSD}, {"SC", OnSC},
-    {"BD", OnBD}, {"BS", OnBS}, {"BR", OnBR}, {"BP", OnBP}, {"BF", OnBF},
+    {"DF", OnDF}, {"DE", OnDE}, {"DM", OnDM}, {"MS", OnMS}, {"MC", OnMC}, {"FC", OnFC}, {"FA", OnFA}, {"FD", OnFD},
+    {"FN", OnFN}, {"FR", OnFR}, {"FH", OnFH}, {"FT", OnFT}, {"PQ", OnPQ}, {"PS", OnPS}, {"PP", OnPP}, {"SF", OnSF},
+    {"SD", OnSD}, {"SC", OnSC}, {"BD", OnBD}, {"BS", OnBS}, {"BR", OnBR}, {"BP", OnBP}, {"BF", OnBF},
 };
 
 }  // namespace

@@ -63,11 +63,15 @@ void OnBR(const ModuleLineView& line) {
     const DWORD end = LineText(line, 5, BookPage.Text1[i], BOOK_TEXT_LEN, true);
     // Without a separator the first text ran to the CR: the second is then empty.
     char second[BOOK_TEXT_LEN];
-    if (line.At(end) == LINE_SEPARATOR) LineText(line, end + 1, second, BOOK_TEXT_LEN, true);
-    else std::memset(second, 0, sizeof(second));
+    if (line.At(end) == LINE_SEPARATOR)
+        LineText(line, end + 1, second, BOOK_TEXT_LEN, true);
+    else
+        std::memset(second, 0, sizeof(second));
     std::memcpy(BookPage.Text2[i], second, BOOK_TEXT_LEN);
-    if (BookSubList) std::memcpy(BookPage.Shown[i], BookPage.Text1[i], BOOK_TEXT_LEN);
-    else std::memcpy(BookPage.Shown[i], second, BOOK_TEXT_LEN);
+    if (BookSubList)
+        std::memcpy(BookPage.Shown[i], BookPage.Text1[i], BOOK_TEXT_LEN);
+    else
+        std::memcpy(BookPage.Shown[i], second, BOOK_TEXT_LEN);
     BookFill = i + 1;
     if (BookFill > 4 && BookSubList == 0) BookFill = 0;
 }

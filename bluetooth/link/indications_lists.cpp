@@ -106,8 +106,10 @@ void OnSD(const ModuleLineView& line) {
         std::memset(PairedList[i].Name, 0, sizeof(PairedList[i].Name));
         FillEntry(line, &PairedList[i]);
         if (PairedCount == 0) {
-            if (PhoneLink.LinkState == 0 && BtTab == 0) PhoneLink.LinkState = LINK_PAIRED_KNOWN;
-            else if (MusicLink.LinkState == 0 && BtTab == 1) MusicLink.LinkState = LINK_PAIRED_KNOWN;
+            if (PhoneLink.LinkState == 0 && BtTab == 0)
+                PhoneLink.LinkState = LINK_PAIRED_KNOWN;
+            else if (MusicLink.LinkState == 0 && BtTab == 1)
+                MusicLink.LinkState = LINK_PAIRED_KNOWN;
         }
         PairedFill = i + 1;
     }
@@ -122,8 +124,10 @@ void OnSC(const ModuleLineView& line) {
     BYTE p, m;
     if (!LineDigit(line, 2, &p) || !LineDigit(line, 4, &m)) return;
     if (p == 0) {
-        if (PairedCount == 0) PhoneLink.LinkState = 0;
-        else ClearPairedList(&PhoneLink.LinkState, PhoneLink.Address);
+        if (PairedCount == 0)
+            PhoneLink.LinkState = 0;
+        else
+            ClearPairedList(&PhoneLink.LinkState, PhoneLink.Address);
         BtRequest.Value1 = 0;
     } else if (p != 2) {
         if (!(PhoneLink.LinkState & LINK_CONNECTED)) PhoneLink.LinkState = p;
@@ -134,8 +138,10 @@ void OnSC(const ModuleLineView& line) {
         BtRequest.Data[0] = 0;
         SendLinkStateRequest();
         SendMcuWord(MCU_GRP_BT, BT_WORD_MUSIC_DOWN);
-        if (PairedCount == 0) MusicLink.LinkState = 0;
-        else ClearPairedList(&MusicLink.LinkState, MusicLink.Address);
+        if (PairedCount == 0)
+            MusicLink.LinkState = 0;
+        else
+            ClearPairedList(&MusicLink.LinkState, MusicLink.Address);
         IdleArmed = 0;
         return;
     }

@@ -196,10 +196,9 @@ void CommonTail(MapPass& m) {
     m.Group(g_RectS0, 0, 0, 1);
     const bool backLive = !m.down || !(music && MusicLink.LinkState == 1 && !OverlayOpen);
     if (backLive) m.Group(g_RectS0, 1, 1, 2);
-    const bool overlayKey =
-        music ? MusicLink.LinkState == 1
-              : PlainlyConnected(PhoneLink.LinkState) && PhoneLink.CallState == CALL_NONE &&
-                    PhoneLink.SearchState == SEARCH_IDLE && PhoneLink.ConnectState == 0;
+    const bool overlayKey = music ? MusicLink.LinkState == 1
+                                  : PlainlyConnected(PhoneLink.LinkState) && PhoneLink.CallState == CALL_NONE &&
+                                        PhoneLink.SearchState == SEARCH_IDLE && PhoneLink.ConnectState == 0;
     if (overlayKey && m.One(g_RectS0[3], 4)) m.End();
 }
 
@@ -210,9 +209,12 @@ MapPass Map(POINT p, bool down) {
         CallRows(m);
         return m;
     }
-    if (PhoneLink.SearchState != SEARCH_IDLE) SearchRows(m);
-    else if (BtTab == 1) MusicRows(m);
-    else PhoneRows(m);
+    if (PhoneLink.SearchState != SEARCH_IDLE)
+        SearchRows(m);
+    else if (BtTab == 1)
+        MusicRows(m);
+    else
+        PhoneRows(m);
     if (!m.ended) CommonTail(m);
     return m;
 }

@@ -174,18 +174,24 @@ void DrawDialPad(WORD* buffer) {
     const SkinIcon& box = g_S0Icon[2];
     DrawIcon(buffer, box);
     const SkinIcon* b = g_S0Button1;
-    if (HighlightId == 5) DrawImageAt(buffer, g_S0Flash[11].Name1, b[4].x, b[4].y);
-    else if (HighlightId == 6) DrawImageAt(buffer, g_S0Icon[22].Name, b[5].x, b[5].y);
-    else if (HighlightId == 7) DrawIcon(buffer, b[6]);
-    else DrawIcon(buffer, b[7]);
+    if (HighlightId == 5)
+        DrawImageAt(buffer, g_S0Flash[11].Name1, b[4].x, b[4].y);
+    else if (HighlightId == 6)
+        DrawImageAt(buffer, g_S0Icon[22].Name, b[5].x, b[5].y);
+    else if (HighlightId == 7)
+        DrawIcon(buffer, b[6]);
+    else
+        DrawIcon(buffer, b[7]);
     if (DialCount != 0) {
         const int bottom = static_cast<int>(box.y + 1.4 * g_S0Text[19].FontSize + 8);
         DrawSlot(buffer, RECT{box.x, box.y, box.x + 602, bottom}, 1, SLOT_DEVICE_NAME);
     }
     for (int k = 0; k < 15; ++k) {
         const SkinIcon& key = b[8 + k];
-        if (k == 11) DrawImageAt(buffer, HighlightId == 20 ? g_S0Icon[7].Name : b[19].Name, b[19].x, b[19].y);
-        else DrawImageAt(buffer, HighlightId == k + 9 ? PressedKeyLook(k) : key.Name, key.x, key.y);
+        if (k == 11)
+            DrawImageAt(buffer, HighlightId == 20 ? g_S0Icon[7].Name : b[19].Name, b[19].x, b[19].y);
+        else
+            DrawImageAt(buffer, HighlightId == k + 9 ? PressedKeyLook(k) : key.Name, key.x, key.y);
     }
     EndHighlightIfReleased();
 }
@@ -209,7 +215,8 @@ void DrawCallScreen(WORD* buffer) {
     const SkinFlash& ringOut = g_S0Flash[7];
     const SkinFlash& ringIn = g_S0Flash[8];
     const SkinFlash& f9 = g_S0Flash[9];
-    const WCHAR* outFrames[6] = {ringOut.Name0, ringOut.Name1, ringOut.Name2, ringOut.Name3, ringOut.Name4, ringOut.Name5};
+    const WCHAR* outFrames[6] = {ringOut.Name0, ringOut.Name1, ringOut.Name2,
+                                 ringOut.Name3, ringOut.Name4, ringOut.Name5};
     const WCHAR* inFrames[6] = {ringIn.Name0, ringIn.Name1, ringIn.Name2, ringIn.Name3, ringIn.Name4, ringIn.Name5};
     WCHAR text[BT_CALLER_NAME_LEN + BT_NUMBER_LEN + 2];
     CallText(text);
@@ -248,8 +255,10 @@ void DrawCallScreen(WORD* buffer) {
             }
             break;
         case CALL_ENDED:
-            if (CallActiveMark) DrawImageAt(buffer, g_S0Icon[12].Name, X, Y);
-            else DrawImageAt(buffer, f9.Name5, X, Y);
+            if (CallActiveMark)
+                DrawImageAt(buffer, g_S0Icon[12].Name, X, Y);
+            else
+                DrawImageAt(buffer, f9.Name5, X, Y);
             if (named) DrawSlot(buffer, nameRect, 0, SLOT_CALL_NAME);
             DrawSlot(buffer, stateRect, 0, SLOT_CALL_STATE);
             DD_ReleaseTexture(SLOT_CALL_STATE);

@@ -131,8 +131,10 @@ void FirstRowButton(int id) {
     if (n == (ConnectedIndex & 0x0F) - ListTopRow && (TabLink() & LINK_CONNECTED)) {
         Disconnect();
     } else if (PhoneLink.SearchState == SEARCH_DONE) {
-        if (i >= 0 && i < SearchCount && i < static_cast<int>(BT_LIST_MAX)) Pair(SearchList[i]);
-        else EndSelection();
+        if (i >= 0 && i < SearchCount && i < static_cast<int>(BT_LIST_MAX))
+            Pair(SearchList[i]);
+        else
+            EndSelection();
     } else if (i >= 0 && i < PairedCount && i < static_cast<int>(BT_LIST_MAX)) {
         Connect(PairedList[i]);
     } else {

@@ -30,7 +30,8 @@ void NameSlots(const DeviceEntry* list, int count, char (*names)[BT_NAME_LEN]) {
         if (names != nullptr) std::memcpy(names[m], list[m].Name, BT_NAME_LEN);
         WCHAR text[BT_NAME_LEN + 1];
         int n = 0;
-        for (; n < static_cast<int>(BT_NAME_LEN) && list[m].Name[n] != 0; ++n) text[n] = static_cast<BYTE>(list[m].Name[n]);
+        for (; n < static_cast<int>(BT_NAME_LEN) && list[m].Name[n] != 0; ++n)
+            text[n] = static_cast<BYTE>(list[m].Name[n]);
         text[n] = 0;
         MakeSlot(SLOT_LIST_FIRST + m, g_S0Text[16], text);
     }
@@ -58,11 +59,15 @@ void Spinner(WORD* buffer, bool second) {
 void ChosenProfileLook(WORD* buffer) {
     const SkinIcon* b = g_S0Button1;
     if (PhoneLink.FocusTab == 1) {
-        if (HighlightId == 8) DrawImageAt(buffer, g_S0Flash[11].Name1, b[7].x, b[7].y);
-        else DrawImageAt(buffer, g_S0Flash[10].Name1, b[4].x, b[4].y);
+        if (HighlightId == 8)
+            DrawImageAt(buffer, g_S0Flash[11].Name1, b[7].x, b[7].y);
+        else
+            DrawImageAt(buffer, g_S0Flash[10].Name1, b[4].x, b[4].y);
     } else if (PhoneLink.FocusTab == 2) {
-        if (HighlightId == 5) DrawImageAt(buffer, g_S0Flash[10].Name1, b[4].x, b[4].y);
-        else DrawImageAt(buffer, g_S0Flash[11].Name1, b[7].x, b[7].y);
+        if (HighlightId == 5)
+            DrawImageAt(buffer, g_S0Flash[10].Name1, b[4].x, b[4].y);
+        else
+            DrawImageAt(buffer, g_S0Flash[11].Name1, b[7].x, b[7].y);
     }
 }
 
@@ -70,7 +75,7 @@ void ChosenProfileLook(WORD* buffer) {
 
 void DrawDeviceList(WORD* buffer, bool paired, bool linkConnected) {
     const int n = paired ? PairedEntries() : (SearchCount & 0x0F);
-    char (*names)[BT_NAME_LEN] = paired ? PairedNames : SearchNames;
+    char(*names)[BT_NAME_LEN] = paired ? PairedNames : SearchNames;
     const RECT top{0, 0, 800, 85};
     DD_SaveBackupImg(buffer, &top, 0);
     if (n != 0) ScrollBtList(n - 1);
@@ -82,8 +87,10 @@ void DrawDeviceList(WORD* buffer, bool paired, bool linkConnected) {
     bool rowsShown = true;
     if (paired && s == 0 && c != 0 && linkConnected) s = c - topRow + 25;
     if (s == 0) {
-        if (paired && linkConnected) rowsShown = false;
-        else s = 26;
+        if (paired && linkConnected)
+            rowsShown = false;
+        else
+            s = 26;
     }
     ListHighlightSlot = s;
     const SkinIcon* b = g_S0Button1;
@@ -96,8 +103,10 @@ void DrawDeviceList(WORD* buffer, bool paired, bool linkConnected) {
         }
         const bool connectedRow = paired && linkConnected && c - topRow == s - 25;
         const SkinIcon& first = b[s + 6];
-        if (HighlightId == s + 7) DrawImageAt(buffer, connectedRow ? g_S0Icon[15].Name : g_S0Icon[11].Name, first.x, first.y + offset);
-        else DrawImageAt(buffer, connectedRow ? g_S0Icon[14].Name : first.Name, first.x, first.y + offset);
+        if (HighlightId == s + 7)
+            DrawImageAt(buffer, connectedRow ? g_S0Icon[15].Name : g_S0Icon[11].Name, first.x, first.y + offset);
+        else
+            DrawImageAt(buffer, connectedRow ? g_S0Icon[14].Name : first.Name, first.x, first.y + offset);
         if (paired) {
             const SkinIcon& second = b[s + 11];
             DrawImageAt(buffer, HighlightId == s + 12 ? g_S0Icon[13].Name : second.Name, second.x, second.y + offset);
@@ -109,8 +118,10 @@ void DrawDeviceList(WORD* buffer, bool paired, bool linkConnected) {
         if (ListHighlightSlot == 0) ListHighlightSlot = c - topRow + 25;
     }
     for (int k = 1; k <= 4; ++k) DrawImageAt(buffer, sep.Name, b[25 + k].x, b[25 + k].y + offset);
-    if (offset > 0) DrawImageAt(buffer, sep.Name, b[25].x, b[25].y + offset);
-    else if (offset < 0) DrawImageAt(buffer, sep.Name, b[29].x, b[29].y + 80 + offset);
+    if (offset > 0)
+        DrawImageAt(buffer, sep.Name, b[25].x, b[25].y + offset);
+    else if (offset < 0)
+        DrawImageAt(buffer, sep.Name, b[29].x, b[29].y + 80 + offset);
     for (int m = 0; m < n && m < static_cast<int>(BT_LIST_MAX); ++m) {
         if (names[m][0] == 0) continue;
         const int t = offset + (m - topRow) * 80 + 107;
@@ -167,16 +178,23 @@ bool DevicePanelTextures() {
     if (s == SEARCH_PAIRING || s == SEARCH_PAIRED || s == SEARCH_PAIR_FAILED) {
         const int wanted = s == SEARCH_PAIRING ? 5 : s == SEARCH_PAIRED ? 6 : 7;
         if (TextState == wanted) return true;
-        if (s == SEARCH_PAIR_FAILED) OwnText(SLOT_TITLE, g_S0Text[7]);
-        else MakeConnectedTitle(SLOT_TITLE, g_S0Text[1], PhoneLink.Name, BT_NAME_LEN);
+        if (s == SEARCH_PAIR_FAILED)
+            OwnText(SLOT_TITLE, g_S0Text[7]);
+        else
+            MakeConnectedTitle(SLOT_TITLE, g_S0Text[1], PhoneLink.Name, BT_NAME_LEN);
         WCHAR text[SKIN_TEXT_MAX];
-        LanguageEntryText(s == SEARCH_PAIRING ? LANG_PAIRING : s == SEARCH_PAIRED ? LANG_PAIRED : LANG_PAIR_FAILED, text,
-                          SKIN_TEXT_MAX);
+        LanguageEntryText(s == SEARCH_PAIRING  ? LANG_PAIRING
+                          : s == SEARCH_PAIRED ? LANG_PAIRED
+                                               : LANG_PAIR_FAILED,
+                          text, SKIN_TEXT_MAX);
         DD_ReleaseTexture(SLOT_STATUS);
         if (text[0] != 0) {
-            if (s != SEARCH_PAIRING && LoadedLanguage == 9) CreateScaledTextTexture(&g_S0Text[14], text, 1, SLOT_STATUS, 80);
-            else if (s == SEARCH_PAIRED && LoadedLanguage == 5) CreateCondensedTextTexture(&g_S0Text[14], text, 1, SLOT_STATUS);
-            else CreateTextTexture(&g_S0Text[14], text, 1, SLOT_STATUS);
+            if (s != SEARCH_PAIRING && LoadedLanguage == 9)
+                CreateScaledTextTexture(&g_S0Text[14], text, 1, SLOT_STATUS, 80);
+            else if (s == SEARCH_PAIRED && LoadedLanguage == 5)
+                CreateCondensedTextTexture(&g_S0Text[14], text, 1, SLOT_STATUS);
+            else
+                CreateTextTexture(&g_S0Text[14], text, 1, SLOT_STATUS);
         }
         if (s == SEARCH_PAIRING) ListHighlightSlot = ListTopRow = 0;
         OverlayOpen = 0;

@@ -51,8 +51,10 @@ void SampleSpeed(LONG y) {
     }
     if (SameSign(LastSpeed, RefSpeed)) {
         float speed = 0;
-        if (LastSpeed > 0) speed = std::max(LastSpeed, RefSpeed);
-        else if (LastSpeed < 0) speed = std::min(LastSpeed, RefSpeed);
+        if (LastSpeed > 0)
+            speed = std::max(LastSpeed, RefSpeed);
+        else if (LastSpeed < 0)
+            speed = std::min(LastSpeed, RefSpeed);
         ListVelocity = static_cast<int>(100 * speed);
     } else {
         ListVelocity = static_cast<int>(LastSpeed);

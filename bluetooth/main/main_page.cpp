@@ -73,8 +73,10 @@ void MakeClock() {
 }
 
 void Textures() {
-    if (BtTab == 1) MusicTabTextures();
-    else PhoneTabTextures();
+    if (BtTab == 1)
+        MusicTabTextures();
+    else
+        PhoneTabTextures();
 }
 
 bool PlainTab() {
@@ -147,10 +149,10 @@ void DrawPressedFlags(WORD* buffer) {
     const BYTE search = PhoneLink.SearchState;
     const BYTE connect = PhoneLink.ConnectState;
     const bool music = BtTab == 1;
-    const bool overlayKey = music ? link == 1 && connect == 0
-                                  : PlainlyConnected(link) && call == CALL_NONE && search == 0 && connect == 0;
-    const bool searchKey = music ? link != 1 && connect == 0
-                                 : ((link & 0x02) && search == 0 && connect == 0) || search == SEARCH_DONE;
+    const bool overlayKey =
+        music ? link == 1 && connect == 0 : PlainlyConnected(link) && call == CALL_NONE && search == 0 && connect == 0;
+    const bool searchKey =
+        music ? link != 1 && connect == 0 : ((link & 0x02) && search == 0 && connect == 0) || search == SEARCH_DONE;
     if (overlayKey) {
         const SkinFlag& f = g_S0Flag[3];
         DrawImageAt(buffer, HighlightId == 4 ? f.Name1 : f.Name0, f.x, f.y);
@@ -164,9 +166,12 @@ void DrawPressedFlags(WORD* buffer) {
 
 // The phone tab's panel of the present state (the favourites and the phonebook are not drawn yet).
 void PhonePanel(WORD* buffer) {
-    if (PhoneLink.SearchState != SEARCH_IDLE || !PlainlyConnected(PhoneLink.LinkState)) DrawDevicePanel(buffer);
-    else if (PhoneLink.CallState != CALL_NONE) DrawCallScreen(buffer);
-    else if (BtMode == 0 || BtMode == 7) DrawDialPad(buffer);
+    if (PhoneLink.SearchState != SEARCH_IDLE || !PlainlyConnected(PhoneLink.LinkState))
+        DrawDevicePanel(buffer);
+    else if (PhoneLink.CallState != CALL_NONE)
+        DrawCallScreen(buffer);
+    else if (BtMode == 0 || BtMode == 7)
+        DrawDialPad(buffer);
 }
 
 void DrawLayers(WORD* buffer, bool firstPaint) {
@@ -181,9 +186,12 @@ void DrawLayers(WORD* buffer, bool firstPaint) {
     }
     DrawTitleAndClock(buffer);
     DrawPressedFlags(buffer);
-    if (OverlayOpen) DrawOverlayMenu(buffer);  // in the panel's place
-    else if (BtTab == 1) MusicTabPanel(buffer);
-    else if (!firstPaint || PhoneLink.CallState != CALL_NONE || BtMode == 0 || BtMode == 7) PhonePanel(buffer);
+    if (OverlayOpen)
+        DrawOverlayMenu(buffer);  // in the panel's place
+    else if (BtTab == 1)
+        MusicTabPanel(buffer);
+    else if (!firstPaint || PhoneLink.CallState != CALL_NONE || BtMode == 0 || BtMode == 7)
+        PhonePanel(buffer);
     if (!firstPaint) DrawStatusOverlay(buffer);
 }
 
@@ -216,8 +224,10 @@ void FirstPaint() {
     LastLinkState = lastLink;
     DD_SetTextureBgColor(TEXTURE_BG);
     MakeClock();
-    if (BtTab == 1) MusicTabFirstTextures();
-    else PhoneTabTextures();
+    if (BtTab == 1)
+        MusicTabFirstTextures();
+    else
+        PhoneTabTextures();
 
     WORD* screen = DD_GetBufferAddr();
     if (screen == nullptr) return;
@@ -274,7 +284,9 @@ const char* ShownNumberBytes() { return ShownNumber; }
 
 void DrawBtMainPage(HDC) {
     PaintEntry();
-    if (PageDrawn == 0) FirstPaint();
-    else UpdatePaint();
+    if (PageDrawn == 0)
+        FirstPaint();
+    else
+        UpdatePaint();
     PaintExit();
 }

@@ -124,9 +124,7 @@ RECT TitleRect(const SkinText& t) {
     return RECT{t.x, t.y - 6, t.x + 300, static_cast<LONG>(top + 1.4 * t.FontSize + 8)};
 }
 
-RECT StatusRect(const SkinText& t) {
-    return RECT{t.x, t.y, t.x + 204, static_cast<LONG>(t.y + 1.4 * t.FontSize + 8)};
-}
+RECT StatusRect(const SkinText& t) { return RECT{t.x, t.y, t.x + 204, static_cast<LONG>(t.y + 1.4 * t.FontSize + 8)}; }
 
 void DrawSlot(WORD* buffer, const RECT& rect, int align, int slot) {
     RECT r = rect;

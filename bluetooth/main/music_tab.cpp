@@ -75,21 +75,23 @@ void DrawPlayerKeys(WORD* buffer, bool pressedLooks) {
     pressed[7] = f[2].Name1;
     pressed[8] = f[2].Name2;
     for (int k = 4; k <= 8; ++k) {
-        if (pressedLooks && HighlightId == k + 8) DrawKeyLook(buffer, b[k], pressed[k]);
-        else if (!(k >= 6 && KeysHidden())) DrawIcon(buffer, b[k]);
+        if (pressedLooks && HighlightId == k + 8)
+            DrawKeyLook(buffer, b[k], pressed[k]);
+        else if (!(k >= 6 && KeysHidden()))
+            DrawIcon(buffer, b[k]);
     }
     if (BtStatus[BTS_NINTH_KEY] == 1) {
-        if (pressedLooks && HighlightId == 17) DrawKeyLook(buffer, b[9], g_S3Icon[2].Name);
-        else DrawIcon(buffer, b[9]);
+        if (pressedLooks && HighlightId == 17)
+            DrawKeyLook(buffer, b[9], g_S3Icon[2].Name);
+        else
+            DrawIcon(buffer, b[9]);
     }
     const bool phone = (PhoneLink.LinkState & 0x01) != 0;
     const bool down = pressedLooks && HighlightId == 3;
     DrawKeyLook(buffer, b[0], phone ? (down ? f[0].Name1 : f[0].Name0) : (down ? f[0].Name3 : b[0].Name));
 }
 
-RECT DeviceNameRect() {
-    return RECT{390, 240, 1094, static_cast<LONG>(1.4 * g_S0Text[2].FontSize + 248)};
-}
+RECT DeviceNameRect() { return RECT{390, 240, 1094, static_cast<LONG>(1.4 * g_S0Text[2].FontSize + 248)}; }
 
 void AnimatedBackground(WORD* buffer) {
     if (IdleArmed == 0) {
@@ -105,7 +107,8 @@ void AnimatedBackground(WORD* buffer) {
     DD_BrushRect(buffer, &all, 0);
     const SkinFlash& a = g_S3Flash[3];
     const SkinFlash& b = g_S3Flash[4];
-    const WCHAR* frames[10] = {a.Name0, a.Name1, a.Name2, a.Name3, a.Name4, a.Name5, b.Name0, b.Name1, b.Name2, b.Name3};
+    const WCHAR* frames[10] = {a.Name0, a.Name1, a.Name2, a.Name3, a.Name4,
+                               a.Name5, b.Name0, b.Name1, b.Name2, b.Name3};
     DrawImageAt(buffer, frames[AnimFrame], a.x, a.y, 1);
     RedrawRequest = 1;
     StaticLayerSaved = 0;
@@ -224,9 +227,12 @@ void MusicTabPanel(WORD* buffer) {
     } else if (m == 1) {
         EvaluateSwipe();
         const SkinIcon* b0 = g_S0Button1;
-        if (HighlightId == 6) DrawImageAt(buffer, g_S0Icon[22].Name, b0[5].x, b0[5].y);
-        else if (HighlightId == 7 || HighlightId == 8) DrawIcon(buffer, b0[HighlightId - 1]);
-        else DrawImageAt(buffer, g_S0Flash[11].Name1, b0[4].x, b0[4].y);
+        if (HighlightId == 6)
+            DrawImageAt(buffer, g_S0Icon[22].Name, b0[5].x, b0[5].y);
+        else if (HighlightId == 7 || HighlightId == 8)
+            DrawIcon(buffer, b0[HighlightId - 1]);
+        else
+            DrawImageAt(buffer, g_S0Flash[11].Name1, b0[4].x, b0[4].y);
         DrawIcon(buffer, g_S3Icon[0]);
         if (!KeysHidden()) DrawIcon(buffer, g_S3Icon[1]);
         DrawPlayerKeys(buffer, true);

@@ -42,7 +42,8 @@ void Volume(WORD* buffer) {
         for (int k = 0; k < segments; ++k)
             DrawImageAt(buffer, segment.Name, segment.x + frame.x + 6 * k, segment.y + frame.y, 0);
         const SkinText& t = g_S0Text[17];
-        DrawSlot(buffer, RECT{t.x, t.y, t.x + 100, static_cast<LONG>(t.y + 1.4 * t.FontSize + 10)}, 0, SLOT_STATUS_TEXT);
+        DrawSlot(buffer, RECT{t.x, t.y, t.x + 100, static_cast<LONG>(t.y + 1.4 * t.FontSize + 10)}, 0,
+                 SLOT_STATUS_TEXT);
     } else if (volume & 0x80) {
         DrawIcon(buffer, g_S0Icon[27]);
     }
@@ -85,9 +86,12 @@ void DrawOverlayMenu(WORD* buffer) {
     for (int k = 0; k < 3; ++k) DrawImageAt(buffer, row.Name, row.x, row.y + 80 * k);
     const bool musicRow = BtTab == 1 && MusicLink.LinkState == 1;
     if (PenDown) {
-        if (HighlightId == 31) DrawIcon(buffer, g_S0Button1[30]);
-        else if (HighlightId == 32) DrawIcon(buffer, g_S0Button1[31]);
-        else if (HighlightId == 48 && musicRow) DrawIcon(buffer, g_S0Button1[47]);
+        if (HighlightId == 31)
+            DrawIcon(buffer, g_S0Button1[30]);
+        else if (HighlightId == 32)
+            DrawIcon(buffer, g_S0Button1[31]);
+        else if (HighlightId == 48 && musicRow)
+            DrawIcon(buffer, g_S0Button1[47]);
     }
     const SkinText& style = g_S0Text[16];
     const int x = back.x + 20;

@@ -154,8 +154,10 @@ void BackKey() {
         }
         if (BtStatus[BTS_ACTIVE_SOURCE] == SOURCE_BT_AUDIO) {
             MusicTabEntry();
-            if (MusicLink.LinkState & 0x01) MusicLink.LinkState = 1;
-            else AskPairedList(true);
+            if (MusicLink.LinkState & 0x01)
+                MusicLink.LinkState = 1;
+            else
+                AskPairedList(true);
             ListHighlightSlot = 0;
             Word(GRP_KEY, KEY_BEEP);
         } else {
@@ -325,8 +327,10 @@ void RunAction(int id) {
         case 2: BackKey(); return;
         case 3:
             if (BtTab != 1) return;
-            if (PhoneLink.LinkState & 0x01) PhoneLink.LinkState = 1;
-            else AskPairedList(false);
+            if (PhoneLink.LinkState & 0x01)
+                PhoneLink.LinkState = 1;
+            else
+                AskPairedList(false);
             BtMode = 0;
             PhoneTabEntry();
             Word(GRP_KEY, KEY_BEEP);
@@ -358,8 +362,10 @@ void RunAction(int id) {
         case 32:
             if (OverlayOpen != 1) return;
             Word(GRP_KEY, KEY_BEEP);
-            if (BtTab == 1) MusicLink.LinkState |= 0x02;
-            else PhoneLink.LinkState |= 0x02;
+            if (BtTab == 1)
+                MusicLink.LinkState |= 0x02;
+            else
+                PhoneLink.LinkState |= 0x02;
             AskPairedList(BtTab == 1);
             CloseOverlayAfterRow();
             return;

@@ -192,7 +192,8 @@ TEST_F(Codec, TheRunLoopFindsFramesBetweenRepeatedEndsAndSkipsStrayBytes) {
     // DfuRun drops what came before it; the frame comes from a thread once it runs.
     std::thread module([] {
         Sleep(50);
-        ToRing("noise\r\n" + std::string("\xC0\xC0") + ModuleFrame(0, 1, std::string(reinterpret_cast<const char*>(BCSP_SYNC), 4)));
+        ToRing("noise\r\n" + std::string("\xC0\xC0") +
+               ModuleFrame(0, 1, std::string(reinterpret_cast<const char*>(BCSP_SYNC), 4)));
     });
     g_Dfu.Timeout = 400;
     DfuRun();

@@ -78,14 +78,27 @@ TEST_F(DeviceKeyTest, KeysAndTheirCommands) {
          24, "", "", [] { EXPECT_EQ(PhoneLink.SearchState, SEARCH_IDLE); }},
         {"second search key only without any link", [] { PhoneLink.LinkState = LINK_PAIRED_KNOWN; }, 25, "", "",
          nullptr},
-        {"second search key", [] { FoundTwo(); PhoneLink.SearchState = SEARCH_IDLE; }, 25, "08 FF", "pq\r\n",
-         [] { EXPECT_EQ(SearchList[1].Address[0], 0); }},
+        {"second search key",
+         [] {
+             FoundTwo();
+             PhoneLink.SearchState = SEARCH_IDLE;
+         },
+         25, "08 FF", "pq\r\n", [] { EXPECT_EQ(SearchList[1].Address[0], 0); }},
         {"a row with an item is selected", PairedThree, 28, "08 FF", "", [] { EXPECT_EQ(ListHighlightSlot, 28); }},
         {"an empty row does nothing", PairedThree, 29, "", "", [] { EXPECT_EQ(ListHighlightSlot, 0); }},
-        {"the rows show the results after a search", [] { PairedThree(); FoundTwo(); }, 28, "", "",
-         [] { EXPECT_EQ(ListHighlightSlot, 0); }},
+        {"the rows show the results after a search",
+         [] {
+             PairedThree();
+             FoundTwo();
+         },
+         28, "", "", [] { EXPECT_EQ(ListHighlightSlot, 0); }},
         {"row buttons are dead without a selected row", PairedThree, 34, "", "", nullptr},
-        {"disconnect the connected phone", [] { PairedThree(); Selected(27); }, 34, "08 FF", "fc0\r\nqd1\r\n",
+        {"disconnect the connected phone",
+         [] {
+             PairedThree();
+             Selected(27);
+         },
+         34, "08 FF", "fc0\r\nqd1\r\n",
          [] {
              EXPECT_EQ(ConnectedIndex, 0);
              EXPECT_EQ(PhoneLink.ConnectState, 3);
@@ -95,8 +108,12 @@ TEST_F(DeviceKeyTest, KeysAndTheirCommands) {
              EXPECT_EQ(ListHighlightSlot, 0);
              EXPECT_EQ(RunningTimers().at(BT_TIMER_CONNECT), 8000u);
          }},
-        {"connect another device drops the connected one first", [] { PairedThree(); Selected(26); }, 33, "08 FF",
-         "fc0\r\ndf111111111111\r\n",
+        {"connect another device drops the connected one first",
+         [] {
+             PairedThree();
+             Selected(26);
+         },
+         33, "08 FF", "fc0\r\ndf111111111111\r\n",
          [] {
              EXPECT_EQ(ConnectedIndex, 0);
              EXPECT_EQ(PhoneLink.ConnectState, 1);
@@ -124,20 +141,34 @@ TEST_F(DeviceKeyTest, KeysAndTheirCommands) {
              EXPECT_EQ(MusicLink.LinkState, LINK_PAIRED_KNOWN) << "at once";
              EXPECT_EQ(ConnectedIndex, 2) << "the hands-free side keeps its device";
          }},
-        {"pair the second found device", [] { FoundTwo(); Selected(27); }, 34, "08 FF", "ppBBBBBBBBBBBB\r\n",
+        {"pair the second found device",
+         [] {
+             FoundTwo();
+             Selected(27);
+         },
+         34, "08 FF", "ppBBBBBBBBBBBB\r\n",
          [] {
              EXPECT_EQ(PhoneLink.SearchState, SEARCH_PAIRING);
              EXPECT_EQ(Text(PhoneLink.Name, BT_NAME_LEN), "Found B");
              EXPECT_EQ(PairingByUser, 1u);
              EXPECT_EQ(RunningTimers().at(BT_TIMER_PAIR_TIMEOUT), 30000u);
          }},
-        {"a result that has gone only ends the selection", [] { FoundTwo(); Selected(28); }, 35, "", "",
+        {"a result that has gone only ends the selection",
+         [] {
+             FoundTwo();
+             Selected(28);
+         },
+         35, "", "",
          [] {
              EXPECT_EQ(ListHighlightSlot, 0);
              EXPECT_EQ(PhoneLink.SearchState, SEARCH_DONE);
          }},
-        {"delete a pairing asks for the list again", [] { PairedThree(); Selected(28); }, 40, "08 FF",
-         "de333333333333\r\n",
+        {"delete a pairing asks for the list again",
+         [] {
+             PairedThree();
+             Selected(28);
+         },
+         40, "08 FF", "de333333333333\r\n",
          [] {
              EXPECT_EQ(ConnectedIndex, 2);
              EXPECT_EQ(PairedCount, 0);
@@ -159,7 +190,13 @@ TEST_F(DeviceKeyTest, KeysAndTheirCommands) {
              EXPECT_EQ(PhoneLink.Name[0], 0);
              EXPECT_EQ(Text(MusicLink.Name, BT_NAME_LEN), "Two");
          }},
-        {"delete is not offered over the results", [] { PairedThree(); FoundTwo(); Selected(26); }, 38, "", "",
+        {"delete is not offered over the results",
+         [] {
+             PairedThree();
+             FoundTwo();
+             Selected(26);
+         },
+         38, "", "",
          [] {
              EXPECT_EQ(PairedCount, 3);
              EXPECT_EQ(SearchList[0].Address[0], 0) << "the lists are cleared all the same";

@@ -18,9 +18,9 @@ btsim::DfuPeer* g_peer = nullptr;
 std::string g_peerLog;
 
 std::uint64_t Now() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::string g_textSent;  // what the program wrote while the peer was in text mode
@@ -29,7 +29,8 @@ std::string g_version;   // the version the peer announced when it came back in 
 void ToPeer(BYTE b) {
     std::lock_guard lock(g_peerLock);
     const char c = static_cast<char>(b);
-    if (g_peer->Active()) g_peer->OnBytes(std::string_view(&c, 1), Now());
+    if (g_peer->Active())
+        g_peer->OnBytes(std::string_view(&c, 1), Now());
     else {
         g_textSent += c;
         // The simulator's text side turns "du" into upgrade mode.
@@ -114,8 +115,10 @@ TEST_P(UpgradeRun, EndsWithItsOutcome) {
         std::vector<std::string> words;
         std::string d = c.directive, w;
         for (char ch : d + " ") {
-            if (ch != ' ') w += ch;
-            else if (!w.empty()) words.push_back(w), w.clear();
+            if (ch != ' ')
+                w += ch;
+            else if (!w.empty())
+                words.push_back(w), w.clear();
         }
         std::string error;
         ASSERT_TRUE(peer_->OnDirective(words, &error)) << error;
@@ -133,23 +136,22 @@ TEST_P(UpgradeRun, EndsWithItsOutcome) {
     EXPECT_EQ(g_textSent, "so\r\nqf\r\ndu\r\nso\r\nqf\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UpgradeRun,
-    ::testing::Values(FaultCase{"Clean", "", 0},
-                      // Faults the link layer mends: the request goes again and the run goes on.
-                      FaultCase{"DroppedKeyWrite", "drop key", 0},
-                      FaultCase{"CorruptedStatusReply", "corrupt getstatus", 0},
-                      FaultCase{"WrongChecksumOnVendorReply", "checksum vendor8", 0},
-                      FaultCase{"DelayedKeyReply", "delay key 1500", 0},
-                      FaultCase{"SmallerBlocks", "block-size 512", 0},
-                      // Faults that end the upgrade with their code.
-                      FaultCase{"CorruptedBlockReply", "corrupt dnload", 0x444},
-                      FaultCase{"DelayedBlockReply", "delay dnload 2600", 0x444},
-                      FaultCase{"LostKeyReply", "lose key", DFU_ERR_NO_ANSWER},
-                      FaultCase{"LostVendor7Reply", "lose vendor7", 0x555},
-                      FaultCase{"StatusError", "status 10", 0xC2A},
-                      FaultCase{"BlockSizeZero", "block-size 0", DFU_ERR_BLOCK_SIZE},
-                      FaultCase{"Silence", "silent", 5}),
-    [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, UpgradeRun,
+                         ::testing::Values(FaultCase{"Clean", "", 0},
+                                           // Faults the link layer mends: the request goes again and the run goes on.
+                                           FaultCase{"DroppedKeyWrite", "drop key", 0},
+                                           FaultCase{"CorruptedStatusReply", "corrupt getstatus", 0},
+                                           FaultCase{"WrongChecksumOnVendorReply", "checksum vendor8", 0},
+                                           FaultCase{"DelayedKeyReply", "delay key 1500", 0},
+                                           FaultCase{"SmallerBlocks", "block-size 512", 0},
+                                           // Faults that end the upgrade with their code.
+                                           FaultCase{"CorruptedBlockReply", "corrupt dnload", 0x444},
+                                           FaultCase{"DelayedBlockReply", "delay dnload 2600", 0x444},
+                                           FaultCase{"LostKeyReply", "lose key", DFU_ERR_NO_ANSWER},
+                                           FaultCase{"LostVendor7Reply", "lose vendor7", 0x555},
+                                           FaultCase{"StatusError", "status 10", 0xC2A},
+                                           FaultCase{"BlockSizeZero", "block-size 0", DFU_ERR_BLOCK_SIZE},
+                                           FaultCase{"Silence", "silent", 5}),
+                         [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -37,7 +37,8 @@ std::string Describe(const std::string& wire) {
             } else if (p.channel == BCSP_CH_DFU && p.payload[1] == DFU_DNLOAD) {
                 std::snprintf(buf, sizeof buf, "dnload %u %u", W(p.payload, 1), W(p.payload, 3));
             } else if (p.channel == BCSP_CH_DFU) {
-                std::snprintf(buf, sizeof buf, "dfu %u", static_cast<unsigned>(static_cast<unsigned char>(p.payload[1])));
+                std::snprintf(buf, sizeof buf, "dfu %u",
+                              static_cast<unsigned>(static_cast<unsigned char>(p.payload[1])));
             } else {
                 std::snprintf(buf, sizeof buf, "channel %u", p.channel);
             }
@@ -325,8 +326,8 @@ TEST_F(StageMachine, BccmdRepliesAreChecked) {
 TEST(UpgradePage, ThePercentageFollowsTheBytesSent) {
     struct Case {
         DWORD progress, size, done, percent;
-    } cases[] = {{0, 4000, 0, 0}, {2000, 4000, 0, 50}, {3999, 4000, 0, 99}, {123, 4000, 1, 100}, {500, 0, 0, 0},
-                 {4000, 4000, 0, 100}};
+    } cases[] = {{0, 4000, 0, 0},     {2000, 4000, 0, 50}, {3999, 4000, 0, 99},
+                 {123, 4000, 1, 100}, {500, 0, 0, 0},      {4000, 4000, 0, 100}};
     for (const Case& c : cases)
         EXPECT_EQ(UpgradePercentFor(c.progress, c.size, c.done), c.percent) << c.progress << "/" << c.size;
 }

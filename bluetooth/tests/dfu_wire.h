@@ -48,8 +48,8 @@ inline std::vector<Packet> Frames(const std::string& wire) {
                 p.channel = static_cast<BYTE>(cur[1]) & 0x0F;
                 p.payload = cur.substr(4);
                 p.checksumOk = static_cast<unsigned char>(cur[0] + cur[1] + cur[2] + cur[3]) == 0xFF &&
-                               ((static_cast<unsigned char>(cur[1]) >> 4) | (static_cast<unsigned char>(cur[2]) << 4)) ==
-                                   static_cast<int>(p.payload.size());
+                               ((static_cast<unsigned char>(cur[1]) >> 4) |
+                                (static_cast<unsigned char>(cur[2]) << 4)) == static_cast<int>(p.payload.size());
                 out.push_back(p);
                 cur.clear();
                 in = false;
@@ -100,9 +100,12 @@ inline std::string ModuleFrame(BYTE byte0, BYTE channel, const std::string& payl
     }
     std::string out = "\xC0";
     for (char c : raw) {
-        if (c == '\xC0') out += "\xDB\xDC";
-        else if (c == '\xDB') out += "\xDB\xDD";
-        else out += c;
+        if (c == '\xC0')
+            out += "\xDB\xDC";
+        else if (c == '\xDB')
+            out += "\xDB\xDD";
+        else
+            out += c;
     }
     return out + "\xC0";
 }

@@ -47,12 +47,20 @@ TEST_F(DialPadTest, Keys) {
         {"star and hash", [] { DialPadKey(21); }, 23, "*#", "", "08 FF 08 FF"},
         {"0 released in time", nullptr, 22, "0", "", "08 FF"},
         {"0 held past the long press", [] { ZeroKeyTick = GetTickCount() - 600; }, 22, "", "", ""},
-        {"clear", [] { AppendDialChar('5'); AppendDialChar('6'); }, 16, "", "", "08 FF"},
+        {"clear",
+         [] {
+             AppendDialChar('5');
+             AppendDialChar('6');
+         },
+         16, "", "", "08 FF"},
         {"call with an empty text recalls the last number",
          [] { std::memcpy(PhoneLink.Number, "012345678901234567890123456789", 30); }, 20,
          "012345678901234567890123456789", "", "08 FF"},
-        {"call dials the text in 44 bytes", [] { for (char c : std::string("0612")) AppendDialChar(c); }, 20, "0612",
-         dial44, "08 FF"},
+        {"call dials the text in 44 bytes",
+         [] {
+             for (char c : std::string("0612")) AppendDialChar(c);
+         },
+         20, "0612", dial44, "08 FF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -177,7 +177,9 @@ TEST_F(LauncherTest, TheEndKeyEndsTheCallAndItsReports) {
 }
 
 TEST_F(LauncherTest, TheAcceptKeyAnswersARingingCall) {
-    Indication("FN0123\xFF" "Anna");
+    Indication(
+        "FN0123\xFF"
+        "Anna");
     TakeMcu();
     Record(MCU_MODE_BT, {{0x42, 2}});
     HandleBtWake(commMap_);

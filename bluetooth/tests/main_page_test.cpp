@@ -71,28 +71,98 @@ TEST_F(MainPageTest, TheButtonMapInEachState) {
         {"music tab: phone key", MusicConnected, At(S3, 0), 3, 3},
         {"music tab: play", MusicConnected, At(S3, 7), 15, 15},
         {"music tab: ninth key only with its status byte", MusicConnected, At(S3, 9), -1, 17},
-        {"music tab: ninth key with its status byte", [] { MusicConnected(); BtStatus[0x20] = 1; }, At(S3, 9), 17, 17},
+        {"music tab: ninth key with its status byte",
+         [] {
+             MusicConnected();
+             BtStatus[0x20] = 1;
+         },
+         At(S3, 9), 17, 17},
         {"music tab: back key is dead while connected", MusicConnected, At(S0, 1), -1, 2},
         {"music tab: hidden keys with the idle clock run out",
-         [] { MusicConnected(); IdleExpired = 1; m_AppComInfo.SysFlags |= SYSF_DYNAMIC_BG; }, At(S3, 6), -1, 14},
+         [] {
+             MusicConnected();
+             IdleExpired = 1;
+             m_AppComInfo.SysFlags |= SYSF_DYNAMIC_BG;
+         },
+         At(S3, 6), -1, 14},
         {"music tab: a shown key with the idle clock run out",
-         [] { MusicConnected(); IdleExpired = 1; m_AppComInfo.SysFlags |= SYSF_DYNAMIC_BG; }, At(S3, 5), 13, 13},
-        {"overlay: first row", [] { MusicConnected(); OverlayOpen = 1; }, At(S0, 30), 31, 31},
-        {"overlay: third row on the connected music tab", [] { MusicConnected(); OverlayOpen = 1; }, At(S0, 47), 48, 48},
-        {"overlay: the bottom keys are dead", [] { MusicConnected(); OverlayOpen = 1; }, At(S0, 4), -1, 0},
-        {"call, keypad closed: its key", [] { PhoneConnected(); PhoneLink.CallState = CALL_ACTIVE; }, At(S1, 12), 17, 17},
-        {"call: the title keys are dead", [] { PhoneConnected(); PhoneLink.CallState = CALL_ACTIVE; }, At(S0, 0), -1, 0},
+         [] {
+             MusicConnected();
+             IdleExpired = 1;
+             m_AppComInfo.SysFlags |= SYSF_DYNAMIC_BG;
+         },
+         At(S3, 5), 13, 13},
+        {"overlay: first row",
+         [] {
+             MusicConnected();
+             OverlayOpen = 1;
+         },
+         At(S0, 30), 31, 31},
+        {"overlay: third row on the connected music tab",
+         [] {
+             MusicConnected();
+             OverlayOpen = 1;
+         },
+         At(S0, 47), 48, 48},
+        {"overlay: the bottom keys are dead",
+         [] {
+             MusicConnected();
+             OverlayOpen = 1;
+         },
+         At(S0, 4), -1, 0},
+        {"call, keypad closed: its key",
+         [] {
+             PhoneConnected();
+             PhoneLink.CallState = CALL_ACTIVE;
+         },
+         At(S1, 12), 17, 17},
+        {"call: the title keys are dead",
+         [] {
+             PhoneConnected();
+             PhoneLink.CallState = CALL_ACTIVE;
+         },
+         At(S0, 0), -1, 0},
         {"call, keypad open: a digit",
-         [] { PhoneConnected(); PhoneLink.CallState = CALL_ACTIVE; InCallKeypadOpen = 1; }, At(S1, 0), 5, 5},
+         [] {
+             PhoneConnected();
+             PhoneLink.CallState = CALL_ACTIVE;
+             InCallKeypadOpen = 1;
+         },
+         At(S1, 0), 5, 5},
         {"call, keypad open: back",
-         [] { PhoneConnected(); PhoneLink.CallState = CALL_ACTIVE; InCallKeypadOpen = 1; }, At(S0, 1), 2, 2},
+         [] {
+             PhoneConnected();
+             PhoneLink.CallState = CALL_ACTIVE;
+             InCallKeypadOpen = 1;
+         },
+         At(S0, 1), 2, 2},
         {"no device: search key", [] { BtTab = 0; }, At(S0, 23), 24, 24},
         {"no device: second search key", [] { BtTab = 0; }, At(S0, 24), 25, 25},
         {"no device: bottom key", [] { BtTab = 0; }, At(S0, 7), 8, 8},
-        {"search running: no key of the panel", [] { PhoneConnected(); PhoneLink.SearchState = 1; }, At(S0, 4), -1, 0},
-        {"search running: the title keys live", [] { PhoneConnected(); PhoneLink.SearchState = 1; }, At(S0, 0), 1, 1},
-        {"search results: a row", [] { PhoneConnected(); PhoneLink.SearchState = 3; }, At(S0, 25), 26, 26},
-        {"search results: search key", [] { PhoneConnected(); PhoneLink.SearchState = 3; }, At(S0, 23), 24, 24},
+        {"search running: no key of the panel",
+         [] {
+             PhoneConnected();
+             PhoneLink.SearchState = 1;
+         },
+         At(S0, 4), -1, 0},
+        {"search running: the title keys live",
+         [] {
+             PhoneConnected();
+             PhoneLink.SearchState = 1;
+         },
+         At(S0, 0), 1, 1},
+        {"search results: a row",
+         [] {
+             PhoneConnected();
+             PhoneLink.SearchState = 3;
+         },
+         At(S0, 25), 26, 26},
+        {"search results: search key",
+         [] {
+             PhoneConnected();
+             PhoneLink.SearchState = 3;
+         },
+         At(S0, 23), 24, 24},
         {"paired list: the selected row's second button",
          [] {
              MusicConnected();
@@ -110,8 +180,20 @@ TEST_F(MainPageTest, TheButtonMapInEachState) {
          },
          POINT{550, 230}, 34, 34},
         {"phonebook: a row while the list still moves",
-         [] { PhoneConnected(); BtMode = 6; BookState = 1; ListScrollOffset = 50; }, At(S2, 16), 0, 26},
-        {"phonebook: a row", [] { PhoneConnected(); BtMode = 6; BookState = 1; }, At(S2, 17), 27, 27},
+         [] {
+             PhoneConnected();
+             BtMode = 6;
+             BookState = 1;
+             ListScrollOffset = 50;
+         },
+         At(S2, 16), 0, 26},
+        {"phonebook: a row",
+         [] {
+             PhoneConnected();
+             BtMode = 6;
+             BookState = 1;
+         },
+         At(S2, 17), 27, 27},
     };
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,34 +255,73 @@ TEST_F(MainPageTest, PenUpActions) {
              EXPECT_EQ(MusicSourceRequested, 1);
              EXPECT_EQ(RunningTimers().count(BT_TIMER_RESUME_MUSIC), 1u);
          }},
-        {"music key without music", [] { PhoneConnected(); MusicLink.LinkState = 0; }, 5, "34 20", "qd2\r\n",
-         [] { EXPECT_EQ(BtTab, 1); }},
+        {"music key without music",
+         [] {
+             PhoneConnected();
+             MusicLink.LinkState = 0;
+         },
+         5, "34 20", "qd2\r\n", [] { EXPECT_EQ(BtTab, 1); }},
         {"phone key of the music tab", MusicConnected, 3, "08 FF", "", [] { EXPECT_EQ(BtTab, 0); }},
         {"overlay key opens", PhoneConnected, 4, "08 FF", "", [] { EXPECT_EQ(OverlayOpen, 1u); }},
-        {"overlay key closes", [] { PhoneConnected(); OverlayOpen = 1; }, 4, "08 FF", "",
-         [] { EXPECT_EQ(OverlayOpen, 0u); }},
-        {"overlay: search", [] { PhoneConnected(); OverlayOpen = 1; }, 31, "08 FF", "pq\r\n",
+        {"overlay key closes",
+         [] {
+             PhoneConnected();
+             OverlayOpen = 1;
+         },
+         4, "08 FF", "", [] { EXPECT_EQ(OverlayOpen, 0u); }},
+        {"overlay: search",
+         [] {
+             PhoneConnected();
+             OverlayOpen = 1;
+         },
+         31, "08 FF", "pq\r\n",
          [] {
              EXPECT_EQ(PhoneLink.SearchState, SEARCH_RUNNING);
              EXPECT_EQ(SearchRunning, 1u);
              EXPECT_EQ(OverlayOpen, 0u);
              EXPECT_EQ(RunningTimers().at(BT_TIMER_SEARCH), 150000u);
          }},
-        {"overlay: paired list of the music side", [] { MusicConnected(); OverlayOpen = 1; }, 32, "08 FF", "qd2\r\n",
-         [] { EXPECT_EQ(MusicLink.LinkState, 3); }},
-        {"overlay: third row", [] { MusicConnected(); OverlayOpen = 1; }, 48, "08 12", "",
-         [] { EXPECT_EQ(OverlayOpen, 0u); }},
+        {"overlay: paired list of the music side",
+         [] {
+             MusicConnected();
+             OverlayOpen = 1;
+         },
+         32, "08 FF", "qd2\r\n", [] { EXPECT_EQ(MusicLink.LinkState, 3); }},
+        {"overlay: third row",
+         [] {
+             MusicConnected();
+             OverlayOpen = 1;
+         },
+         48, "08 12", "", [] { EXPECT_EQ(OverlayOpen, 0u); }},
         {"home", PhoneConnected, 1, "08 02", "", nullptr},
         {"back to the MCU", PhoneConnected, 2, "08 01", "", nullptr},
-        {"back closes the overlay first", [] { PhoneConnected(); OverlayOpen = 1; }, 2, "08 FF", "",
-         [] { EXPECT_EQ(OverlayOpen, 0u); }},
-        {"back during a search stops it", [] { PhoneConnected(); PhoneLink.SearchState = 1; SearchRunning = 1; }, 2,
-         "08 01", "ps\r\nqd1\r\n", [] { EXPECT_EQ(PhoneLink.SearchState, 0); }},
+        {"back closes the overlay first",
+         [] {
+             PhoneConnected();
+             OverlayOpen = 1;
+         },
+         2, "08 FF", "", [] { EXPECT_EQ(OverlayOpen, 0u); }},
+        {"back during a search stops it",
+         [] {
+             PhoneConnected();
+             PhoneLink.SearchState = 1;
+             SearchRunning = 1;
+         },
+         2, "08 01", "ps\r\nqd1\r\n", [] { EXPECT_EQ(PhoneLink.SearchState, 0); }},
         {"back with Bluetooth audio opens the music tab",
-         [] { PhoneConnected(); BtStatus[BTS_ACTIVE_SOURCE] = SOURCE_BT_AUDIO; }, 2, "08 FF", "",
-         [] { EXPECT_EQ(BtTab, 1); }},
+         [] {
+             PhoneConnected();
+             BtStatus[BTS_ACTIVE_SOURCE] = SOURCE_BT_AUDIO;
+         },
+         2, "08 FF", "", [] { EXPECT_EQ(BtTab, 1); }},
         {"phonebook key", PhoneConnected, 7, "08 FF", "bc1\r\nbs\r\n", [] { EXPECT_EQ(BtMode, 6); }},
-        {"dial pad key empties typed digits", [] { PhoneConnected(); DialBuffer[0] = '5'; DialCount = 1; }, 8, "08 FF", "",
+        {"dial pad key empties typed digits",
+         [] {
+             PhoneConnected();
+             DialBuffer[0] = '5';
+             DialCount = 1;
+         },
+         8, "08 FF", "",
          [] {
              EXPECT_EQ(BtMode, 7);
              EXPECT_EQ(DialCount, 0);
@@ -212,12 +333,25 @@ TEST_F(MainPageTest, PenUpActions) {
         {"player: previous", MusicConnected, 14, "08 FF", "mb\r\n", nullptr},
         {"player: next", MusicConnected, 16, "08 FF", "mf\r\n", nullptr},
         {"player: play while stopped", MusicConnected, 15, "08 FF", "mp\r\n", nullptr},
-        {"player: pause while playing", [] { MusicConnected(); MusicLink.PlayState = 1; }, 15, "08 FF", "mu\r\n",
-         [] { EXPECT_EQ(MusicPausedByUs, 1u); }},
+        {"player: pause while playing",
+         [] {
+             MusicConnected();
+             MusicLink.PlayState = 1;
+         },
+         15, "08 FF", "mu\r\n", [] { EXPECT_EQ(MusicPausedByUs, 1u); }},
         {"player: play again while the module still reports playing",
-         [] { MusicConnected(); MusicLink.PlayState = 1; MusicPausedByUs = 1; }, 15, "08 FF", "mp\r\n",
-         [] { EXPECT_EQ(MusicPausedByUs, 0u); }},
-        {"player: ninth key", [] { MusicConnected(); BtStatus[0x20] = 1; }, 17, "08 17", "", nullptr},
+         [] {
+             MusicConnected();
+             MusicLink.PlayState = 1;
+             MusicPausedByUs = 1;
+         },
+         15, "08 FF", "mp\r\n", [] { EXPECT_EQ(MusicPausedByUs, 0u); }},
+        {"player: ninth key",
+         [] {
+             MusicConnected();
+             BtStatus[0x20] = 1;
+         },
+         17, "08 17", "", nullptr},
     };
     for (const ActionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,8 +395,8 @@ TEST_F(MainPageTest, ASwipeOverThePlayerSkips) {
         std::string module;
     };
     const std::vector<Swipe> swipes = {
-        {-21, 1, 0, "mf\r\n"}, {-20, 1, 0, ""}, {20, 1, 0, ""}, {21, 1, 0, "mb\r\n"},
-        {-100, 0, 0, ""},      {-100, 1, 1, ""},
+        {-21, 1, 0, "mf\r\n"}, {-20, 1, 0, ""},  {20, 1, 0, ""},
+        {21, 1, 0, "mb\r\n"},  {-100, 0, 0, ""}, {-100, 1, 1, ""},
     };
     for (const Swipe& s : swipes) {
         SCOPED_TRACE(s.dx);
@@ -337,9 +471,9 @@ TEST_F(MainPageTest, TheDevicePanelsTextStates) {
         int textState;
     };
     const std::vector<Case> cases = {
-        {"searching", 1, 1, 0, 3},        {"results", 3, 1, 0, 4},          {"pairing", 4, 0, 0, 5},
-        {"paired", 5, 0, 0, 6},           {"pairing failed", 6, 0, 0, 7},   {"paired list", 0, 2, 0, 2},
-        {"connecting", 0, 2, 1, 10},      {"disconnecting", 0, 0, 3, 11},   {"paired-only link", 0, 3, 0, 13},
+        {"searching", 1, 1, 0, 3},   {"results", 3, 1, 0, 4},        {"pairing", 4, 0, 0, 5},
+        {"paired", 5, 0, 0, 6},      {"pairing failed", 6, 0, 0, 7}, {"paired list", 0, 2, 0, 2},
+        {"connecting", 0, 2, 1, 10}, {"disconnecting", 0, 0, 3, 11}, {"paired-only link", 0, 3, 0, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

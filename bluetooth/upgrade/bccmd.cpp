@@ -93,23 +93,30 @@ void PsKeyReplyToEvent(WORD key) {
     const WORD stage = g_Dfu.Stage;
     switch (key) {
         case PSKEY_03CD:
-            if (stage == 4) g_Dfu.Event = 5;
-            else if (stage == 27) g_Dfu.Event = 16;
-            else Fail(1, 1);
+            if (stage == 4)
+                g_Dfu.Event = 5;
+            else if (stage == 27)
+                g_Dfu.Event = 16;
+            else
+                Fail(1, 1);
             return;
         case PSKEY_HOST_INTERFACE:
-            if (stage == 5) g_Dfu.Event = 6;
-            else if (stage == 28) g_Dfu.Event = 17;
-            else Fail(1, 2);
+            if (stage == 5)
+                g_Dfu.Event = 6;
+            else if (stage == 28)
+                g_Dfu.Event = 17;
+            else
+                Fail(1, 2);
             return;
         case PSKEY_025D:
-            if (stage == 3) g_Dfu.Event = 4;
-            else if (stage == 26) g_Dfu.Event = 15;
-            else Fail(1, 9);
+            if (stage == 3)
+                g_Dfu.Event = 4;
+            else if (stage == 26)
+                g_Dfu.Event = 15;
+            else
+                Fail(1, 9);
             return;
-        default:
-            Fail(0x20F, 3);
-            return;
+        default: Fail(0x20F, 3); return;
     }
 }
 

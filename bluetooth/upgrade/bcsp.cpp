@@ -136,9 +136,12 @@ bool BcspDecodeFrame(const DfuRing* ring, BYTE start, BYTE end) {
         BYTE store = c;
         if (escape) {
             escape = false;
-            if (c == SLIP_ESC_END) store = SLIP_END;
-            else if (c == SLIP_ESC_ESC) store = SLIP_ESC;
-            else continue;
+            if (c == SLIP_ESC_END)
+                store = SLIP_END;
+            else if (c == SLIP_ESC_ESC)
+                store = SLIP_ESC;
+            else
+                continue;
         } else if (c == SLIP_ESC) {
             escape = true;
             continue;
@@ -174,9 +177,7 @@ void BcspOnPacket() {
     const BYTE ack = (rx.Byte0 >> 3) & 7;
     if (rx.Channel != BCSP_CH_LINK && ack != (DfuTxBuffer.Byte0 & 7)) return;
     switch (rx.Channel) {
-        case BCSP_CH_ACK:
-            g_Dfu.Timeout = 0;
-            return;
+        case BCSP_CH_ACK: g_Dfu.Timeout = 0; return;
         case BCSP_CH_LINK:
             if (rx.Length == 4 && std::memcmp(rx.Payload(), BCSP_SYNC, 4) == 0) {
                 g_Dfu.Event = DFU_EV_SYNC;
@@ -193,8 +194,7 @@ void BcspOnPacket() {
             if (g_Dfu.Stage != 17 && g_Dfu.Stage != 20) g_Dfu.Timeout = 0;
             DfuOnReply(rx.Payload(), rx.Length);
             break;
-        default:
-            return;
+        default: return;
     }
     DfuOnEvent();
 }
@@ -248,9 +248,12 @@ void DfuRun() {
         // Bytes before an opening 0xC0 belong to no frame; an opened frame longer than any valid
         // one is given up. Either way the ring is not held by them.
         if (g_Dfu.ErrorCode == 0 && g_Dfu.Stage != 32) {
-            if (!open) read = write;
-            else if (static_cast<BYTE>(write - start) > FRAME_SPAN_MAX) read = write;
-            else read = start;
+            if (!open)
+                read = write;
+            else if (static_cast<BYTE>(write - start) > FRAME_SPAN_MAX)
+                read = write;
+            else
+                read = start;
             if (read != ring->ReadIndex.load()) {
                 ring->ReadIndex.store(read);
                 progressed = true;
@@ -265,8 +268,10 @@ void DfuRun() {
         if (g_Dfu.ErrorCode != 0) return;
         if (g_Dfu.Stage == DFU_STAGE_DONE) return;
         if (!progressed) {
-            if (hDfuRxEvent != nullptr) WaitForSingleObject(hDfuRxEvent, RUN_WAIT_MS);
-            else Sleep(1);
+            if (hDfuRxEvent != nullptr)
+                WaitForSingleObject(hDfuRxEvent, RUN_WAIT_MS);
+            else
+                Sleep(1);
         }
     }
 }

@@ -58,11 +58,11 @@ constexpr DWORD DFU_RX_BUFFER = 64;
 constexpr DWORD DFU_ACK_BUFFER = 24;
 
 struct BcspPacketBuffer {
-    BYTE* Frame;      // header first, then the payload
+    BYTE* Frame;  // header first, then the payload
     DWORD Capacity;
-    BYTE Byte0;       // header byte 0: sequence, acknowledgement, CRC and reliable bits
+    BYTE Byte0;  // header byte 0: sequence, acknowledgement, CRC and reliable bits
     BYTE Channel;
-    WORD Length;      // payload bytes (12 bits)
+    WORD Length;  // payload bytes (12 bits)
     BYTE* Payload() const { return Frame + BCSP_HEADER; }
 };
 

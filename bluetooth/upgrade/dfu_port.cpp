@@ -120,8 +120,8 @@ bool DfuRingPut(DfuRing* ring, BYTE b) {
 }
 
 int DfuOpenPort(DWORD baud, DfuRing* ring) {
-    hDfuPort = CreateFileW(u"COM3:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                           nullptr);
+    hDfuPort =
+        CreateFileW(u"COM3:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (hDfuPort == INVALID_HANDLE_VALUE) return -1;
     SetupComm(hDfuPort, 2, 2);
     DCB dcb{};

@@ -208,10 +208,14 @@ void DfuOnReply(const BYTE* payload, DWORD length) {
             d.PollTimeout = poll;
             const BYTE status = payload[4];
             const BYTE state = payload[8];
-            if (status != 0) Fail(static_cast<WORD>(0xC20 + status), 6);
-            else if (state == DFU_STATE_IDLE) d.Event = 11;
-            else if (state == DFU_STATE_DNLOAD_IDLE) d.Event = 12;
-            else Fail(static_cast<WORD>(0xC40 + state), 7);
+            if (status != 0)
+                Fail(static_cast<WORD>(0xC20 + status), 6);
+            else if (state == DFU_STATE_IDLE)
+                d.Event = 11;
+            else if (state == DFU_STATE_DNLOAD_IDLE)
+                d.Event = 12;
+            else
+                Fail(static_cast<WORD>(0xC40 + state), 7);
             break;
         }
         case DFU_VENDOR7: d.Event = 10; break;
@@ -238,14 +242,20 @@ void DfuAbort() { DfuSetBaud(g_Dfu.OrgBaudRate); }
 void DfuDoStage() {
     DfuState& d = g_Dfu;
     switch (d.Stage) {
-        case 1: case 2: case 17: case 20: return;
+        case 1:
+        case 2:
+        case 17:
+        case 20: return;
         case 3: WriteKey(PSKEY_025D, 1); return;
         case 4: WriteKey(PSKEY_03CD, 0); return;
         case 5: WriteKey(PSKEY_HOST_INTERFACE, BaudWord(d.HighSpeedBaudRate)); return;
-        case 6: case 13: DfuSendRequest(DFU_VENDOR8); return;
-        case 7: case 14: DfuSendRequest(DFU_VENDOR9); return;
+        case 6:
+        case 13: DfuSendRequest(DFU_VENDOR8); return;
+        case 7:
+        case 14: DfuSendRequest(DFU_VENDOR9); return;
         case 8: DfuSendRequest(DFU_DETACH); return;
-        case 9: case 22: DfuSendRequest(DFU_VENDOR7); return;
+        case 9:
+        case 22: DfuSendRequest(DFU_VENDOR7); return;
         case 10:
             DfuSleep(5);
             if (!DfuSetBaud(d.HighSpeedBaudRate)) {
@@ -254,8 +264,11 @@ void DfuDoStage() {
             }
             d.Timeout = LONG_TIMEOUT_MS;
             return;
-        case 15: case 18: case 21: DfuSendRequest(DFU_GETSTATUS); return;
-        case 16: case 19: DfuSendRequest(DFU_DNLOAD); return;
+        case 15:
+        case 18:
+        case 21: DfuSendRequest(DFU_GETSTATUS); return;
+        case 16:
+        case 19: DfuSendRequest(DFU_DNLOAD); return;
         case 23: d.Timeout = LONG_TIMEOUT_MS; return;
         case 26: WriteKey(PSKEY_025D, 0); return;
         case 27: WriteKey(PSKEY_03CD, 1); return;
@@ -297,8 +310,10 @@ void DfuOnEvent() {
             if (st == 0) {
                 Move(1);
                 d.Timeout = 0;
-                if (d.SyncAttempt == 0) d.SyncAttempt = 1;
-                else if (d.SyncAttempt == 2) d.SyncAttempt = 3;
+                if (d.SyncAttempt == 0)
+                    d.SyncAttempt = 1;
+                else if (d.SyncAttempt == 2)
+                    d.SyncAttempt = 3;
             } else if (st == 10 || st == 29) {
                 Move(st == 10 ? 11 : 30);
                 d.Timeout = 0;
@@ -311,10 +326,14 @@ void DfuOnEvent() {
         case DFU_EV_CONF:
             BcspSendConfResp();
             d.Timeout = QUIET_MS;
-            if (st == 1) Move(2);
-            else if (st == 24) Move(25);
-            else if (st == 30) Move(31);
-            else d.Event = DFU_EV_NONE;
+            if (st == 1)
+                Move(2);
+            else if (st == 24)
+                Move(25);
+            else if (st == 30)
+                Move(31);
+            else
+                d.Event = DFU_EV_NONE;
             return;
         case 4: Enter(5); return;
         case 5: Enter(3); return;
@@ -332,7 +351,7 @@ void DfuOnEvent() {
         WORD stage, event, next;
     };
     static const Row kRows[] = {
-        {6, 7, 7},   {7, 8, 8},   {9, 10, 10},  {13, 7, 14},  {14, 8, 15},  {15, 11, 16},
+        {6, 7, 7},    {7, 8, 8},    {9, 10, 10},  {13, 7, 14},  {14, 8, 15},  {15, 11, 16},
         {21, 11, 22}, {22, 10, 23}, {28, 17, 26}, {26, 15, 27}, {27, 16, 29},
     };
     for (const Row& r : kRows) {

@@ -27,8 +27,8 @@
 namespace board {
 namespace {
 
-constexpr DWORD kEndWaitMs = 3000;       // for a terminated process to be gone
-constexpr DWORD kWatchSliceMs = 100;     // a watcher looks at its stop flag this often
+constexpr DWORD kEndWaitMs = 3000;        // for a terminated process to be gone
+constexpr DWORD kWatchSliceMs = 100;      // a watcher looks at its stop flag this often
 constexpr UINT kTerminatedCode = 0xDEAD;  // exit code of processes the board ends
 
 std::string Absolute(const std::string& path) {
@@ -236,12 +236,12 @@ bool Board::Boot() {
                         &pi)) {
         const DWORD err = GetLastError();
         std::fprintf(stderr, "kvr-board: cannot start %s (error %u)\n", options_.boot.c_str(), err);
-        plat::LogEvent("boot", "\"path\":" + plat::JsonString(options_.boot) + ",\"ok\":false,\"error\":" +
-                                   std::to_string(err));
+        plat::LogEvent(
+            "boot", "\"path\":" + plat::JsonString(options_.boot) + ",\"ok\":false,\"error\":" + std::to_string(err));
         return false;
     }
-    plat::LogEvent("boot", "\"path\":" + plat::JsonString(options_.boot) + ",\"ok\":true,\"child\":" +
-                               std::to_string(pi.dwProcessId));
+    plat::LogEvent("boot", "\"path\":" + plat::JsonString(options_.boot) +
+                               ",\"ok\":true,\"child\":" + std::to_string(pi.dwProcessId));
     auto s = std::make_unique<Started>();
     s->name = BaseName(options_.boot);
     s->pid = pi.dwProcessId;

@@ -29,7 +29,8 @@ std::string DefaultBtModulePath() {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return {};
-    const std::filesystem::path exe = std::filesystem::path(std::string(self, static_cast<std::size_t>(n))).parent_path() / "kvr-btmodule";
+    const std::filesystem::path exe =
+        std::filesystem::path(std::string(self, static_cast<std::size_t>(n))).parent_path() / "kvr-btmodule";
     std::error_code ec;
     return std::filesystem::exists(exe, ec) ? exe.string() : std::string();
 }
@@ -87,7 +88,8 @@ bool BtModuleSim::Send(const std::string& directive, std::string* failure) {
     std::string reply;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
     while (reply.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{control_, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
             *failure = "the Bluetooth module did not answer";
@@ -134,7 +136,7 @@ namespace board {
 
 bool Board::OpenModulePort(std::string* error) {
     modulePort_ = std::make_unique<ModulePort>();
-    const std::string exe = options_.btModule.empty() ? DefaultBtModulePath()
+    const std::string exe = options_.btModule.empty()     ? DefaultBtModulePath()
                             : options_.btModule == "none" ? std::string()
                                                           : options_.btModule;
     if (exe.empty()) {
@@ -142,7 +144,8 @@ bool Board::OpenModulePort(std::string* error) {
         return true;
     }
     bool started = false;
-    const bool open = modulePort_->Open([&](int master) { started = btModule_.Start(exe, master, options_.btScenario, error); });
+    const bool open =
+        modulePort_->Open([&](int master) { started = btModule_.Start(exe, master, options_.btScenario, error); });
     if (!open) {
         modulePort_.reset();
         return true;

@@ -180,7 +180,8 @@ void Camera::StopPreview() {
     std::unique_lock lock(runMutex_);
     runCv_.notify_all();
     const std::uint64_t seen = blanks_.load();
-    blankCv_.wait_for(lock, std::chrono::milliseconds(100), [&] { return blanks_.load() != seen || quit_ || !thread_.joinable(); });
+    blankCv_.wait_for(lock, std::chrono::milliseconds(100),
+                      [&] { return blanks_.load() != seen || quit_ || !thread_.joinable(); });
 }
 
 bool Camera::Showing() const { return preview_.load() && signal_.load() != Signal::Absent; }
@@ -208,9 +209,8 @@ void Camera::Run() {
         lock.unlock();
         const auto now = std::chrono::steady_clock::now();
         if (pictures_.empty()) {
-            DrawPattern(frame.data(),
-                        static_cast<std::uint64_t>(
-                            std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count()));
+            DrawPattern(frame.data(), static_cast<std::uint64_t>(
+                                          std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count()));
         } else {
             const auto& p = pictures_[index++ % pictures_.size()];
             std::copy(p.begin(), p.end(), frame.begin());
@@ -265,8 +265,9 @@ void Camera::OnComposed(const PanelShared& panel) {
     std::lock_guard lock(measureMutex_);
     if (!measuring_) return;
     measuring_ = false;
-    const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - recordAt_)
-                        .count() / 1000.0;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - recordAt_).count() /
+        1000.0;
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", ms);
     plat::LogEvent("camera-shown", std::string("\"ms\":") + text);

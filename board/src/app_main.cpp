@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
         }
         board::ScriptError se;
         if (!board::ParseScript(text, &commands, &se)) {
-            std::fprintf(stderr, "kvr-board: script %s line %d: %s\n", options.script.c_str(), se.line, se.message.c_str());
+            std::fprintf(stderr, "kvr-board: script %s line %d: %s\n", options.script.c_str(), se.line,
+                         se.message.c_str());
             return kExitFailed;
         }
         scriptDir = std::filesystem::absolute(options.script).parent_path().string();
@@ -160,8 +161,10 @@ int main(int argc, char** argv) {
             outcome = runner->Run();
             scriptDone.store(true);
             // A script that ends in a window leaves the unit to the person in front of it.
-            if (!outcome.ok) unit.RequestStop(kExitFailed);
-            else if (outcome.ended || !display.window) unit.RequestStop(0);
+            if (!outcome.ok)
+                unit.RequestStop(kExitFailed);
+            else if (outcome.ended || !display.window)
+                unit.RequestStop(0);
         });
     }
 
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
         for (;;) {
             int sleepMs = -1;
             if (limitSec) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 sleepMs = static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
             }
             SleepOnWakePipe(sleepMs);
@@ -184,8 +188,8 @@ int main(int argc, char** argv) {
             if (limitSec && std::chrono::steady_clock::now() >= deadline) {
                 limitMessage = "the run's limit of " + std::to_string(limitSec) + " s was reached";
                 if (runner && !scriptDone.load())
-                    limitMessage += " during script line " + std::to_string(runner->CurrentLine()) + ": " +
-                                    runner->CurrentSource();
+                    limitMessage +=
+                        " during script line " + std::to_string(runner->CurrentLine()) + ": " + runner->CurrentSource();
                 unit.RequestStop(kExitFailed);
                 break;
             }

@@ -101,8 +101,7 @@ MediaLink::~MediaLink() { Close(); }
 bool MediaLink::Open(const MediaFolders& folders, std::string* error) {
     std::lock_guard g(lock_);
     if (view_) return true;
-    map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE,
-                              MIRELO_MAP_NAME);
+    map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE, MIRELO_MAP_NAME);
     if (!map_) {
         *error = "cannot create the receive mapping \"KV_MIRELO_MAPFILE\"";
         return false;
@@ -209,9 +208,9 @@ bool MediaLink::Refill(const char* why) {
     state_.codePage = CodePageOfIndex(page);
     const bool ok = FillReceiveMapping(std::span<std::uint8_t>(view_, MIRELO_MAP_SIZE), Library(), state_);
     plat::LogEvent("media", std::string("\"why\":\"") + why + "\",\"source\":\"" + MediaSourceName(state_.source) +
-                                "\",\"list\":\"" + ListName(state_.playType) + "\",\"dir\":" +
-                                std::to_string(state_.curDir) + ",\"file\":" + std::to_string(state_.curFile) +
-                                ",\"ok\":" + (ok ? "true" : "false"));
+                                "\",\"list\":\"" + ListName(state_.playType) +
+                                "\",\"dir\":" + std::to_string(state_.curDir) +
+                                ",\"file\":" + std::to_string(state_.curFile) + ",\"ok\":" + (ok ? "true" : "false"));
     // A mapping left as it was is no news for the readers.
     if (ok) SetEvent(event_);
     return ok;

@@ -66,8 +66,8 @@ public:
     std::uint8_t CodePageIndex() const { return codePageIndex_.load(); }
 
 private:
-    const MediaLibrary& Library() const;  // of the current source; the iPod presents the USB stick
-    bool Refill(const char* why);         // under lock_
+    const MediaLibrary& Library() const;        // of the current source; the iPod presents the USB stick
+    bool Refill(const char* why);               // under lock_
     void ScanAll(const MediaFolders& folders);  // the scan thread
 
     mutable std::mutex lock_;

@@ -12,7 +12,10 @@ bool ParseHexByte(std::string_view s, std::uint8_t* out) {
     if (s.empty() || s.size() > 2) return false;
     unsigned v = 0;
     for (char c : s) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        int d = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
         if (d < 0) return false;
         v = v * 16 + static_cast<unsigned>(d);
     }
@@ -35,8 +38,7 @@ bool UnitNameOk(std::string_view s) {
     if (s.empty() || s.size() > 40) return false;
     for (char c : s)
         // No '-': the unit's objects are "<unit>-...", so "a" and "a-b" would share a prefix.
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
     return true;
 }
 
@@ -46,7 +48,8 @@ bool ParseMedia(std::string_view v, MediaFolders* out, std::string* error) {
         std::string_view prefix;
         std::string MediaFolders::*folder;
     };
-    static const Form kForms[] = {{"usb=", &MediaFolders::usb}, {"sd=", &MediaFolders::sd}, {"disc=", &MediaFolders::disc}};
+    static const Form kForms[] = {
+        {"usb=", &MediaFolders::usb}, {"sd=", &MediaFolders::sd}, {"disc=", &MediaFolders::disc}};
     if (v.substr(0, 5) == "ipod=") {
         *error = "--media takes no iPod folder: the iPod presents the USB folder";
         return false;

@@ -23,7 +23,7 @@
 
 namespace board {
 
-struct DeviceHooks {  // called on the server's threads
+struct DeviceHooks {                                                 // called on the server's threads
     std::function<void(std::span<const std::uint8_t>)> onIrcRecord;  // a record written to IRC1:
     std::function<bool(std::uint32_t code, std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out)>
         onIoControl;  // any device; device name in ctx
@@ -31,7 +31,7 @@ struct DeviceHooks {  // called on the server's threads
     std::function<void(std::uint32_t msg, std::uint64_t p1, std::uint64_t p2)> onAudioMessage;
     std::function<void()> onReboot;
     std::function<std::optional<std::string>()> onTouchCalibrate;  // blocks; the points, or nullopt
-    std::function<bool(const std::string& device)> onOpen;  // false: the device does not open now
+    std::function<bool(const std::string& device)> onOpen;         // false: the device does not open now
 };
 
 class DeviceServer {  // listens on <RuntimeDir>/devices.sock for IRC1, HSP1, CIS1, DSP, AUD, PWR, CAL

@@ -130,8 +130,8 @@ void DeviceServer::Impl::AcceptLoop() {
         if (conns.size() >= kMaxConnections) {
             close(fd);
             if (!refusing)
-                plat::LogEvent("dev-refused", "\"connections\":" + std::to_string(conns.size()) +
-                                                  ",\"why\":\"too many connections\"");
+                plat::LogEvent("dev-refused",
+                               "\"connections\":" + std::to_string(conns.size()) + ",\"why\":\"too many connections\"");
             refusing = true;
             continue;
         }

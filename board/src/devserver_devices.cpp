@@ -38,14 +38,10 @@ constexpr CodeEntry kSpiCodes[] = {
 
 constexpr std::uint32_t kCamGetAsic = 0x513;
 constexpr CodeEntry kCamCodes[] = {
-    {0x502, "CAM_IOCTL_PREVIEW_ON", 0},
-    {0x50A, "IOCTL_CAM_STOP", 0},
-    {0x230017, "IOCTL_CAM_STOP_VIDEO", 0},
-    {kCamGetAsic, "CAM_IOCTL_GET_ASIC", 0},
-    {0x23001F, "IOCTL_CAM_SETCOLKEY", 4},
-    {0x520, "CAM_IOCTL_SAMSUNG_CAM", 0},
-    {0x230035, "IOCTL_CAM_SETWBCOORD", 4},
-    {0x524, "CAM_IOCTL_SAMSUNG_PREVIEW_STOP", 4},
+    {0x502, "CAM_IOCTL_PREVIEW_ON", 0},    {0x50A, "IOCTL_CAM_STOP", 0},
+    {0x230017, "IOCTL_CAM_STOP_VIDEO", 0}, {kCamGetAsic, "CAM_IOCTL_GET_ASIC", 0},
+    {0x23001F, "IOCTL_CAM_SETCOLKEY", 4},  {0x520, "CAM_IOCTL_SAMSUNG_CAM", 0},
+    {0x230035, "IOCTL_CAM_SETWBCOORD", 4}, {0x524, "CAM_IOCTL_SAMSUNG_PREVIEW_STOP", 4},
 };
 
 // Status word of the video input: bit 7 no video, bit 6 signal confirmed, bits 8-11 the input's
@@ -152,9 +148,12 @@ bool Calibrate(DeviceServer::Impl& s, DeviceCall& c) {
 // The name a device's table gives a code, for the log of codes the board's hooks answered.
 const char* CodeName(const DeviceCall& c) {
     std::span<const CodeEntry> table;
-    if (c.device == "IRC1") table = kIrcCodes;
-    else if (c.device == "HSP1") table = kSpiCodes;
-    else if (c.device == "CIS1") table = kCamCodes;
+    if (c.device == "IRC1")
+        table = kIrcCodes;
+    else if (c.device == "HSP1")
+        table = kSpiCodes;
+    else if (c.device == "CIS1")
+        table = kCamCodes;
     for (const auto& e : table)
         if (e.code == c.code) return e.name;
     return nullptr;

@@ -44,7 +44,8 @@ bool McuLink::Open() {
     if (!s.event) s.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!s.event) return false;
     if (!plat::CreateBspArea(WordFromHandle(s.event))) return false;
-    if (!s.mapping) s.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE, COMM_MAP_NAME);
+    if (!s.mapping)
+        s.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE, COMM_MAP_NAME);
     if (!s.mapping) return false;
     s.view = static_cast<std::uint8_t*>(MapViewOfFile(s.mapping, FILE_MAP_ALL_ACCESS, 0, 0, COMM_MAP_SIZE));
     return s.view != nullptr;
@@ -77,8 +78,8 @@ void LogStatus(McuLink::Impl& s, std::span<const std::uint8_t> record) {
         asWhole = changed.size() >= record.size() * 3;
     }
     s.logged.assign(record.begin(), record.end());
-    const bool wroteChange = plat::LogEventSeries("status", asWhole ? whole : "\"changed\":\"" + changed + "\"",
-                                                  whole, &s.logFile);
+    const bool wroteChange =
+        plat::LogEventSeries("status", asWhole ? whole : "\"changed\":\"" + changed + "\"", whole, &s.logFile);
     s.changesSinceWhole = wroteChange && !asWhole ? s.changesSinceWhole + 1 : 0;
 }
 

@@ -17,8 +17,8 @@ void MediaPlayer::SetHooks(MediaHooks hooks) {
 std::uint32_t MediaPlayer::Elapsed() const {
     std::lock_guard g(lock_);
     if (!playing_) return pausedAt_;
-    return pausedAt_ + static_cast<std::uint32_t>(
-                           std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count());
+    return pausedAt_ +
+           static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count());
 }
 
 bool MediaPlayer::Playing() const {

@@ -21,10 +21,10 @@ struct Station {
 };
 // The stations on the air: a seek stops on them, and the record names the one tuned.
 constexpr Station kStations[] = {
-    {true, 8810, "RADIO 1", 10}, {true, 8980, "CITY FM", 10}, {true, 9350, "CLASSIC", 14},
-    {true, 9620, "INFO 96", 1},  {true, 9900, "ROCK 99", 11}, {true, 10110, "JAZZ FM", 24},
-    {true, 10450, "NEWS 24", 1}, {true, 10700, "TRAFFIC", 22}, {false, 603, "AM 603", 3},
-    {false, 810, "TALK 810", 21}, {false, 999, "SPORT", 4},   {false, 1215, "AM GOLD", 27},
+    {true, 8810, "RADIO 1", 10},  {true, 8980, "CITY FM", 10},  {true, 9350, "CLASSIC", 14},
+    {true, 9620, "INFO 96", 1},   {true, 9900, "ROCK 99", 11},  {true, 10110, "JAZZ FM", 24},
+    {true, 10450, "NEWS 24", 1},  {true, 10700, "TRAFFIC", 22}, {false, 603, "AM 603", 3},
+    {false, 810, "TALK 810", 21}, {false, 999, "SPORT", 4},     {false, 1215, "AM GOLD", 27},
 };
 
 constexpr std::uint8_t kTrafficPty = 22;
@@ -136,7 +136,8 @@ void RadioModel::Seek(int direction) {
     for (const auto& s : kStations) {
         if (s.fm != IsFm(band_) || s.frequency != Clamp(band_, s.frequency)) continue;
         const bool ahead = direction > 0 ? s.frequency > f : s.frequency < f;
-        if (ahead && (!best || (direction > 0 ? s.frequency < best->frequency : s.frequency > best->frequency))) best = &s;
+        if (ahead && (!best || (direction > 0 ? s.frequency < best->frequency : s.frequency > best->frequency)))
+            best = &s;
     }
     if (!best) {  // past the last station: the seek wraps to the first one on the other side
         for (const auto& s : kStations) {
@@ -148,38 +149,60 @@ void RadioModel::Seek(int direction) {
 }
 
 bool RadioModel::OnTunerWord(std::uint8_t code) {
-    if (code == 0x01) Step(-1);
-    else if (code == 0x02) Step(+1);
-    else if (code == 0x03) NextBand();
-    else if (code == 0x05 || code == 0x0E) Seek(-1);
-    else if (code == 0x06 || code == 0x0D) Seek(+1);
-    else if (code == 0x23) rds_ = !rds_;
-    else if (code >= 0x10 && code <= 0x15) frequency_[band_ - 1] = Clamp(band_, presets_[band_ - 1][code - 0x10]);
-    else if (code >= 0x16 && code <= 0x1B) presets_[band_ - 1][code - 0x16] = frequency_[band_ - 1];
-    else if (code == 0x0A) AutoStore();
-    else if (code == 0x24) ta_ = !ta_;
-    else if (code == 0x25 || code == 0x0B) af_ = !af_;
-    else if (code == 0x20 || code == 0x21) distant_ = code == 0x20;
-    else if (code == 0x26) list_ = true;
+    if (code == 0x01)
+        Step(-1);
+    else if (code == 0x02)
+        Step(+1);
+    else if (code == 0x03)
+        NextBand();
+    else if (code == 0x05 || code == 0x0E)
+        Seek(-1);
+    else if (code == 0x06 || code == 0x0D)
+        Seek(+1);
+    else if (code == 0x23)
+        rds_ = !rds_;
+    else if (code >= 0x10 && code <= 0x15)
+        frequency_[band_ - 1] = Clamp(band_, presets_[band_ - 1][code - 0x10]);
+    else if (code >= 0x16 && code <= 0x1B)
+        presets_[band_ - 1][code - 0x16] = frequency_[band_ - 1];
+    else if (code == 0x0A)
+        AutoStore();
+    else if (code == 0x24)
+        ta_ = !ta_;
+    else if (code == 0x25 || code == 0x0B)
+        af_ = !af_;
+    else if (code == 0x20 || code == 0x21)
+        distant_ = code == 0x20;
+    else if (code == 0x26)
+        list_ = true;
     // The menu key, the frequency text and the remaining menu rows: the MCU answers with a record.
-    else return code == 0x07 || code == 0x0C || code == 0x22 || code == 0x29;
+    else
+        return code == 0x07 || code == 0x0C || code == 0x22 || code == 0x29;
     return true;
 }
 
 bool RadioModel::OnRadioKey(std::uint8_t code) {
-    if (code == 0x09) SwitchBand(true);
-    else if (code == 0x0A) SwitchBand(false);
-    else if (code == 0x0C) local_ = !local_;
-    else if (code == 0x13) list_ = !list_;
-    else if (code == 0x01 && list_) list_ = false;  // the list's back key: back to the frequency
-    else return false;
+    if (code == 0x09)
+        SwitchBand(true);
+    else if (code == 0x0A)
+        SwitchBand(false);
+    else if (code == 0x0C)
+        local_ = !local_;
+    else if (code == 0x13)
+        list_ = !list_;
+    else if (code == 0x01 && list_)
+        list_ = false;  // the list's back key: back to the frequency
+    else
+        return false;
     return true;
 }
 
 void RadioModel::NextBand() {
     band_ = static_cast<std::uint8_t>(band_ % kBands + 1);
-    if (IsFm(band_)) lastFm_ = band_;
-    else lastAm_ = band_;
+    if (IsFm(band_))
+        lastFm_ = band_;
+    else
+        lastAm_ = band_;
 }
 
 void RadioModel::SwitchBand(bool fm) {
@@ -189,14 +212,17 @@ void RadioModel::SwitchBand(bool fm) {
     } else {
         band_ = fm ? lastFm_ : lastAm_;
     }
-    if (IsFm(band_)) lastFm_ = band_;
-    else lastAm_ = band_;
+    if (IsFm(band_))
+        lastFm_ = band_;
+    else
+        lastAm_ = band_;
 }
 
 void RadioModel::AutoStore() {
     int k = 0;
     for (const auto& s : kStations)
-        if (k < kPresets && s.fm == IsFm(band_) && s.frequency == Clamp(band_, s.frequency)) presets_[band_ - 1][k++] = s.frequency;
+        if (k < kPresets && s.fm == IsFm(band_) && s.frequency == Clamp(band_, s.frequency))
+            presets_[band_ - 1][k++] = s.frequency;
     if (k > 0) frequency_[band_ - 1] = presets_[band_ - 1][0];
 }
 

@@ -54,9 +54,9 @@ private:
     std::uint8_t region_ = 0;
     int frequency_[kBands];
     int presets_[kBands][kPresets];
-    std::uint8_t preset_ = 0;  // 1..6 while the tuned frequency is a preset's
+    std::uint8_t preset_ = 0;               // 1..6 while the tuned frequency is a preset's
     std::uint8_t lastFm_ = 1, lastAm_ = 4;  // the band each of the FM and AM keys brings back
-    bool list_ = false;        // the programme-type list is shown (radio state 7)
+    bool list_ = false;                     // the programme-type list is shown (radio state 7)
     bool ta_ = false, af_ = true, local_ = false, distant_ = true, rds_ = true;
 };
 

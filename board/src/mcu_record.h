@@ -29,7 +29,7 @@ struct McuStatusRecord {
     std::uint8_t LcdControl;
     std::uint8_t Unused18;
     std::uint8_t ActiveSource;
-    std::uint8_t SpiFlags;  // bit 2: re-arm the SPI receive start
+    std::uint8_t SpiFlags;        // bit 2: re-arm the SPI receive start
     std::uint8_t DisplayControl;  // level in bits 0-3; bit 4: show the level pop-up
     std::uint8_t Unused1C[0x1F - 0x1C];
     std::uint8_t CodePage;
@@ -61,12 +61,12 @@ constexpr std::uint8_t kModelDisplayLevel = 3;
 
 struct StatusFields {
     std::uint8_t mode = 0x10;
-    std::tm clock{};       // local time: year, month, day, hour, minute are used
+    std::tm clock{};          // local time: year, month, day, hour, minute are used
     std::uint8_t volume = 0;  // 0..63
     bool mute = false;
     std::uint8_t displayLevel = kModelDisplayLevel;
-    std::uint8_t optionBits = 0;       // 0x23: bit 0 nine home icons
-    bool hour24 = true;                // else 1..12 with bit 5 after noon
+    std::uint8_t optionBits = 0;  // 0x23: bit 0 nine home icons
+    bool hour24 = true;           // else 1..12 with bit 5 after noon
     // From 0x40; a record is longer than the model's usual length when its payload needs it.
     std::vector<std::uint8_t> payload;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> common;  // further common bytes (offset < 0x40, value)

@@ -35,8 +35,8 @@ constexpr std::uint8_t kSubwooferOnBit = 0x20;  // status byte 0x0A
 constexpr std::size_t kTestChoiceAt = 0xC2 - 0x40, kTestLevelAt = 0xC3 - 0x40;
 
 // The levels each preset brings; the user's own (preset 1) are whatever was turned last.
-constexpr std::uint8_t kPresetLevels[kPresets][3] = {
-    {14, 14, 14}, {20, 12, 19}, {17, 16, 15}, {18, 15, 17}, {17, 14, 18}, {11, 19, 15}, {14, 14, 14}, {21, 13, 20}};
+constexpr std::uint8_t kPresetLevels[kPresets][3] = {{14, 14, 14}, {20, 12, 19}, {17, 16, 15}, {18, 15, 17},
+                                                     {17, 14, 18}, {11, 19, 15}, {14, 14, 14}, {21, 13, 20}};
 
 std::uint8_t Step(std::uint8_t value, int by, std::uint8_t low, std::uint8_t high) {
     const int v = static_cast<int>(value) + by;
@@ -106,17 +106,22 @@ bool McuSound::OnSetting(std::span<const std::uint8_t> r, std::uint8_t shownMode
         case 0x46: v_.position = 4; return true;
         case 0x38: v_.subwooferOn = true; return true;
         case 0x39: v_.subwooferOn = false; return true;
-        case 0x3C: case 0x3D: case 0x3E: v_.crossover = static_cast<std::uint8_t>(r[1] - 0x3B); return true;
+        case 0x3C:
+        case 0x3D:
+        case 0x3E: v_.crossover = static_cast<std::uint8_t>(r[1] - 0x3B); return true;
         case 0x3A: v_.subwooferLevel = Step(v_.subwooferLevel, 1, 0, kSubLevelMax); return true;
         case 0x3B: v_.subwooferLevel = Step(v_.subwooferLevel, -1, 0, kSubLevelMax); return true;
-        case 0x4B: case 0x4C: case 0x4D: v_.option = static_cast<std::uint8_t>(r[1] - 0x4A); return true;
+        case 0x4B:
+        case 0x4C:
+        case 0x4D: v_.option = static_cast<std::uint8_t>(r[1] - 0x4A); return true;
         default: return false;
     }
 }
 
 bool McuSound::OnTest(std::span<const std::uint8_t> r) {
     switch (r[1]) {
-        case 0x02: case 0x01: v_.testChoice = r[1]; return true;
+        case 0x02:
+        case 0x01: v_.testChoice = r[1]; return true;
         case 0x07: v_.testChoice = 5; return true;
         case 0x05: v_.testLevel = Step(v_.testLevel, -1, 0, kTestLevelMax); return true;
         case 0x06: v_.testLevel = Step(v_.testLevel, 1, 0, kTestLevelMax); return true;
@@ -205,10 +210,14 @@ McuSound::Answer McuSound::OnCommand(std::span<const std::uint8_t> r, std::uint8
                       shownMode == kGroupC6Mode || shownMode == kFactoryMode;
     if (r[0] == 0x08 && r[1] == 0x01 && menu) {
         a.known = true;
-        if (shownMode == kToneMode) a.mode = positionPage_ ? kPositionMode : kFieldMode;
-        else if (shownMode == kGroupC5Mode) a.mode = kGroupC6Mode;
-        else if (shownMode == kGroupC6Mode) a.mode = kFactoryMode;
-        else a.mode = shownMode == kFactoryMode ? kSettingsMode : kGroupC5Mode;
+        if (shownMode == kToneMode)
+            a.mode = positionPage_ ? kPositionMode : kFieldMode;
+        else if (shownMode == kGroupC5Mode)
+            a.mode = kGroupC6Mode;
+        else if (shownMode == kGroupC6Mode)
+            a.mode = kFactoryMode;
+        else
+            a.mode = shownMode == kFactoryMode ? kSettingsMode : kGroupC5Mode;
         return a;
     }
     if (r[0] == 0x08 && (r[1] == 0xFE || r[1] == 0xFF) && (shownMode == kGroupC6Mode || shownMode == kFactoryMode)) {

@@ -32,17 +32,17 @@ public:
         std::uint8_t fieldX, fieldY;       // 0..32
         std::uint8_t position;             // 1..7
         bool subwooferOn;
-        std::uint8_t subwooferLevel;  // 0..16
-        std::uint8_t crossover;       // 1..3
-        std::uint8_t option;          // 1..3
-        std::uint8_t testChoice;      // 2, 1 or 5
-        std::uint8_t testLevel;       // 0..10
-        std::uint8_t c5Marked[2];     // the marked item of each row of the audio setup page, 0..5
-        std::uint8_t c5State;         // 1..3: the state line the page shows
-        std::uint8_t c5Value;         // 1..12: what the state line shows in state 3
-        bool c6RowZero;               // the group C6 page's first switch (status byte 0x20)
-        bool c6RowTwo;                // its second switch (bit 2 of status byte 0x1E)
-        std::uint8_t c6Choice;        // its choice, 1..3 (status byte 0x22)
+        std::uint8_t subwooferLevel;           // 0..16
+        std::uint8_t crossover;                // 1..3
+        std::uint8_t option;                   // 1..3
+        std::uint8_t testChoice;               // 2, 1 or 5
+        std::uint8_t testLevel;                // 0..10
+        std::uint8_t c5Marked[2];              // the marked item of each row of the audio setup page, 0..5
+        std::uint8_t c5State;                  // 1..3: the state line the page shows
+        std::uint8_t c5Value;                  // 1..12: what the state line shows in state 3
+        bool c6RowZero;                        // the group C6 page's first switch (status byte 0x20)
+        bool c6RowTwo;                         // its second switch (bit 2 of status byte 0x1E)
+        std::uint8_t c6Choice;                 // its choice, 1..3 (status byte 0x22)
         std::array<std::uint8_t, 11> factory;  // the factory options, record bytes 0x40..0x4A
     };
     Values Snapshot() const;
@@ -54,7 +54,24 @@ private:
     bool OnGroupC5(std::span<const std::uint8_t> r);
     bool OnGroupC6(std::span<const std::uint8_t> r);
     mutable std::mutex lock_;
-    Values v_{{14, 14, 14, 1, 1, 1}, 1, 16, 16, 1, true, 8, 2, 1, 2, 5, {0, 0}, 2, 1, true, false, 1, {1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}};
+    Values v_{{14, 14, 14, 1, 1, 1},
+              1,
+              16,
+              16,
+              1,
+              true,
+              8,
+              2,
+              1,
+              2,
+              5,
+              {0, 0},
+              2,
+              1,
+              true,
+              false,
+              1,
+              {1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}};
     bool positionPage_ = false;  // the sound field page shows the position variant (Mode 0x66)
 };
 

@@ -46,17 +46,19 @@ void UpgradeModel::Finish(bool ok, std::string message) {
     running_ = false;
     outcome_ = {true, ok, std::move(message)};
     // The MCU says how it ended: the MCU transfer's end Mode, or the module's with its result.
-    if (kind_ == UpgradeKind::kMcu) send_(kMcuDone, {});
-    else send_(kModuleDone, {{2, static_cast<std::uint8_t>(ok ? 0 : kModuleFailed)}});
+    if (kind_ == UpgradeKind::kMcu)
+        send_(kMcuDone, {});
+    else
+        send_(kModuleDone, {{2, static_cast<std::uint8_t>(ok ? 0 : kModuleFailed)}});
     done_.notify_all();
 }
 
 bool UpgradeModel::SendNext() {
     if (kind_ == UpgradeKind::kMcu) {
         if (next_ >= blocks_) {
-            Finish(received_ == reference_, received_ == reference_ ? "the MCU holds the file's " +
-                                                                          std::to_string(received_.size()) + " bytes"
-                                                                    : "the MCU's bytes differ from the file");
+            Finish(received_ == reference_,
+                   received_ == reference_ ? "the MCU holds the file's " + std::to_string(received_.size()) + " bytes"
+                                           : "the MCU's bytes differ from the file");
             return true;
         }
         ++next_;
@@ -64,15 +66,17 @@ bool UpgradeModel::SendNext() {
     }
     const std::uint32_t offset = static_cast<std::uint32_t>(received_.size()) + 1;
     if (offset > reference_.size()) {
-        Finish(received_ == reference_, received_ == reference_ ? "the module holds the file's " +
-                                                                      std::to_string(received_.size()) + " bytes"
-                                                                : "the module's bytes differ from the file");
+        Finish(received_ == reference_,
+               received_ == reference_ ? "the module holds the file's " + std::to_string(received_.size()) + " bytes"
+                                       : "the module's bytes differ from the file");
         return true;
     }
     next_ = offset;
     length_ = static_cast<std::uint8_t>(std::min<std::size_t>(kModuleChunk, reference_.size() - received_.size()));
-    return send_(kModuleBlock, {{2, static_cast<std::uint8_t>(offset >> 24)}, {3, static_cast<std::uint8_t>(offset >> 16)},
-                                {4, static_cast<std::uint8_t>(offset >> 8)}, {5, static_cast<std::uint8_t>(offset)},
+    return send_(kModuleBlock, {{2, static_cast<std::uint8_t>(offset >> 24)},
+                                {3, static_cast<std::uint8_t>(offset >> 16)},
+                                {4, static_cast<std::uint8_t>(offset >> 8)},
+                                {5, static_cast<std::uint8_t>(offset)},
                                 {6, length_}});
 }
 
@@ -98,8 +102,10 @@ bool UpgradeModel::OnRecord(std::span<const std::uint8_t> r) {
         }
         const std::size_t first = static_cast<std::size_t>(next_ - 1) * kMcuBlockBytes;
         const std::size_t n = std::min<std::size_t>(kMcuBlockBytes, size - first);
-        const bool padded = std::all_of(r.begin() + 3 + static_cast<long>(n), r.end(), [](std::uint8_t b) { return b == 0; });
-        if (!std::equal(r.begin() + 3, r.begin() + 3 + static_cast<long>(n), reference_.begin() + static_cast<long>(first)) ||
+        const bool padded =
+            std::all_of(r.begin() + 3 + static_cast<long>(n), r.end(), [](std::uint8_t b) { return b == 0; });
+        if (!std::equal(r.begin() + 3, r.begin() + 3 + static_cast<long>(n),
+                        reference_.begin() + static_cast<long>(first)) ||
             !padded) {
             Finish(false, "block " + std::to_string(next_) + " differs from the file");
             return true;
@@ -129,7 +135,7 @@ bool UpgradeModel::OnRecord(std::span<const std::uint8_t> r) {
 UpgradeOutcome UpgradeModel::Wait(std::chrono::milliseconds within) {
     std::unique_lock lock(mutex_);
     if (!done_.wait_for(lock, within, [&] { return outcome_.finished; })) {
-        const std::string what = !started_ ? "the start request"
+        const std::string what = !started_                    ? "the start request"
                                  : kind_ == UpgradeKind::kMcu ? "block " + std::to_string(next_)
                                                               : "offset " + std::to_string(next_);
         Finish(false, "no answer to " + what);

@@ -26,7 +26,8 @@ struct UpgradeOutcome {
 class UpgradeModel {
 public:
     // Sends one status record of `mode` with `bytes` (offset, value) over its common bytes.
-    using SendFn = std::function<bool(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& bytes)>;
+    using SendFn =
+        std::function<bool(std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& bytes)>;
     static constexpr std::uint8_t kModuleChunk = 200;
 
     explicit UpgradeModel(SendFn send);
@@ -40,7 +41,7 @@ public:
     std::vector<std::uint8_t> Received() const;
 
 private:
-    bool SendNext();  // under mutex_
+    bool SendNext();                            // under mutex_
     void Finish(bool ok, std::string message);  // under mutex_
 
     SendFn send_;
@@ -50,10 +51,10 @@ private:
     UpgradeKind kind_ = UpgradeKind::kMcu;
     std::vector<std::uint8_t> reference_;
     std::vector<std::uint8_t> received_;
-    std::uint32_t blocks_ = 0;   // MCU: blocks the Tuner announced
-    std::uint32_t next_ = 0;     // MCU: block number asked for; module: offset asked for (from 1)
-    std::uint8_t length_ = 0;    // module: length asked for
-    bool started_ = false;       // the start reply came
+    std::uint32_t blocks_ = 0;  // MCU: blocks the Tuner announced
+    std::uint32_t next_ = 0;    // MCU: block number asked for; module: offset asked for (from 1)
+    std::uint8_t length_ = 0;   // module: length asked for
+    bool started_ = false;      // the start reply came
     UpgradeOutcome outcome_;
 };
 

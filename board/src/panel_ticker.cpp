@@ -23,9 +23,7 @@ void InitPanel(void* base, std::size_t) {
 
 }  // namespace
 
-Panel::~Panel() {
-    Stop();
-}
+Panel::~Panel() { Stop(); }
 
 bool Panel::Create(const std::string& unitName) {
     segmentName_ = unitName + kPanelSegmentSuffix;
@@ -87,8 +85,12 @@ void Panel::ComposeNow() {
 
 Panel::Planes Panel::CurrentPlanes() const {
     const PanelShared& p = *shared_;
-    return {p.primarySeq.load(std::memory_order_acquire), p.osdEnabled.load(), p.videoEnabled.load(),
-            p.osdKeyIndex.load(),  p.primaryKey.load(),  calibrationTarget_.load(),
+    return {p.primarySeq.load(std::memory_order_acquire),
+            p.osdEnabled.load(),
+            p.videoEnabled.load(),
+            p.osdKeyIndex.load(),
+            p.primaryKey.load(),
+            calibrationTarget_.load(),
             p.videoSeq.load(std::memory_order_acquire)};
 }
 
@@ -122,8 +124,7 @@ void Panel::Tick() {
 
 bool Panel::WaitFrameAfter(std::uint64_t number, int timeoutMs) {
     std::unique_lock lock(frameMutex_);
-    return frameCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return frameNumber_.load() > number; });
+    return frameCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frameNumber_.load() > number; });
 }
 
 std::vector<std::uint16_t> Panel::Frame() const {

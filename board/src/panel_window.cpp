@@ -15,8 +15,8 @@ bool PanelWindow::Open(const std::string& title, std::string* error) {
         return false;
     }
     sdlStarted_ = true;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPanelWidth,
-                               kPanelHeight, SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPanelWidth, kPanelHeight,
+                               SDL_WINDOW_SHOWN);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_) {
         // Screens with a scaled desktop still get one panel pixel per logical pixel and exact mouse points.
@@ -63,16 +63,19 @@ void PanelWindow::Run(Panel& panel, const std::atomic<bool>& stop, const TouchFn
                     case SDL_MOUSEBUTTONDOWN:
                         if (e.button.button != SDL_BUTTON_LEFT) break;
                         pressed = true;
-                        onTouch(TouchKind::Down, clampPoint(e.button.x, kPanelWidth), clampPoint(e.button.y, kPanelHeight));
+                        onTouch(TouchKind::Down, clampPoint(e.button.x, kPanelWidth),
+                                clampPoint(e.button.y, kPanelHeight));
                         break;
                     case SDL_MOUSEMOTION:
                         if (!pressed) break;
-                        onTouch(TouchKind::Move, clampPoint(e.motion.x, kPanelWidth), clampPoint(e.motion.y, kPanelHeight));
+                        onTouch(TouchKind::Move, clampPoint(e.motion.x, kPanelWidth),
+                                clampPoint(e.motion.y, kPanelHeight));
                         break;
                     case SDL_MOUSEBUTTONUP:
                         if (e.button.button != SDL_BUTTON_LEFT || !pressed) break;
                         pressed = false;
-                        onTouch(TouchKind::Up, clampPoint(e.button.x, kPanelWidth), clampPoint(e.button.y, kPanelHeight));
+                        onTouch(TouchKind::Up, clampPoint(e.button.x, kPanelWidth),
+                                clampPoint(e.button.y, kPanelHeight));
                         break;
                     default: break;
                 }

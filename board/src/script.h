@@ -50,9 +50,9 @@ constexpr int kDefaultTolerance = 8;
 
 struct ScriptCommand {
     Op op = Op::End;
-    std::string kind;  // expect-event: the event kind
-    int line = 0;          // 1-based line in the script
-    std::string source;    // the line as written, for messages
+    std::string kind;                                            // expect-event: the event kind
+    int line = 0;                                                // 1-based line in the script
+    std::string source;                                          // the line as written, for messages
     std::vector<std::uint8_t> bytes;                             // send, expect-cmd, media status
     std::uint8_t mode = 0;                                       // mode
     std::vector<std::pair<std::uint8_t, std::uint8_t>> patches;  // mode: offset, value

@@ -12,7 +12,10 @@ bool HexWord(const std::string& text, std::uint64_t* out) {
     if (s.empty() || s.size() > 8) return false;
     std::uint64_t v = 0;
     for (char ch : s) {
-        const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+        const int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                      : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                      : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                               : -1;
         if (d < 0) return false;
         v = v * 16 + static_cast<std::uint64_t>(d);
     }
@@ -54,10 +57,14 @@ bool ParseCameraLine(const std::vector<std::string>& w, ScriptCommand* c, std::s
 bool RunCameraLine(Board& board, const ScriptCommand& c, std::string* failure) {
     if (c.op == Op::PlayerCommand) return board.PostPlayerCommand(static_cast<std::uint32_t>(c.value), failure);
     Camera& cam = board.camera();
-    if (c.text == "signal") cam.SetSignal(c.value != 0);
-    else if (c.text == "unconfirmed") cam.SetUnconfirmed();
-    else if (c.text == "standard") cam.SetStandard(static_cast<std::uint8_t>(c.value));
-    else if (c.text == "open") cam.SetOpens(c.value != 0);
+    if (c.text == "signal")
+        cam.SetSignal(c.value != 0);
+    else if (c.text == "unconfirmed")
+        cam.SetUnconfirmed();
+    else if (c.text == "standard")
+        cam.SetStandard(static_cast<std::uint8_t>(c.value));
+    else if (c.text == "open")
+        cam.SetOpens(c.value != 0);
     return true;
 }
 

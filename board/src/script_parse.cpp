@@ -312,7 +312,8 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
     }
     if (cmd == "drag") {
         c->op = Op::Drag;
-        if (!Count(t, 5, error) || !PointOf(t[1], t[2], &c->a, error) || !PointOf(t[3], t[4], &c->b, error)) return false;
+        if (!Count(t, 5, error) || !PointOf(t[1], t[2], &c->a, error) || !PointOf(t[3], t[4], &c->b, error))
+            return false;
         if (!Number(t[5], "MS", kMaxMs, &v, error)) return false;
         c->ms = static_cast<std::uint32_t>(v);
         return true;

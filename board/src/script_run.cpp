@@ -15,10 +15,10 @@ namespace board {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::uint32_t kTapHoldMs = 40;     // a finger's press on the glass
-constexpr std::uint32_t kDragStepMs = 16;    // one move per panel frame
+constexpr std::uint32_t kTapHoldMs = 40;   // a finger's press on the glass
+constexpr std::uint32_t kDragStepMs = 16;  // one move per panel frame
 constexpr std::uint32_t kPollMs = 10;
-constexpr std::size_t kShownRecords = 8;     // records quoted in a failed expect-cmd
+constexpr std::size_t kShownRecords = 8;  // records quoted in a failed expect-cmd
 constexpr std::size_t kShownLogLines = 5;
 const char* const kDebugKind = "debug";
 
@@ -35,8 +35,10 @@ std::string Trimmed(std::string s) {
 
 template <class T>
 std::string Utf8Of(const T& s) {
-    if constexpr (std::is_same_v<T, std::u16string>) return plat::ToUtf8(s);
-    else return std::string(s);
+    if constexpr (std::is_same_v<T, std::u16string>)
+        return plat::ToUtf8(s);
+    else
+        return std::string(s);
 }
 
 }  // namespace
@@ -74,8 +76,8 @@ ScriptOutcome ScriptRunner::Run() {
         if (!ok) {
             out.ok = false;
             out.message = "script line " + std::to_string(c.line) + ": " + c.source + "\n  " + failure;
-            plat::LogEvent("script-failed", "\"line\":" + std::to_string(c.line) + ",\"message\":" +
-                                                plat::JsonString(failure));
+            plat::LogEvent("script-failed",
+                           "\"line\":" + std::to_string(c.line) + ",\"message\":" + plat::JsonString(failure));
             return out;
         }
         if (ended) {
@@ -86,9 +88,7 @@ ScriptOutcome ScriptRunner::Run() {
     return out;
 }
 
-bool ScriptRunner::Pause(std::uint32_t ms) {
-    return !board_.WaitStopFor(std::chrono::milliseconds(ms));
-}
+bool ScriptRunner::Pause(std::uint32_t ms) { return !board_.WaitStopFor(std::chrono::milliseconds(ms)); }
 
 bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ended) {
     switch (c.op) {
@@ -140,7 +140,9 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
             return board_.media().SetSource(*s, failure);
         }
         case Op::MediaPlay: {
-            const MediaType list = c.text == "photo" ? MediaType::Photo : c.text == "video" ? MediaType::Video : MediaType::Music;
+            const MediaType list = c.text == "photo"   ? MediaType::Photo
+                                   : c.text == "video" ? MediaType::Video
+                                                       : MediaType::Music;
             return board_.media().Play(list, c.folder, c.file, failure);
         }
         case Op::MediaStatus: return board_.media().SetDiscStatus(c.bytes, failure);
@@ -148,9 +150,7 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
         case Op::PlayerCommand: return RunCameraLine(board_, c, failure);
         case Op::BtModule: return board_.SendBtModule(c.text, failure);
         case Op::Mark: plat::LogEvent("mark", "\"text\":" + plat::JsonString(c.text)); return true;
-        case Op::End:
-            *ended = true;
-            return true;
+        case Op::End: *ended = true; return true;
     }
     return true;
 }
@@ -177,7 +177,8 @@ bool ScriptRunner::ExpectCmd(const ScriptCommand& c, std::string* failure) {
         return true;
     }
     std::string seen;
-    for (const auto& r : board_.commands().Since(cmdCursor_, kShownRecords)) seen += (seen.empty() ? "" : ", ") + HexText(r);
+    for (const auto& r : board_.commands().Since(cmdCursor_, kShownRecords))
+        seen += (seen.empty() ? "" : ", ") + HexText(r);
     *failure = "expected the command record " + HexText(c.bytes) + " within " + std::to_string(c.within) +
                " ms; seen since the previous expect-cmd: " + (seen.empty() ? "none" : seen);
     return false;
@@ -210,7 +211,8 @@ bool ScriptRunner::ExpectLog(const ScriptCommand& c, std::string* failure) {
     }
     std::vector<std::string> last;
     for (std::size_t i = seen_.size(); i > logCursor_ && last.size() < kShownLogLines; --i)
-        if (seen_[i - 1].kind == kDebugKind) last.insert(last.begin(), seen_[i - 1].proc + ": " + Trimmed(seen_[i - 1].Field("text")));
+        if (seen_[i - 1].kind == kDebugKind)
+            last.insert(last.begin(), seen_[i - 1].proc + ": " + Trimmed(seen_[i - 1].Field("text")));
     std::string shown;
     for (const auto& l : last) shown += "\n    " + l;
     *failure = "expected a debug line containing \"" + c.text + "\" within " + std::to_string(c.within) + " ms; " +
@@ -249,7 +251,8 @@ bool ScriptRunner::Probe(const ScriptCommand& c, std::string* failure) {
         if (Clock::now() >= deadline || board_.Stopping()) break;
         board_.panel().WaitFrameAfter(frame, 50);
     }
-    const std::uint32_t seen = (static_cast<std::uint32_t>(got.r) << 16) | (static_cast<std::uint32_t>(got.g) << 8) | got.b;
+    const std::uint32_t seen =
+        (static_cast<std::uint32_t>(got.r) << 16) | (static_cast<std::uint32_t>(got.g) << 8) | got.b;
     *failure = "expected the pixel (" + std::to_string(c.a.x) + "," + std::to_string(c.a.y) + ") to be " + Hex(c.rgb) +
                " (tolerance " + std::to_string(c.tolerance) + ") within " + std::to_string(c.within) + " ms; it is " +
                Hex(seen);

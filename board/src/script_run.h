@@ -46,10 +46,10 @@ private:
     std::string baseDir_;
     std::atomic<int> currentLine_{0};
     std::atomic<std::size_t> currentIndex_{0};
-    std::size_t cmdCursor_ = 0;   // expect-cmd looks at records from here on
+    std::size_t cmdCursor_ = 0;  // expect-cmd looks at records from here on
     EventLogReader log_;
-    std::vector<LogEntry> seen_;  // every log entry read so far
-    std::size_t logCursor_ = 0;   // expect-log looks at entries from here on
+    std::vector<LogEntry> seen_;   // every log entry read so far
+    std::size_t logCursor_ = 0;    // expect-log looks at entries from here on
     std::size_t eventCursor_ = 0;  // expect-event looks at entries from here on
 };
 

@@ -106,8 +106,8 @@ int main() {
     cls.lpszClassName = APP_CLASS_NAME;
     RegisterClassW(&cls);
     HWND wnd = CreateWindowExW(WS_EX_TOPMOST, APP_CLASS_NAME, u"TestProg", WS_POPUP | WS_VISIBLE, 0, 0,
-                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                               nullptr, nullptr);
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr,
+                               nullptr);
     if (!wnd) {
         Debug("no window");
         return 1;

@@ -135,9 +135,9 @@ TEST_F(SerialTest, ReadsFollowTheirTimeouts) {
         std::int64_t minMs, maxMs;
     };
     const Case cases[] = {
-        {MAXDWORD, 0, 0, "", "", 0, 80},          // returns at once with what is there
+        {MAXDWORD, 0, 0, "", "", 0, 80},  // returns at once with what is there
         {MAXDWORD, 0, 0, "abc", "abc", 0, 80},
-        {0, 0, 120, "", "", 100, 1000},           // total limit, nothing came
+        {0, 0, 120, "", "", 100, 1000},            // total limit, nothing came
         {50, 1, 1000, "hello", "hello", 30, 800},  // the gap after the last byte ends it
         {MAXDWORD, MAXDWORD, 150, "", "", 130, 1000},
     };

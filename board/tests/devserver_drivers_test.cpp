@@ -72,7 +72,8 @@ TEST_F(DriverTest, CalibrationStoresThePointsTheBoardAnswers) {
 
     auto stored = []() -> std::optional<std::u16string> {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", 0, KEY_READ, &key) != 0) return std::nullopt;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"HARDWARE\\DEVICEMAP\\TOUCH", 0, KEY_READ, &key) != 0)
+            return std::nullopt;
         char16_t buf[256] = {};
         DWORD type = 0, size = sizeof buf;
         LONG r = RegQueryValueExW(key, u"CalibrationData", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);

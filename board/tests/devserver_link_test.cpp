@@ -35,7 +35,9 @@ protected:
     }
     void TearDown() override { server_.Stop(); }
 
-    HANDLE Open(const char16_t* name) { return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr); }
+    HANDLE Open(const char16_t* name) {
+        return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
 
     std::size_t RecordCount() {
         std::lock_guard<std::mutex> g(lock_);
@@ -103,14 +105,14 @@ TEST_F(DeviceServerTest, DevicesAnswerTheirOwnCodes) {
         DWORD error;
     };
     const Case cases[] = {
-        {u"IRC1:", 0x80000001, 0, TRUE, 0},                    // IRCOM_IOCTL_RESUME_RX
-        {u"HSP1:", 0x1B0000, 40, TRUE, 0},                     // SPI_IOCTL_START with its block
+        {u"IRC1:", 0x80000001, 0, TRUE, 0},                       // IRCOM_IOCTL_RESUME_RX
+        {u"HSP1:", 0x1B0000, 40, TRUE, 0},                        // SPI_IOCTL_START with its block
         {u"HSP1:", 0x1B0000, 8, FALSE, ERROR_INVALID_PARAMETER},  // ... with too short a block
-        {u"HSP1:", 0x1B0014, 0, TRUE, 0},                      // SPI_IOCTL_START_STAGE2
-        {u"HSP1:", 0x1B0030, 0, TRUE, 0},                      // SPI_IOCTL_SDMA_RX
-        {u"HSP1:", 0x1B003C, 4, TRUE, 0},                      // SPI_IOCTL_SDMA_RX_CMD
-        {u"CIS1:", 0x502, 0, TRUE, 0},                         // CAM_IOCTL_PREVIEW_ON
-        {u"CIS1:", 0x23001F, 4, TRUE, 0},                      // IOCTL_CAM_SETCOLKEY
+        {u"HSP1:", 0x1B0014, 0, TRUE, 0},                         // SPI_IOCTL_START_STAGE2
+        {u"HSP1:", 0x1B0030, 0, TRUE, 0},                         // SPI_IOCTL_SDMA_RX
+        {u"HSP1:", 0x1B003C, 4, TRUE, 0},                         // SPI_IOCTL_SDMA_RX_CMD
+        {u"CIS1:", 0x502, 0, TRUE, 0},                            // CAM_IOCTL_PREVIEW_ON
+        {u"CIS1:", 0x23001F, 4, TRUE, 0},                         // IOCTL_CAM_SETCOLKEY
         {u"CIS1:", 0xDEAD, 0, FALSE, ERROR_INVALID_PARAMETER},
         {u"IRC1:", 0x1B0000, 40, FALSE, ERROR_INVALID_PARAMETER},  // a code of another device
     };

@@ -289,7 +289,8 @@ TEST_F(EventLogWriters, ConcurrentWritersSetTheLogAsideWithoutLosingALine) {
     std::map<int, std::vector<long>> all;
     for (int b = 0; b < kBatches; ++b) {
         for (int id = 0; id < kWriters; ++id) Write(id, kLinesEach);
-        for (auto& [id, lines] : ReadLines(kWriters * kLinesEach)) all[id].insert(all[id].end(), lines.begin(), lines.end());
+        for (auto& [id, lines] : ReadLines(kWriters * kLinesEach))
+            all[id].insert(all[id].end(), lines.begin(), lines.end());
     }
     ASSERT_EQ(static_cast<std::size_t>(kWriters), all.size());
     for (const auto& [id, lines] : all) EXPECT_EQ(Numbers(0, kBatches * kLinesEach), lines) << "writer " << id;

@@ -47,15 +47,15 @@ TEST(AvMediaModel, MediaWordsMoveTheTrackAndThePosition) {
         bool playing;
         std::uint8_t statusLine;
     } cases[] = {
-        {{0x40, 0x03}, true, 1, 5, false, 3},                        // pause
-        {{0x40, 0x03}, true, 1, 5, true, 0},                         // play again
+        {{0x40, 0x03}, true, 1, 5, false, 3},                                 // pause
+        {{0x40, 0x03}, true, 1, 5, true, 0},                                  // play again
         {{0x40, 0x1F, 0x00, 0x00, 0x02, 0x05, 0x00}, true, 1, 125, true, 0},  // seek to 2:05
         {{0x40, 0x1F, 0x00, 0x01, 0x00, 0x00, 0x00}, true, 1, 211, true, 0},  // past the end: the last second
         {{0x40, 0x02}, true, 2, 0, true, 0},
         {{0x40, 0x01}, true, 1, 0, true, 0},
-        {{0x40, 0x01}, true, AvMediaModel::kItems, 0, true, 0},      // before the first: the last
-        {{0x40, 0x0A}, true, AvMediaModel::kItems, 0, false, 4},     // stop
-        {{0x40, 0x03}, true, AvMediaModel::kItems, 0, true, 0},      // play after a stop
+        {{0x40, 0x01}, true, AvMediaModel::kItems, 0, true, 0},   // before the first: the last
+        {{0x40, 0x0A}, true, AvMediaModel::kItems, 0, false, 4},  // stop
+        {{0x40, 0x03}, true, AvMediaModel::kItems, 0, true, 0},   // play after a stop
         {{0x40, 0x55}, false, AvMediaModel::kItems, 0, true, 0},
         {{0x08, 0x02}, false, AvMediaModel::kItems, 0, true, 0},
     };

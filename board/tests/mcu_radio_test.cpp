@@ -127,7 +127,8 @@ TEST(RadioModel, CommonRadioKeysActOnlyWhileTheRadioIsUp) {
         std::uint8_t band;
     };
     const std::vector<Case> cases = {
-        {{0x08, 0x0A}, 4}, {{0x08, 0x0A}, 5}, {{0x08, 0x09}, 1}, {{0x08, 0x09}, 2}, {{0x08, 0x0A}, 5}, {{0x08, 0x09}, 2},
+        {{0x08, 0x0A}, 4}, {{0x08, 0x0A}, 5}, {{0x08, 0x09}, 1},
+        {{0x08, 0x09}, 2}, {{0x08, 0x0A}, 5}, {{0x08, 0x09}, 2},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(Word(radio, c.word));

@@ -43,10 +43,8 @@ TEST(McuSettings, DateAndTimeRecordSetsTheClock) {
 TEST(McuSettings, RecordsThatNameNoRealTimeAreRefused) {
     const std::uint8_t bad[][9] = {
         {0xC1, 0x07, 0xE7, 2, 29, 10, 0, 1, 0},  // 29 February 2023
-        {0xC1, 0x07, 0xE7, 4, 31, 10, 0, 1, 0},
-        {0xC1, 0x07, 0xE7, 13, 1, 10, 0, 1, 0},
-        {0xC1, 0x07, 0xE7, 1, 1, 24, 0, 1, 0},
-        {0xC1, 0x07, 0xE7, 1, 1, 0, 0, 0, 0},   // hour 0 in 12-hour form
+        {0xC1, 0x07, 0xE7, 4, 31, 10, 0, 1, 0}, {0xC1, 0x07, 0xE7, 13, 1, 10, 0, 1, 0},
+        {0xC1, 0x07, 0xE7, 1, 1, 24, 0, 1, 0},  {0xC1, 0x07, 0xE7, 1, 1, 0, 0, 0, 0},  // hour 0 in 12-hour form
         {0xC1, 0x07, 0xE7, 1, 1, 10, 60, 1, 0},
     };
     for (const auto& r : bad) {

@@ -54,12 +54,18 @@ protected:
                     const std::size_t n = q.common[2] << 8 | q.common[3];
                     a = {0xA1, q.common[2], q.common[3]};
                     a.resize(131, 0);
-                    for (std::size_t i = 0; i < 128 && (n - 1) * 128 + i < size; ++i) a[3 + i] = file[(n - 1) * 128 + i];
+                    for (std::size_t i = 0; i < 128 && (n - 1) * 128 + i < size; ++i)
+                        a[3 + i] = file[(n - 1) * 128 + i];
                     break;
                 }
                 case 0xA4:
-                    a = {0xA4, 0, 0, static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
-                         static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+                    a = {0xA4,
+                         0,
+                         0,
+                         static_cast<std::uint8_t>(size >> 24),
+                         static_cast<std::uint8_t>(size >> 16),
+                         static_cast<std::uint8_t>(size >> 8),
+                         static_cast<std::uint8_t>(size)};
                     break;
                 case 0xA5: {
                     const std::size_t offset = static_cast<std::size_t>(q.common[2]) << 24 | q.common[3] << 16 |

@@ -31,8 +31,9 @@ TEST(BoardOptions, Defaults) {
 TEST(BoardOptions, EveryOption) {
     BoardOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--unit", "t1x", "--flash", "/f", "--card", "/c", "--run", "/r", "--headless", "--script",
-                       "s.txt", "--boot", "none", "--boot-args", "1a2b", "--start-mode", "0x20", "--keep", "--timeout", "30", "--live-clock"},
+    ASSERT_TRUE(Parse({"--unit", "t1x",          "--flash",  "/f",     "--card",    "/c",   "--run",
+                       "/r",     "--headless",   "--script", "s.txt",  "--boot",    "none", "--boot-args",
+                       "1a2b",   "--start-mode", "0x20",     "--keep", "--timeout", "30",   "--live-clock"},
                       &o, &error))
         << error;
     EXPECT_EQ("t1x", o.unit);

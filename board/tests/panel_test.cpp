@@ -78,8 +78,10 @@ TEST(PanelCompose, CalibrationScreenShowsOneTargetOnBlack) {
         ComposeFrame(*p, frame.data(), t);
         std::size_t white = 0, other = 0;
         for (std::uint16_t px : frame) {
-            if (px == 0xFFFF) ++white;
-            else if (px != 0) ++other;
+            if (px == 0xFFFF)
+                ++white;
+            else if (px != 0)
+                ++other;
         }
         EXPECT_EQ(0u, other) << "only black and white, target " << t;
         EXPECT_GT(white, 80u) << t;
@@ -221,7 +223,8 @@ TEST_F(TouchCalibration, ScriptAnswerAndCancel) {
 TEST(PanelPng, ScreenshotReadsBack) {
     std::vector<std::uint16_t> pixels(static_cast<std::size_t>(kPanelPixels), RgbToRgb565(0x3366CC));
     pixels[static_cast<std::size_t>(10 * kPanelWidth + 20)] = 0xFFFF;
-    const std::string path = (std::filesystem::temp_directory_path() / ("kvr-png-" + std::to_string(getpid()) + ".png")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kvr-png-" + std::to_string(getpid()) + ".png")).string();
     std::string error;
     ASSERT_TRUE(WritePng(path, pixels.data(), kPanelWidth, kPanelHeight, &error)) << error;
 

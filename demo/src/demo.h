@@ -31,7 +31,7 @@ int LoadSkinLayout();
 // ---- Program state ------------------------------------------------------------------------------
 extern BYTE McuRecordCopy[MCU_RECORD_MAX];
 extern AppComInfo g_AppComInfo;  // written and read under g_hDrawMutex
-extern HANDLE g_fpDemoFrames;     // the frame data file, or INVALID_HANDLE_VALUE
+extern HANDLE g_fpDemoFrames;    // the frame data file, or INVALID_HANDLE_VALUE
 extern std::atomic<BOOL> g_bRedraw;
 extern std::atomic<int> UiMode;
 extern std::atomic<int> g_nPrevUiMode;

@@ -8,11 +8,11 @@ std::atomic<int> g_bFirstPause{0};
 namespace {
 
 // By the number of the next frame.
-const BYTE kLongPauseBefore[] = {5, 16, 25, 32, 84, 99, 105, 120, 121, 127, 147, 148,
-                                 153, 159, 166, 173, 182, 192, 224, 237, 248};
+const BYTE kLongPauseBefore[] = {5,   16,  25,  32,  84,  99,  105, 120, 121, 127, 147,
+                                 148, 153, 159, 166, 173, 182, 192, 224, 237, 248};
 const WORD kLongPauseBeforeHigh[] = {292, 315, 338};
-const BYTE kShortPauseBefore[] = {2, 7, 17, 33, 53, 79, 80, 85, 100, 106, 154, 160,
-                                  183, 197, 198, 202, 217, 218, 229, 249};
+const BYTE kShortPauseBefore[] = {2,   7,   17,  33,  53,  79,  80,  85,  100, 106,
+                                  154, 160, 183, 197, 198, 202, 217, 218, 229, 249};
 
 // Next frame at which a loop-back runs, the stage it needs, and where it goes.
 struct DemoLoopBack {

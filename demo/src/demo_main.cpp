@@ -2,7 +2,6 @@
 #include "demo.h"
 
 const AppFrameHooks g_AppFrameHooks = {
-    APP_DEMO,       PlaformInit, AppCommThread, UiMain,  OnTouchDown, OnTouchUp, OnTouchMove,
-    nullptr,        nullptr,     nullptr,       nullptr, DemoOnDestroy, nullptr, nullptr,
-    &g_bRedraw,
+    APP_DEMO, PlaformInit, AppCommThread, UiMain,        OnTouchDown, OnTouchUp, OnTouchMove, nullptr,
+    nullptr,  nullptr,     nullptr,       DemoOnDestroy, nullptr,     nullptr,   &g_bRedraw,
 };

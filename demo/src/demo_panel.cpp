@@ -16,9 +16,7 @@ constexpr DWORD LANG_SPANISH = 2;
 constexpr DWORD LANG_CHINESE_TRADITIONAL = 3;
 constexpr DWORD LANG_CHINESE_SIMPLIFIED = 4;
 
-bool IsChinese(DWORD language) {
-    return language == LANG_CHINESE_TRADITIONAL || language == LANG_CHINESE_SIMPLIFIED;
-}
+bool IsChinese(DWORD language) { return language == LANG_CHINESE_TRADITIONAL || language == LANG_CHINESE_SIMPLIFIED; }
 // Languages whose first label fits one line, on the row of the third button's text.
 bool FirstLabelOneLine(DWORD language) { return language >= LANG_PORTUGUESE && language <= LANG_CHINESE_SIMPLIFIED; }
 

@@ -38,9 +38,9 @@ TEST_F(DemoPanel, PressedLookByColourTheme) {
         const char16_t* name;
     };
     static const Case kCases[] = {
-        {0, u"demo_btn_on0"}, {1, u"demo_btn_on1"}, {2, u"demo_btn_on2"},        {4, u"demo_btn_on4"},
-        {5, u"demo_btn_on5"}, {6, u"demo_btn_on0"}, {7, u"demo_btn_on1"},        {0xFFFFFFFE, u"demo_btn_on0"},
-        {0xFFFFFFFF, u"demo_btn_on1"},
+        {0, u"demo_btn_on0"}, {1, u"demo_btn_on1"},          {2, u"demo_btn_on2"},
+        {4, u"demo_btn_on4"}, {5, u"demo_btn_on5"},          {6, u"demo_btn_on0"},
+        {7, u"demo_btn_on1"}, {0xFFFFFFFE, u"demo_btn_on0"}, {0xFFFFFFFF, u"demo_btn_on1"},
     };
     for (const Case& c : kCases) EXPECT_EQ(std::u16string(c.name), DemoPressedLook(c.colour)) << c.colour;
     EXPECT_EQ(DemoButtons[2].Name1, DemoPressedLook(5));
@@ -61,7 +61,8 @@ TEST_F(DemoPanel, TextSlotsByLanguage) {
     };
     for (const Case& c : kCases) {
         for (int slot = 0; slot < DEMO_TEXT_SLOTS; ++slot)
-            EXPECT_EQ(c.shown[slot] == '1', DemoSlotShown(c.language, slot)) << "language " << c.language << " slot " << slot;
+            EXPECT_EQ(c.shown[slot] == '1', DemoSlotShown(c.language, slot))
+                << "language " << c.language << " slot " << slot;
         EXPECT_EQ(c.top0 == 3 ? DemoText[3].y : DemoText[1].y - 10, DemoSlotRect(c.language, 0).top) << c.language;
         EXPECT_EQ(c.top1 == 3 ? DemoText[3].y : DemoText[2].y - 10, DemoSlotRect(c.language, 1).top) << c.language;
         EXPECT_EQ(c.language == 2 ? 90 : 100, DemoSlotWidthPercent(c.language, 0)) << c.language;

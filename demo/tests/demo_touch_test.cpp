@@ -50,7 +50,7 @@ TEST_F(DemoTouch, PanelButtonsActWhenReleasedWhereTheyWerePressed) {
         bool closes;
     };
     static const Case kCases[] = {
-        {3, 3, 0, false}, {1, 1, 1, true}, {2, 2, 1, true}, {2, 1, 1, false},
+        {3, 3, 0, false}, {1, 1, 1, true},  {2, 2, 1, true},  {2, 1, 1, false},
         {1, 3, 1, false}, {0, 0, 1, false}, {0, 3, 1, false},
     };
     for (const Case& c : kCases) {

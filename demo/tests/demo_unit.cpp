@@ -19,7 +19,8 @@ public:
         const fs::path skin = FlashPath("VirodeDuzo/KVR/Skin");
         fs::create_directories(skin);
         for (const auto& e : fs::directory_iterator(DEMO_SKIN_DIR))
-            if (e.path().filename().string().rfind("Demo", 0) == 0 || e.path().filename().string().rfind("5930_", 0) == 0)
+            if (e.path().filename().string().rfind("Demo", 0) == 0 ||
+                e.path().filename().string().rfind("5930_", 0) == 0)
                 fs::copy_file(e.path(), skin / e.path().filename());
     }
 };

@@ -136,20 +136,11 @@ LRESULT AppWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (g_bAppActive && (flags & FRAME_INITOK_ON_ACTIVATE) && g_bFirstActivation.exchange(0) != 0)
                 SignalInitOK();
             return 0;
-        case WM_SETCURSOR:
-            SetCursor(nullptr);
-            return 1;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_LBUTTONDOWN:
-            Touch(h->OnTouchDown, wp, lp, &g_ptTouchDown);
-            return 0;
-        case WM_MOUSEMOVE:
-            Touch(h->OnTouchMove, wp, lp, nullptr);
-            return 0;
-        case WM_LBUTTONUP:
-            Touch(h->OnTouchUp, wp, lp, &g_ptTouchUp);
-            return 0;
+        case WM_SETCURSOR: SetCursor(nullptr); return 1;
+        case WM_ERASEBKGND: return 1;
+        case WM_LBUTTONDOWN: Touch(h->OnTouchDown, wp, lp, &g_ptTouchDown); return 0;
+        case WM_MOUSEMOVE: Touch(h->OnTouchMove, wp, lp, nullptr); return 0;
+        case WM_LBUTTONUP: Touch(h->OnTouchUp, wp, lp, &g_ptTouchUp); return 0;
         case WM_TIMER:
             if ((flags & FRAME_TIMER_RESULT0) && h->OnTimer != nullptr) {
                 h->OnTimer(wp, lp);
@@ -160,8 +151,7 @@ LRESULT AppWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DEVICECHANGE:
             if (flags & FRAME_CARD_EVENTS) OnDeviceChange(wp, lp);
             break;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcW(wnd, msg, wp, lp);
 }

@@ -129,7 +129,8 @@ TEST(FrameProfiles, OneRowPerScreenProgram) {
 // A pass that waited on the frame tick (a show) goes straight on; one that drew nothing waits
 // for a message for the rest of about a frame.
 TEST(FrameLoop, AnIdlePassWaitsOnlyForWhatIsLeftOfAFrame) {
-    const DWORD cases[][2] = {{0, FRAME_IDLE_WAIT_MS}, {5, FRAME_IDLE_WAIT_MS - 5}, {FRAME_IDLE_WAIT_MS, 0}, {17, 0}, {400, 0}};
+    const DWORD cases[][2] = {
+        {0, FRAME_IDLE_WAIT_MS}, {5, FRAME_IDLE_WAIT_MS - 5}, {FRAME_IDLE_WAIT_MS, 0}, {17, 0}, {400, 0}};
     for (const auto& c : cases) EXPECT_EQ(c[1], FrameIdleWaitMs(c[0])) << c[0] << " ms";
 }
 
@@ -141,10 +142,8 @@ TEST_F(Frame, PassOfEachProgram) {
         DWORD counter;
     };
     const Case cases[] = {
-        {APP_SETTING, 0, {"UiMain@0"}, 0},
-        {APP_TUNER, 0, {"UiMain@1"}, 1},  // counted before UiMain
-        {APP_DEMO, 0, {"UiMain@0"}, 0},
-        {APP_VISTREL, 0, {"UiMain@1", "RunPendingAction"}, 1},
+        {APP_SETTING, 0, {"UiMain@0"}, 0}, {APP_TUNER, 0, {"UiMain@1"}, 1},  // counted before UiMain
+        {APP_DEMO, 0, {"UiMain@0"}, 0},    {APP_VISTREL, 0, {"UiMain@1", "RunPendingAction"}, 1},
         {APP_VISTREL, 1, {}, 0},  // busy: nothing runs and the pass is not counted
     };
     for (const auto& c : cases) {
@@ -209,8 +208,8 @@ TEST_F(Frame, TimerGoesToTheProgramsThatTakeIt) {
         BYTE app;
         bool hooked;
     };
-    const Case cases[] = {{APP_SETTING, false}, {APP_TUNER, false}, {APP_DEMO, false},
-                          {APP_BLUETOOTH, true}, {APP_VISTREL, true}};
+    const Case cases[] = {
+        {APP_SETTING, false}, {APP_TUNER, false}, {APP_DEMO, false}, {APP_BLUETOOTH, true}, {APP_VISTREL, true}};
     for (const auto& c : cases) {
         Use(c.app);
         g_calls.clear();
@@ -233,9 +232,9 @@ TEST_F(Frame, CardRemovalOfAVolumeClearsTheCount) {
     const Case cases[] = {
         {APP_SETTING, DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0},
         {APP_DEMO, DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0},
-        {APP_SETTING, DBT_DEVICEREMOVECOMPLETE, 2, 5},  // not a volume
+        {APP_SETTING, DBT_DEVICEREMOVECOMPLETE, 2, 5},                // not a volume
         {APP_TUNER, DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 5},  // Tuner takes no card messages
-        {APP_SETTING, DBT_DEVICEARRIVAL, 2, 5},  // not a volume: no search
+        {APP_SETTING, DBT_DEVICEARRIVAL, 2, 5},                       // not a volume: no search
     };
     for (const auto& c : cases) {
         Use(c.app);
@@ -305,8 +304,8 @@ TEST_F(Frame, LauncherLinkWithoutTheCommandChannel) {
         bool initOk;
         bool navEvents;
     };
-    const Case cases[] = {{APP_DEMO, u"Demo", true, false}, {APP_VISTREL, u"Vistrel", false, true},
-                          {APP_TUNER, u"Tuner", false, false}};
+    const Case cases[] = {
+        {APP_DEMO, u"Demo", true, false}, {APP_VISTREL, u"Vistrel", false, true}, {APP_TUNER, u"Tuner", false, false}};
     HANDLE initOk = CreateEventW(nullptr, FALSE, FALSE, INIT_OK_EVENT_NAME);
     g_threadRan = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     ASSERT_NE(nullptr, initOk);

@@ -31,7 +31,8 @@ TEST(TextFont, CellSizesFollowTheFontSize) {
         int size, height, width, width90;
     };
     // 45 x 1.4 is just below 63 in double precision.
-    const Case cases[] = {{10, 14, 3, 2}, {20, 28, 7, 6}, {25, 35, 9, 8}, {30, 42, 11, 9}, {45, 62, 17, 15}, {50, 70, 19, 17}};
+    const Case cases[] = {{10, 14, 3, 2},  {20, 28, 7, 6},   {25, 35, 9, 8},
+                          {30, 42, 11, 9}, {45, 62, 17, 15}, {50, 70, 19, 17}};
     for (const auto& c : cases) {
         SkinText rec = Record(u"T", c.size, 700);
         LOGFONTW f;
@@ -119,8 +120,8 @@ TEST(LanguageText, TextureMakersAnswerWithoutAnEntry) {
 
 // The Demo's list: six languages, English for every other id.
 const LPCWSTR kDemoFiles[] = {
-    u"\\VirodeDuzo\\KVR\\Skin\\DemoxtEN.inf",          u"\\VirodeDuzo\\KVR\\Skin\\DemoxtPor.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\DemoxtEsp.inf",         u"\\VirodeDuzo\\KVR\\Skin\\DemoxtChina_Fan.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\DemoxtEN.inf",         u"\\VirodeDuzo\\KVR\\Skin\\DemoxtPor.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\DemoxtEsp.inf",        u"\\VirodeDuzo\\KVR\\Skin\\DemoxtChina_Fan.inf",
     u"\\VirodeDuzo\\KVR\\Skin\\DemoxtChina_jian.inf", u"\\VirodeDuzo\\KVR\\Skin\\DemoxtRussia.inf",
 };
 
@@ -148,19 +149,21 @@ protected:
 };
 
 TEST_F(LanguageFiles, FillsFromEntryZeroUntilEndOrFull) {
-    Write("DemoxtEN.inf", u"\xFEFF; English\r\n<START/>\r\n"
-                          u"<Type=LANGUAGE TextId=A TextFont=Arial Text=One/>\r\n"
-                          u"<Type=IMAGE TextId=B TextFont=Arial Text=Two/>\r\n"  // whatever the kind
-                          u"<Type=LANGUAGE TextId=C TextFont=Arial Text=Three/>\r\n"
-                          u"<Type=LANGUAGE TextId=D TextFont=Arial Text=Four/>\r\n<END/>");
+    Write("DemoxtEN.inf",
+          u"\xFEFF; English\r\n<START/>\r\n"
+          u"<Type=LANGUAGE TextId=A TextFont=Arial Text=One/>\r\n"
+          u"<Type=IMAGE TextId=B TextFont=Arial Text=Two/>\r\n"  // whatever the kind
+          u"<Type=LANGUAGE TextId=C TextFont=Arial Text=Three/>\r\n"
+          u"<Type=LANGUAGE TextId=D TextFont=Arial Text=Four/>\r\n<END/>");
     EXPECT_EQ(1, LoadLanguageTexts(7, &table));
     EXPECT_EQ(u"One", U(entries[0].Text));
     EXPECT_EQ(u"B", U(entries[1].TextId));
     EXPECT_EQ(u"Three", U(entries[2].Text));  // full: D is ignored
 
     // A shorter file after a longer one; an element without Text keeps the old one.
-    Write("DemoxtPor.inf", u"<START/>\r\n<Type=LANGUAGE TextId=A TextFont=Sans/>\r\n<END/>\r\n"
-                           u"<START/>\r\n<Type=LANGUAGE TextId=Z TextFont=Sans Text=Late/>");
+    Write("DemoxtPor.inf",
+          u"<START/>\r\n<Type=LANGUAGE TextId=A TextFont=Sans/>\r\n<END/>\r\n"
+          u"<START/>\r\n<Type=LANGUAGE TextId=Z TextFont=Sans Text=Late/>");
     EXPECT_EQ(1, LoadLanguageTexts(1, &table));
     EXPECT_EQ(u"Sans", U(entries[0].TextFont));
     EXPECT_EQ(u"One", U(entries[0].Text));

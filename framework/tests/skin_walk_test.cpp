@@ -59,15 +59,16 @@ struct Layout {
 
 TEST(SkinWalk, RunsAreNumberedFromZeroAndBrokenByAnyOtherElement) {
     Layout l;
-    l.Walk(u"<START/>\r\n"
-           u"<Type=TEXT TextId=t0/>\r\n<Type=TEXT TextId=t1/>\r\n"
-           u"<Type=ICON Name=i0/>\r\n"
-           u"<Type=TEXT TextId=t2/>\r\n"  // a new run: index 0 again
-           u"<Type=TEXT TextId=t3/>\r\n"
-           u"<Type=WHAT/>\r\n"  // an unrecognised element breaks the run as well
-           u"<Type=TEXT TextId=t4/>\r\n"
-           u"<Type=IMAGE Name=img/>\r\n"
-           u"<END/>\r\n<FILEEND/>\r\n");
+    l.Walk(
+        u"<START/>\r\n"
+        u"<Type=TEXT TextId=t0/>\r\n<Type=TEXT TextId=t1/>\r\n"
+        u"<Type=ICON Name=i0/>\r\n"
+        u"<Type=TEXT TextId=t2/>\r\n"  // a new run: index 0 again
+        u"<Type=TEXT TextId=t3/>\r\n"
+        u"<Type=WHAT/>\r\n"  // an unrecognised element breaks the run as well
+        u"<Type=TEXT TextId=t4/>\r\n"
+        u"<Type=IMAGE Name=img/>\r\n"
+        u"<END/>\r\n<FILEEND/>\r\n");
     EXPECT_EQ(u"t4", U(l.texts[0].TextId));
     EXPECT_EQ(u"t3", U(l.texts[1].TextId));
     EXPECT_EQ(u"", U(l.texts[2].TextId));
@@ -77,8 +78,9 @@ TEST(SkinWalk, RunsAreNumberedFromZeroAndBrokenByAnyOtherElement) {
 
 TEST(SkinWalk, ElementsPastTheCapacityAreDropped) {
     Layout l;
-    l.Walk(u"<START/>\r\n<Type=FLASH Name0=a/>\r\n<Type=FLASH Name0=b/>\r\n<Type=FLASH Name0=c/>\r\n"
-           u"<Type=ICON Name=i0/>\r\n<Type=ICON Name=i1/>\r\n<END/>");
+    l.Walk(
+        u"<START/>\r\n<Type=FLASH Name0=a/>\r\n<Type=FLASH Name0=b/>\r\n<Type=FLASH Name0=c/>\r\n"
+        u"<Type=ICON Name=i0/>\r\n<Type=ICON Name=i1/>\r\n<END/>");
     EXPECT_EQ(u"a", U(l.flashes[0].Name0));
     EXPECT_EQ(u"b", U(l.flashes[1].Name0));
     EXPECT_EQ(u"i0", U(l.icons[0].Name));
@@ -86,12 +88,13 @@ TEST(SkinWalk, ElementsPastTheCapacityAreDropped) {
 
 TEST(SkinWalk, SectionsUnusedAndPastTheLimit) {
     Layout l;
-    l.Walk(u"<Type=TEXT TextId=before/>\r\n"  // before the first START: skipped
-           u"<START/>\r\n<Type=FLAG Name0=f0/>\r\n<END/>\r\n"
-           u"<Type=FLAG Name0=between/>\r\n"
-           u"<START/>\r\n<Type=BUTTON1 Name=s1/>\r\n<Type=FLAG Name0=s1/>\r\n<END/>\r\n"  // section 1: not used
-           u"<START/>\r\n<Type=BUTTON1 Name=b0/>\r\n<Type=TEXT TextId=s2/>\r\n<END/>\r\n"
-           u"<START/>\r\n<Type=BUTTON1 Name=s3/>\r\n<END/>\r\n");  // section 3: at the limit
+    l.Walk(
+        u"<Type=TEXT TextId=before/>\r\n"  // before the first START: skipped
+        u"<START/>\r\n<Type=FLAG Name0=f0/>\r\n<END/>\r\n"
+        u"<Type=FLAG Name0=between/>\r\n"
+        u"<START/>\r\n<Type=BUTTON1 Name=s1/>\r\n<Type=FLAG Name0=s1/>\r\n<END/>\r\n"  // section 1: not used
+        u"<START/>\r\n<Type=BUTTON1 Name=b0/>\r\n<Type=TEXT TextId=s2/>\r\n<END/>\r\n"
+        u"<START/>\r\n<Type=BUTTON1 Name=s3/>\r\n<END/>\r\n");  // section 3: at the limit
     EXPECT_EQ(u"", U(l.texts[0].TextId));
     EXPECT_EQ(u"f0", U(l.flags[0].Name0));
     EXPECT_EQ(u"", U(l.flags[1].Name0));
@@ -121,9 +124,10 @@ TEST(SkinWalk, EndOfDataEndsTheWalkLikeFileEnd) {
 
 TEST(SkinWalk, ReadsTheProgramsFileThroughThePlatform) {
     Layout l;
-    fwtest::WriteFlashText("VirodeDuzo/KVR/Skin/Walk.inf",
-                           u";layout\r\n<START/>\r\n<Type=TEXT TextId=Clock\r\n Location=700,10 TextColor0=255,255,255/>\r\n"
-                           u"<END/>\r\n<FILEEND/>");
+    fwtest::WriteFlashText(
+        "VirodeDuzo/KVR/Skin/Walk.inf",
+        u";layout\r\n<START/>\r\n<Type=TEXT TextId=Clock\r\n Location=700,10 TextColor0=255,255,255/>\r\n"
+        u"<END/>\r\n<FILEEND/>");
     EXPECT_EQ(1, WalkSkinLayout(&l.table));
     EXPECT_EQ(u"Clock", U(l.texts[0].TextId));
     EXPECT_EQ(700, l.texts[0].x);

@@ -23,9 +23,9 @@ extern "C" __attribute__((visibility("default"))) int DeCompress(const unsigned 
         *dstLen = 0;
         return 1;
     }
-    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(src + kex::kHeaderSize),
-                                      reinterpret_cast<char*>(dst), static_cast<int>(h.packedSize),
-                                      static_cast<int>(h.rawSize));
+    const int n =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(src + kex::kHeaderSize), reinterpret_cast<char*>(dst),
+                            static_cast<int>(h.packedSize), static_cast<int>(h.rawSize));
     if (n < 0 || static_cast<std::uint32_t>(n) != h.rawSize) return 0;
     *dstLen = h.rawSize;
     return 1;

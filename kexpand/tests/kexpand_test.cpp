@@ -19,7 +19,8 @@ DeCompressFn Load() {
 }
 
 std::vector<unsigned char> Packed(const std::vector<unsigned char>& raw) {
-    std::vector<unsigned char> out(kex::kHeaderSize + static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw.size()))));
+    std::vector<unsigned char> out(kex::kHeaderSize +
+                                   static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw.size()))));
     const int n = LZ4_compress_default(reinterpret_cast<const char*>(raw.data()),
                                        reinterpret_cast<char*>(out.data()) + kex::kHeaderSize,
                                        static_cast<int>(raw.size()), static_cast<int>(out.size() - kex::kHeaderSize));
@@ -114,7 +115,8 @@ TEST(KexpandTest, FlippedBytesNeverWritePastTheArea) {
     std::mt19937 rng(7);
     for (int round = 0; round < 300; ++round) {
         auto src = good;
-        for (int k = 0; k < 3; ++k) src[kex::kHeaderSize + rng() % (src.size() - kex::kHeaderSize)] ^= 1u << (rng() % 8);
+        for (int k = 0; k < 3; ++k)
+            src[kex::kHeaderSize + rng() % (src.size() - kex::kHeaderSize)] ^= 1u << (rng() % 8);
         const Result r = Unpack(src, 20000);
         ASSERT_TRUE(r.guardIntact) << round;
         if (r.rc == 1) {

@@ -124,9 +124,7 @@ void ProgramStep(BYTE m) {
     switch (info.Program) {
         case APP_SETTING:
         case APP_TUNER:
-        case APP_BLUETOOTH:
-            SwitchToApp(info.Program, m);
-            return;
+        case APP_BLUETOOTH: SwitchToApp(info.Program, m); return;
         case APP_VISTREL:
             PlayerSubStateStep(m, info);
             SwitchToApp(APP_VISTREL, m);
@@ -134,14 +132,9 @@ void ProgramStep(BYTE m) {
         case APP_DEMO:
             if (g_State.CurrentApp != APP_DEMO || ProgramEnded(APP_DEMO)) SwitchToApp(APP_DEMO, m);
             return;
-        case APP_CLEARED:
-            g_State.CurrentApp = APP_CLEARED;
-            return;
-        case APP_NAVI:
-            NaviStep();
-            return;
-        default:
-            break;
+        case APP_CLEARED: g_State.CurrentApp = APP_CLEARED; return;
+        case APP_NAVI: NaviStep(); return;
+        default: break;
     }
     if (info.Flags & MODEF_FLAGS_FROM_RECORD) {
         const BYTE payload = RecordByte(MCUREC_MODE_PAYLOAD);
@@ -211,8 +204,7 @@ void HandleStatusRecord() {
     const DWORD flags = FindModeInfo(m).Flags;
     if (!(flags & MODEF_NO_LEVEL)) m = DisplayLevelStep(m, flags);
 
-    if (g_State.UpgradeLock && !InUpgradeRange(m) &&
-        !(m == MCU_MODE_BT && RecordByte(MCUREC_MODE_PAYLOAD) == 4)) {
+    if (g_State.UpgradeLock && !InUpgradeRange(m) && !(m == MCU_MODE_BT && RecordByte(MCUREC_MODE_PAYLOAD) == 4)) {
         m = MCU_MODE_UPGRADE_MENU;
         RecordByte(MCUREC_MODE) = m;
     }

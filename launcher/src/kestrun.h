@@ -172,8 +172,8 @@ DWORD EnumerateProc(DWORD* list);
 BOOL NaviAppRun(LPCWSTR path);
 BOOL FindNaviWindowProc(HWND wnd, LPARAM searchRecord);
 void KillNaviProcesses();
-void RunNaviStart();  // UI thread
-void NaviStep();      // dispatcher, Mode 0xFE
+void RunNaviStart();   // UI thread
+void NaviStep();       // dispatcher, Mode 0xFE
 void NaviExitWatch();  // dispatcher, every status record
 
 // ---- Skins (skins.cpp) -------------------------------------------------------------------------

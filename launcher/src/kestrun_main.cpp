@@ -15,25 +15,17 @@ const StringResource kStrings[] = {
 
 LRESULT KestrunWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            break;
-        case WM_ACTIVATE:
-            g_bKestrunActive = (wp == WA_ACTIVE || wp == WA_CLICKACTIVE) ? 1 : 0;
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETCURSOR:
-            SetCursor(nullptr);
-            return 1;
+        case WM_DESTROY: PostQuitMessage(0); break;
+        case WM_ACTIVATE: g_bKestrunActive = (wp == WA_ACTIVE || wp == WA_CLICKACTIVE) ? 1 : 0; return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_SETCURSOR: SetCursor(nullptr); return 1;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_MOUSEMOVE:
             g_ptKestrunTouch.x = LOWORD(static_cast<std::uintptr_t>(lp));
             g_ptKestrunTouch.y = HIWORD(static_cast<std::uintptr_t>(lp));
             return 0;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcW(wnd, msg, wp, lp);
 }

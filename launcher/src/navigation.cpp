@@ -13,9 +13,7 @@ struct NaviSearch {
     HWND Found;
 };
 
-HWND ProcessForegroundHandle(HWND wnd) {
-    return reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(wnd) | 1u);
-}
+HWND ProcessForegroundHandle(HWND wnd) { return reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(wnd) | 1u); }
 
 }  // namespace
 

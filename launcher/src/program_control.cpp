@@ -22,15 +22,14 @@ bool ValidIndex(BYTE i) { return i >= 1 && i <= 6; }
 
 bool WindowUsable(BYTE i) { return ValidIndex(i) && ProgramTable[i].bResumed && ProgramTable[i].hWnd != nullptr; }
 
-HWND ProcessForegroundHandle(HWND wnd) {
-    return reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(wnd) | 1u);
-}
+HWND ProcessForegroundHandle(HWND wnd) { return reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(wnd) | 1u); }
 
 // Waits for `event` and for the program's process: a program that has ended will never set the
 // event, so its end ends the wait too. True when the event came.
 bool WaitForProgram(HANDLE event, BYTE appIndex, DWORD timeout, LPCWSTR what) {
     HANDLE process = ValidIndex(appIndex) ? ProgramTable[appIndex].hProcess : nullptr;
-    if (process == nullptr || process == INVALID_HANDLE_VALUE) return WaitForSingleObject(event, timeout) == WAIT_OBJECT_0;
+    if (process == nullptr || process == INVALID_HANDLE_VALUE)
+        return WaitForSingleObject(event, timeout) == WAIT_OBJECT_0;
     HANDLE objects[2] = {event, process};
     const DWORD r = WaitForMultipleObjects(2, objects, FALSE, timeout);
     if (r == WAIT_OBJECT_0 + 1) {

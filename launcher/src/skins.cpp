@@ -10,16 +10,16 @@ ZipSlot ZipSlotTable[ZIP_SLOTS];
 
 #define SKIN_DIR u"\\VirodeDuzo\\KVR\\Skin\\"
 const WCHAR SkinPathTable[30][SKIN_PATH_UNITS] = {
-    SKIN_DIR u"Tuner_Red.dat",       SKIN_DIR u"Tuner_Amber.dat",     SKIN_DIR u"Tuner_Green.dat",
-    SKIN_DIR u"Tuner_Blue.dat",      SKIN_DIR u"Tuner_Purple.dat",    SKIN_DIR u"Tuner_Yellow.dat",
-    SKIN_DIR u"Setting_Red.dat",     SKIN_DIR u"Setting_amber.dat",   SKIN_DIR u"Setting_green.dat",
-    SKIN_DIR u"Setting_blue.dat",    SKIN_DIR u"Setting_purple.dat",  SKIN_DIR u"Setting_Yellow.dat",
-    SKIN_DIR u"BlueTooth_Red.dat",   SKIN_DIR u"BlueTooth_amber.dat", SKIN_DIR u"BlueTooth_green.dat",
-    SKIN_DIR u"BlueTooth_blue.dat",  SKIN_DIR u"BlueTooth_purple.dat", SKIN_DIR u"BlueTooth_Yellow.dat",
-    SKIN_DIR u"Vistrel_Red.dat",     SKIN_DIR u"Vistrel_Amber.dat",   SKIN_DIR u"Vistrel_green.dat",
-    SKIN_DIR u"Vistrel_blue.dat",    SKIN_DIR u"Vistrel_purple.dat",  SKIN_DIR u"Vistrel_yellow.dat",
-    SKIN_DIR u"Dynamic_Red.dat",     SKIN_DIR u"Dynamic_amber.dat",   SKIN_DIR u"Dynamic_green.dat",
-    SKIN_DIR u"Dynamic_Blue.dat",    SKIN_DIR u"Dynamic_purple.dat",  SKIN_DIR u"Dynamic_yellow.dat",
+    SKIN_DIR u"Tuner_Red.dat",      SKIN_DIR u"Tuner_Amber.dat",      SKIN_DIR u"Tuner_Green.dat",
+    SKIN_DIR u"Tuner_Blue.dat",     SKIN_DIR u"Tuner_Purple.dat",     SKIN_DIR u"Tuner_Yellow.dat",
+    SKIN_DIR u"Setting_Red.dat",    SKIN_DIR u"Setting_amber.dat",    SKIN_DIR u"Setting_green.dat",
+    SKIN_DIR u"Setting_blue.dat",   SKIN_DIR u"Setting_purple.dat",   SKIN_DIR u"Setting_Yellow.dat",
+    SKIN_DIR u"BlueTooth_Red.dat",  SKIN_DIR u"BlueTooth_amber.dat",  SKIN_DIR u"BlueTooth_green.dat",
+    SKIN_DIR u"BlueTooth_blue.dat", SKIN_DIR u"BlueTooth_purple.dat", SKIN_DIR u"BlueTooth_Yellow.dat",
+    SKIN_DIR u"Vistrel_Red.dat",    SKIN_DIR u"Vistrel_Amber.dat",    SKIN_DIR u"Vistrel_green.dat",
+    SKIN_DIR u"Vistrel_blue.dat",   SKIN_DIR u"Vistrel_purple.dat",   SKIN_DIR u"Vistrel_yellow.dat",
+    SKIN_DIR u"Dynamic_Red.dat",    SKIN_DIR u"Dynamic_amber.dat",    SKIN_DIR u"Dynamic_green.dat",
+    SKIN_DIR u"Dynamic_Blue.dat",   SKIN_DIR u"Dynamic_purple.dat",   SKIN_DIR u"Dynamic_yellow.dat",
 };
 #undef SKIN_DIR
 
@@ -47,7 +47,8 @@ void LoadZipSkin(LPCWSTR path, BYTE slot) {
     DWORD offset = 0;
     for (BYTE i = 1; i < slot; ++i) offset += ZipSlotTable[i].Size;
     ZipSlotTable[slot].Address = ZipMapFileAddr + offset;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;  // the slot keeps its earlier size
     const DWORD size = GetFileSize(file, nullptr);
     // The five files lie back to back in 4 MB; one that would run past the mapping is not read,

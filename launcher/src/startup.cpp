@@ -39,8 +39,8 @@ namespace {
 const DWORD kSpiStartBlock[10] = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0};
 
 HANDLE OpenDevice(LPCWSTR name) {
-    HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
+    HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) NKDbgPrintfW(u"Error %d opening device '%s' \r\n", GetLastError(), name);
     return h;
 }
@@ -152,16 +152,16 @@ void TakeRecordFromMessageSlot() {
 }
 
 bool MapSkinArchives() {
-    ZipMapFileAddr = CreateImageMapping(ZIP_MAP_NAME, ZIP_MAP_SIZE, &g_hZipMap,
-                                        u"Kestrun ::CreateFileMapping hZipMapFile Failed!",
-                                        u"Kestrun :: MapViewOfFile ZipMapFileAddr failed!");
+    ZipMapFileAddr =
+        CreateImageMapping(ZIP_MAP_NAME, ZIP_MAP_SIZE, &g_hZipMap, u"Kestrun ::CreateFileMapping hZipMapFile Failed!",
+                           u"Kestrun :: MapViewOfFile ZipMapFileAddr failed!");
     return ZipMapFileAddr != nullptr;
 }
 
 bool MapImageArea() {
-    BYTE* imgView = CreateImageMapping(IMG_MAP_NAME, IMG_MAP_SIZE, &g_hImgMap,
-                                       u"Kestrun ::CreateFileMapping hImgMapFile Failed!",
-                                       u"Kestrun :: MapViewOfFile ImgMapFileAddr failed!");
+    BYTE* imgView =
+        CreateImageMapping(IMG_MAP_NAME, IMG_MAP_SIZE, &g_hImgMap, u"Kestrun ::CreateFileMapping hImgMapFile Failed!",
+                           u"Kestrun :: MapViewOfFile ImgMapFileAddr failed!");
     if (imgView == nullptr) return false;
     ImgMapFileAddr = reinterpret_cast<std::uintptr_t>(imgView);
     return true;
@@ -222,8 +222,8 @@ void OpenDevices() {
 }
 
 void StartSpiLink() {
-    if (!DeviceIoControl(g_hSpi, SPI_IOCTL_START, const_cast<DWORD*>(kSpiStartBlock), sizeof(kSpiStartBlock), nullptr, 0,
-                         nullptr, nullptr))
+    if (!DeviceIoControl(g_hSpi, SPI_IOCTL_START, const_cast<DWORD*>(kSpiStartBlock), sizeof(kSpiStartBlock), nullptr,
+                         0, nullptr, nullptr))
         OutputDebugStringW(u"[CKestrunDlg]OnInitDialog --SPI SPI_IOCTL_START Failed!!!\r\n");
     if (!DeviceIoControl(g_hSpi, SPI_IOCTL_START_STAGE2, nullptr, 0, nullptr, 0, nullptr, nullptr))
         OutputDebugStringW(u"[CKestrunDlg]OnInitDialog --SPI SPI_IOCTL_START Failed!!!\r\n");

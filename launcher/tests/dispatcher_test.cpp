@@ -82,8 +82,8 @@ TEST_F(DispatcherTest, UpgradeLockShowsEveryOtherModeAsTheUpgradeMenu) {
     struct Case {
         BYTE mode, payload, shown;
     };
-    const Case kCases[] = {{0x20, 0, 0xFD}, {0xA1, 0, 0xA1}, {0xA3, 0, 0xA3}, {0x50, 4, 0x50}, {0x50, 3, 0xFD},
-                           {0x10, 0, 0xFD}, {0xE0, 0, 0xFD}};
+    const Case kCases[] = {{0x20, 0, 0xFD}, {0xA1, 0, 0xA1}, {0xA3, 0, 0xA3}, {0x50, 4, 0x50},
+                           {0x50, 3, 0xFD}, {0x10, 0, 0xFD}, {0xE0, 0, 0xFD}};
     for (const Case& c : kCases) {
         ResetLauncherState();
         ArmDispatcher();
@@ -113,7 +113,7 @@ TEST_F(DispatcherTest, DisplayLevels) {
         {0x17, {{0x40, 7}}, 3},
         {0x17, {{0x40, 2}}, 2},
         {0x74, {{4, 9}, {MCUREC_DISPLAY_CONTROL, 1}}, 1},  // 3 is sent, the stored level stays
-        {0x16, {{MCUREC_DISPLAY_CONTROL, 2}}, 1},  // the version page takes no level
+        {0x16, {{MCUREC_DISPLAY_CONTROL, 2}}, 1},          // the version page takes no level
     };
     for (const Case& c : kCases) {
         g_AppComInfo.DisplayLevel = 1;

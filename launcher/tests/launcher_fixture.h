@@ -62,8 +62,8 @@ protected:
         SetEvent(stop_);
         fake_.join();
         for (ProgramSlot& s : ProgramTable)  // events the launcher made in the test
-            if (s.hIrcomEvent != nullptr && std::find(std::begin(events_), std::end(events_), s.hIrcomEvent) ==
-                                                 std::end(events_))
+            if (s.hIrcomEvent != nullptr &&
+                std::find(std::begin(events_), std::end(events_), s.hIrcomEvent) == std::end(events_))
                 CloseHandle(s.hIrcomEvent);
         for (HANDLE& e : events_) {
             CloseHandle(e);

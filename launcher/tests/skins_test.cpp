@@ -18,8 +18,8 @@ protected:
         std::vector<char> raw(rawSize, 0);
         std::memcpy(raw.data(), marker.data(), marker.size());
         std::vector<char> packed(LZ4_compressBound(static_cast<int>(rawSize)));
-        const int n = LZ4_compress_default(raw.data(), packed.data(), static_cast<int>(rawSize),
-                                           static_cast<int>(packed.size()));
+        const int n =
+            LZ4_compress_default(raw.data(), packed.data(), static_cast<int>(rawSize), static_cast<int>(packed.size()));
         ASSERT_GT(n, 0);
         const std::uint32_t header[4] = {0x315A584B, claimedRaw != 0 ? claimedRaw : rawSize,
                                          static_cast<std::uint32_t>(n), 0};
@@ -46,12 +46,9 @@ TEST_F(SkinTest, PathsFollowTheThemeTable) {
         const char16_t* path;
     };
     const Case kCases[] = {
-        {2, 3, u"\\VirodeDuzo\\KVR\\Skin\\Tuner_Blue.dat"},
-        {1, 3, u"\\VirodeDuzo\\KVR\\Skin\\Setting_blue.dat"},
-        {1, 1, u"\\VirodeDuzo\\KVR\\Skin\\Setting_amber.dat"},
-        {5, 0, u"\\VirodeDuzo\\KVR\\Skin\\Dynamic_Red.dat"},
-        {4, 5, u"\\VirodeDuzo\\KVR\\Skin\\Vistrel_yellow.dat"},
-        {3, 9, u"\\VirodeDuzo\\KVR\\Skin\\BlueTooth_Red.dat"},
+        {2, 3, u"\\VirodeDuzo\\KVR\\Skin\\Tuner_Blue.dat"},     {1, 3, u"\\VirodeDuzo\\KVR\\Skin\\Setting_blue.dat"},
+        {1, 1, u"\\VirodeDuzo\\KVR\\Skin\\Setting_amber.dat"},  {5, 0, u"\\VirodeDuzo\\KVR\\Skin\\Dynamic_Red.dat"},
+        {4, 5, u"\\VirodeDuzo\\KVR\\Skin\\Vistrel_yellow.dat"}, {3, 9, u"\\VirodeDuzo\\KVR\\Skin\\BlueTooth_Red.dat"},
     };
     for (const Case& c : kCases) EXPECT_EQ(0, wcscmp(SkinPath(c.slot, c.colour), c.path)) << int(c.slot);
     EXPECT_EQ(nullptr, SkinPath(0, 0));

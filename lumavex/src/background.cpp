@@ -27,9 +27,7 @@ struct Index {
     std::vector<std::byte> bytes;
     std::optional<PackReader> pack;
 };
-Index& I() {
-    return Lasting<Index>();
-}
+Index& I() { return Lasting<Index>(); }
 
 // The handle the programs keep: one object per process that stands for the shared picture.
 int g_handleObject;

@@ -86,15 +86,18 @@ std::vector<char32_t> VisualOrder(std::vector<char32_t> text) {
         const Kind before = i == 0 ? paragraph : dir[i - 1];
         const Kind after = end == n ? paragraph : dir[end];
         const Kind resolved = before == after ? before : paragraph;
-        std::fill(dir.begin() + static_cast<std::ptrdiff_t>(i), dir.begin() + static_cast<std::ptrdiff_t>(end), resolved);
+        std::fill(dir.begin() + static_cast<std::ptrdiff_t>(i), dir.begin() + static_cast<std::ptrdiff_t>(end),
+                  resolved);
         i = end;
     }
 
     const int base = paragraph == Kind::R ? 1 : 0;
     std::vector<int> level(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (dir[i] == Kind::R) level[i] = kind[i] == Kind::EN ? 2 : 1;
-        else level[i] = base == 1 ? 2 : 0;
+        if (dir[i] == Kind::R)
+            level[i] = kind[i] == Kind::EN ? 2 : 1;
+        else
+            level[i] = base == 1 ? 2 : 0;
         if (level[i] % 2 == 1) text[i] = Mirrored(text[i]);
     }
     const int top = *std::max_element(level.begin(), level.end());
@@ -106,7 +109,8 @@ std::vector<char32_t> VisualOrder(std::vector<char32_t> text) {
             }
             std::size_t end = i;
             while (end < n && level[end] >= lv) ++end;
-            std::reverse(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(end));
+            std::reverse(text.begin() + static_cast<std::ptrdiff_t>(i),
+                         text.begin() + static_cast<std::ptrdiff_t>(end));
             i = end;
         }
     }

@@ -27,9 +27,7 @@ struct ModeHistory {
     int current = -1;      // the Mode seen at the last look
     int previous = 0;
 };
-ModeHistory& History() {
-    return Lasting<ModeHistory>();
-}
+ModeHistory& History() { return Lasting<ModeHistory>(); }
 
 DWORD LoadWord(std::byte* map, std::size_t offset) {
     return std::atomic_ref<DWORD>(*reinterpret_cast<DWORD*>(map + offset)).load(std::memory_order_acquire);
@@ -84,4 +82,3 @@ DWORD DD_GetRegisterLastMode() {
     if (noteNew == mode && (noteNew != 0 || notePrevious != 0)) return static_cast<DWORD>(notePrevious);
     return static_cast<DWORD>(h.previous);
 }
-

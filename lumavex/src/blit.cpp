@@ -71,8 +71,8 @@ void DrawRotated(std::uint16_t* dst, const ImageView& img, int cx, int cy, int d
     const double hw = img.width / 2.0, hh = img.height / 2.0;
     // The turned image lies within the circle through its corners.
     const int reach = static_cast<int>(std::ceil(std::sqrt(hw * hw + hh * hh))) + 1;
-    const Span2D r = ClipToScreen(static_cast<long long>(cx) - reach, static_cast<long long>(cy) - reach, 2LL * reach,
-                                  2LL * reach);
+    const Span2D r =
+        ClipToScreen(static_cast<long long>(cx) - reach, static_cast<long long>(cy) - reach, 2LL * reach, 2LL * reach);
     if (r.empty()) return;
     // Fixed point 16.16: stepping along a row adds (cos, -sin) in source space.
     constexpr double kOne = 65536.0;

@@ -25,9 +25,7 @@ struct Buffers {
     std::array<Backup, 4> backups;
 };
 
-Buffers& B() {
-    return Lasting<Buffers>();
-}
+Buffers& B() { return Lasting<Buffers>(); }
 
 }  // namespace
 

@@ -16,9 +16,7 @@ struct Search {
     std::mutex lock;
     std::vector<std::u16string> items;
 };
-Search& S() {
-    return Lasting<Search>();
-}
+Search& S() { return Lasting<Search>(); }
 
 std::u16string Join(std::u16string folder, std::u16string_view name) {
     if (!folder.empty() && folder.back() != u'\\') folder += u'\\';

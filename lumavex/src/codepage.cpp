@@ -35,8 +35,7 @@ public:
     // the text cleanly. The converter's state carries from one character to the next: code pages
     // with combining marks (1255, 1258) hold a letter back until they see what follows it.
     // Returns the output produced.
-    std::string Run(const char* in, std::size_t inLen, std::size_t maxOut, std::size_t outUnit,
-                    std::size_t* outUnits) {
+    std::string Run(const char* in, std::size_t inLen, std::size_t maxOut, std::size_t outUnit, std::size_t* outUnits) {
         std::string out;
         std::size_t units = 0;
         char buf[32];

@@ -17,9 +17,7 @@ struct DemoPack {
     std::vector<std::byte> cachedPixels;
     ImageView cachedView;
 };
-DemoPack& D() {
-    return Lasting<DemoPack>();
-}
+DemoPack& D() { return Lasting<DemoPack>(); }
 
 }  // namespace
 

@@ -36,7 +36,7 @@ using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 struct Fonts {
     std::mutex lock;
     FT_Library library = nullptr;
-    std::map<std::string, FacePtr> faces;             // by file
+    std::map<std::string, FacePtr> faces;            // by file
     std::map<std::u16string, std::string> byFamily;  // lower-case family name -> file
     std::size_t scannedFiles = 0;
     std::map<std::uintptr_t, LOGFONTW> logical;
@@ -47,9 +47,7 @@ struct Fonts {
         if (library) FT_Done_FreeType(library);
     }
 };
-Fonts& F() {
-    return Lasting<Fonts>();
-}
+Fonts& F() { return Lasting<Fonts>(); }
 
 std::u16string Lower(std::u16string_view s) {
     std::u16string out(s);
@@ -144,8 +142,8 @@ bool RenderText(std::u16string_view text, HFONT font, int height, Coverage& out)
     if (!primary.face) return false;
     if (lf.lfHeight < 0) {  // a character height: the cell follows from the face
         const double em = -static_cast<double>(lf.lfHeight);
-        cell = static_cast<int>(std::lround(em * (primary.face->ascender - primary.face->descender) /
-                                            primary.face->units_per_EM));
+        cell = static_cast<int>(
+            std::lround(em * (primary.face->ascender - primary.face->descender) / primary.face->units_per_EM));
     }
     cell = std::clamp(cell, 1, kMaxCell);
     out = Coverage{};

@@ -19,9 +19,7 @@ struct Areas {
     std::mutex lock;
     std::array<Area, 2> area;
 };
-Areas& A() {
-    return Lasting<Areas>();
-}
+Areas& A() { return Lasting<Areas>(); }
 
 std::u16string_view NameArg(LPCWSTR name) { return NameOf(name, kNameUnits - 1); }
 

@@ -24,9 +24,7 @@ struct SavedConfig {
 };
 constexpr DWORD kSavedConfigSize = sizeof(SavedConfig);
 
-SavedConfig* Saved() {
-    return reinterpret_cast<SavedConfig*>(MapNamedOnce(u"LumavexSavedConfig", kSavedConfigSize));
-}
+SavedConfig* Saved() { return reinterpret_cast<SavedConfig*>(MapNamedOnce(u"LumavexSavedConfig", kSavedConfigSize)); }
 
 HANDLE SavedLock() {
     static HANDLE h = CreateMutexW(nullptr, FALSE, u"LumavexSavedConfigLock");

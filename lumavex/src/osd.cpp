@@ -27,9 +27,7 @@ struct Osd {
     std::array<std::uint8_t, kPixels> plane{};
     std::array<OsdTexture, kOsdSlots> slot;
 };
-Osd& O() {
-    return Lasting<Osd>();
-}
+Osd& O() { return Lasting<Osd>(); }
 
 std::uint8_t NearestIndex(const std::array<std::uint32_t, 256>& pal, std::uint32_t rgb, std::uint8_t key) {
     int best = -1;

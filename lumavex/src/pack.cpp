@@ -14,8 +14,7 @@ bool EntryHolds(const PackEntry& e, std::size_t packSize) {
     switch (e.storage) {
         case Storage::Inline:
             return e.offset % 4 == 0 && e.size == need && e.offset <= packSize && e.size <= packSize - e.offset;
-        case Storage::ExternalRaw:
-            return e.size == need;
+        case Storage::ExternalRaw: return e.size == need;
         case Storage::ExternalLz4:
             return e.size > 0 && e.size <= static_cast<std::uint32_t>(LZ4_compressBound(static_cast<int>(need)));
     }

@@ -19,9 +19,9 @@ enum class PixelFormat : std::uint8_t {
 };
 
 enum class Storage : std::uint8_t {
-    Inline = 0,        // pixels inside the pack at `offset`, `size` bytes, 4-byte aligned
-    ExternalRaw = 1,   // pixels in the companion data file at `offset`, `size` bytes
-    ExternalLz4 = 2,   // an LZ4 block of `size` bytes in the companion data file at `offset`
+    Inline = 0,       // pixels inside the pack at `offset`, `size` bytes, 4-byte aligned
+    ExternalRaw = 1,  // pixels in the companion data file at `offset`, `size` bytes
+    ExternalLz4 = 2,  // an LZ4 block of `size` bytes in the companion data file at `offset`
 };
 
 // Image flags, set by the packer after looking at the pixels.

@@ -27,9 +27,7 @@ struct PanelLink {
     bool looked = false;
 };
 
-PanelLink& Link() {
-    return Lasting<PanelLink>();
-}
+PanelLink& Link() { return Lasting<PanelLink>(); }
 
 board::PanelShared* OpenPanel(PanelLink& l) {
     const std::string name = plat::UnitName() + board::kPanelSegmentSuffix;

@@ -21,9 +21,7 @@ struct Textures {
     std::mutex lock;
     std::array<Texture, LUMAVEX_TEXTURE_SLOTS> slot;
 };
-Textures& T() {
-    return Lasting<Textures>();
-}
+Textures& T() { return Lasting<Textures>(); }
 
 std::atomic<DWORD> g_bgColour{LUMAVEX_NO_BG_COLOUR};
 

@@ -26,14 +26,13 @@ TEST_P(VisualOrderCase, DrawsInDisplayOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, VisualOrderCase,
-    ::testing::Values(
-        Case{"left to right only", U"Monday, 05 March (2)", U"Monday, 05 March (2)"},
-        Case{"one Hebrew word", U"רדיו", U"וידר"},
-        Case{"a date: the number keeps its digit order", U"יום שני, 01 ספטמבר", U"רבמטפס 01 ,ינש םוי"},
-        Case{"Latin inside a Hebrew line stays readable", U"מוזיקת BT", U"BT תקיזומ"},
-        Case{"a Hebrew word inside a Latin line", U"Radio רדיו FM", U"Radio וידר FM"},
-        Case{"a separator between digits belongs to the number", U"שעה 10:30", U"10:30 העש"},
-        Case{"brackets are mirrored in a right-to-left run", U"בהירות (2)", U"(2) תוריהב"},
-        Case{"empty", U"", U""}));
+    ::testing::Values(Case{"left to right only", U"Monday, 05 March (2)", U"Monday, 05 March (2)"},
+                      Case{"one Hebrew word", U"רדיו", U"וידר"},
+                      Case{"a date: the number keeps its digit order", U"יום שני, 01 ספטמבר", U"רבמטפס 01 ,ינש םוי"},
+                      Case{"Latin inside a Hebrew line stays readable", U"מוזיקת BT", U"BT תקיזומ"},
+                      Case{"a Hebrew word inside a Latin line", U"Radio רדיו FM", U"Radio וידר FM"},
+                      Case{"a separator between digits belongs to the number", U"שעה 10:30", U"10:30 העש"},
+                      Case{"brackets are mirrored in a right-to-left run", U"בהירות (2)", U"(2) תוריהב"},
+                      Case{"empty", U"", U""}));
 
 }  // namespace

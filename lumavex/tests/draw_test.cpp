@@ -40,9 +40,9 @@ TEST_F(DrawTest, ClipsAtEveryEdge) {
     struct Case {
         int x, y;
     };
-    static const Case kCases[] = {{0, 0},     {-5, 3},   {795, 3},  {300, -6}, {300, 476}, {-9, -7},
-                                  {799, 479}, {-10, 0},  {800, 0},  {0, -8},   {0, 480},   {INT_MIN, 0},
-                                  {INT_MAX, INT_MAX}, {INT_MAX - 3, 10}};
+    static const Case kCases[] = {{0, 0},   {-5, 3},      {795, 3},           {300, -6},        {300, 476},
+                                  {-9, -7}, {799, 479},   {-10, 0},           {800, 0},         {0, -8},
+                                  {0, 480}, {INT_MIN, 0}, {INT_MAX, INT_MAX}, {INT_MAX - 3, 10}};
     for (const Case& c : kCases) {
         buf_.assign(lvx::kPixels, kSentinel);
         ASSERT_TRUE(DD_DrawUiObject(buf_.data(), 0, u"pic", c.x, c.y, 512));

@@ -62,13 +62,13 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     std::string t = text ? ToUtf8(text) : std::string();
     std::string c = caption ? ToUtf8(caption) : std::string();
     ToStderr("MessageBox \"" + c + "\": " + t);
-    LogEvent("msgbox", "\"text\":" + JsonString(t) + ",\"caption\":" + JsonString(c) + ",\"type\":" + std::to_string(type));
+    LogEvent("msgbox",
+             "\"text\":" + JsonString(t) + ",\"caption\":" + JsonString(c) + ",\"type\":" + std::to_string(type));
     switch (type & 0x0F) {
         case MB_YESNO:
         case 0x3:  // yes, no and cancel
             return IDYES;
-        default:
-            return IDOK;
+        default: return IDOK;
     }
 }
 

@@ -30,14 +30,14 @@ public:
     BOOL Write(std::span<const std::uint8_t> record);
     // One request and its answer; at most out.size() bytes of the answer are kept, *returned says how
     // many.
-    BOOL Transact(std::uint32_t kind, std::uint32_t code, std::span<const std::uint8_t> in,
-                  std::span<std::uint8_t> out, DWORD* returned);
+    BOOL Transact(std::uint32_t kind, std::uint32_t code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out,
+                  DWORD* returned);
     void Shutdown();
 
 private:
     BOOL Broken();
 
-    std::mutex lock_;         // one request and its answer at a time
+    std::mutex lock_;          // one request and its answer at a time
     std::atomic<int> fd_{-1};  // set once by Connect, closed by the destructor
 };
 

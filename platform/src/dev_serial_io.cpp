@@ -14,8 +14,8 @@ namespace plat {
 namespace {
 
 constexpr ULONG_PTR kStatusPending = 0x103;
-constexpr int kTxCheckMs = 5;    // how often a wait for EV_TXEMPTY looks at the output queue
-constexpr int kHangupMs = 50;    // re-check pace while the other side of the line is gone
+constexpr int kTxCheckMs = 5;  // how often a wait for EV_TXEMPTY looks at the output queue
+constexpr int kHangupMs = 50;  // re-check pace while the other side of the line is gone
 
 BOOL Fail(DWORD err) {
     SetLastError(err);
@@ -95,7 +95,8 @@ DWORD SerialPort::ReadBlocking(void* buffer, DWORD size, DWORD* got, std::uint64
         std::int64_t now = Now();
         std::int64_t wait = -1;
         if (deadline >= 0) wait = deadline - now;
-        if (*got > 0 && interval >= 0) wait = wait < 0 ? lastByte + interval - now : std::min(wait, lastByte + interval - now);
+        if (*got > 0 && interval >= 0)
+            wait = wait < 0 ? lastByte + interval - now : std::min(wait, lastByte + interval - now);
         if (deadline >= 0 || (*got > 0 && interval >= 0)) {
             if (wait <= 0) return ERROR_SUCCESS;  // a time-out ends a read successfully, short
         }
@@ -161,7 +162,8 @@ BOOL SerialPort::Write(const void* buffer, DWORD size, DWORD* written, OVERLAPPE
     g.unlock();
     std::int64_t deadline = -1;
     if (t.WriteTotalTimeoutMultiplier || t.WriteTotalTimeoutConstant)
-        deadline = Now() + static_cast<std::int64_t>(t.WriteTotalTimeoutMultiplier) * size + t.WriteTotalTimeoutConstant;
+        deadline =
+            Now() + static_cast<std::int64_t>(t.WriteTotalTimeoutMultiplier) * size + t.WriteTotalTimeoutConstant;
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     DWORD done = 0;
     DWORD err = ERROR_SUCCESS;

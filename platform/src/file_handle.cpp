@@ -62,8 +62,9 @@ public:
 
     DWORD Seek(LONG distance, LONG* high, DWORD method) override {
         std::int64_t move = distance;
-        if (high) move = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*high)) << 32) |
-                                                   static_cast<std::uint32_t>(distance));
+        if (high)
+            move = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*high)) << 32) |
+                                             static_cast<std::uint32_t>(distance));
         int whence = SEEK_SET;
         switch (method) {
             case FILE_BEGIN: whence = SEEK_SET; break;
@@ -147,8 +148,7 @@ std::u16string_view DevicePart(std::u16string_view name) {
 
 using namespace plat;
 
-HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags,
-                   HANDLE) {
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags, HANDLE) {
     if (!name) return FailHandle(ERROR_INVALID_PARAMETER);
     std::u16string_view n(name);
     if (auto dev = DevicePart(n); !dev.empty()) return OpenDevice(dev, access, flags);

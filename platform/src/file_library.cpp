@@ -38,7 +38,8 @@ std::optional<std::string> FindModuleFile(std::u16string_view unitPath) {
 
 std::optional<std::string> LocateModule(std::u16string name) {
     auto cut = name.find_last_of(u"\\/");
-    std::u16string_view file = cut == std::u16string::npos ? std::u16string_view(name) : std::u16string_view(name).substr(cut + 1);
+    std::u16string_view file =
+        cut == std::u16string::npos ? std::u16string_view(name) : std::u16string_view(name).substr(cut + 1);
     if (file.find(u'.') == std::u16string_view::npos) name += u".dll";
     if (cut != std::u16string::npos) return FindModuleFile(name);
     for (auto folder : kSearchFolders) {
@@ -71,8 +72,8 @@ HMODULE LoadLibraryW(LPCWSTR name) {
     void* h = dlopen(host->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* why = dlerror();
-        std::fprintf(stderr, "[%s:%d] LoadLibrary %s: %s\n", ProcessTag().c_str(), static_cast<int>(GetCurrentProcessId()),
-                     host->c_str(), why ? why : "?");
+        std::fprintf(stderr, "[%s:%d] LoadLibrary %s: %s\n", ProcessTag().c_str(),
+                     static_cast<int>(GetCurrentProcessId()), host->c_str(), why ? why : "?");
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }

@@ -39,7 +39,13 @@ bool ValidComponent(std::u16string_view c) {
     for (char16_t u : c) {
         if (u < 0x20) return false;
         switch (u) {
-            case u'<': case u'>': case u':': case u'"': case u'|': case u'*': case u'?': return false;
+            case u'<':
+            case u'>':
+            case u':':
+            case u'"':
+            case u'|':
+            case u'*':
+            case u'?': return false;
             default: break;
         }
     }

@@ -66,14 +66,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-
 struct ResolvedPath {
-    std::string host;      // host path (absolute)
-    std::string root;      // host folder of the store the path lies in (flash or card), absolute
-    bool exists = false;   // the last component exists
-    bool isDir = false;    // ... and is a folder
-    bool isRoot = false;   // the path names the store's root itself ("\" or "\Storage Card")
-    bool onCard = false;   // the store is the memory card
+    std::string host;     // host path (absolute)
+    std::string root;     // host folder of the store the path lies in (flash or card), absolute
+    bool exists = false;  // the last component exists
+    bool isDir = false;   // ... and is a folder
+    bool isRoot = false;  // the path names the store's root itself ("\" or "\Storage Card")
+    bool onCard = false;  // the store is the memory card
 };
 
 // Maps a unit path to the host. On failure returns nothing and sets the layer's last error:

@@ -52,9 +52,7 @@ void* MapWhole(const Mapped& m) {
     return p;
 }
 
-Mapped Describe(const Table* t, const Object* o) {
-    return {WordOf(t, o), o->mapAddress, o->mapSize, o->mapNumber};
-}
+Mapped Describe(const Table* t, const Object* o) { return {WordOf(t, o), o->mapAddress, o->mapSize, o->mapNumber}; }
 
 // Under the table lock: gives a new mapping its address and memory object.
 bool Provide(Table* t, Object* o, std::uint64_t size) {

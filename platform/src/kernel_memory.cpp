@@ -189,7 +189,8 @@ void GlobalMemoryStatus(MEMORYSTATUS* ms) {
     ms->dwTotalPhys = Clamp32(total);
     ms->dwAvailPhys = Clamp32(avail);
     const DWORD t32 = ms->dwTotalPhys ? ms->dwTotalPhys : 1;
-    ms->dwMemoryLoad = ms->dwAvailPhys >= t32 ? 0 : static_cast<DWORD>(100 - std::uint64_t{ms->dwAvailPhys} * 100 / t32);
+    ms->dwMemoryLoad =
+        ms->dwAvailPhys >= t32 ? 0 : static_cast<DWORD>(100 - std::uint64_t{ms->dwAvailPhys} * 100 / t32);
     // No page file; the virtual figures are fixed because nothing on the unit reads them.
     ms->dwTotalVirtual = 0x7FFE0000;
     ms->dwAvailVirtual = 0x7FFE0000;

@@ -444,8 +444,8 @@ BOOL CreateProcessW(LPCWSTR appName, LPWSTR cmdLine, LPSECURITY_ATTRIBUTES, LPSE
         threadWord = WordOf(t, thread);
     }
     int err = 0;
-    const pid_t pid = Spawn(host, cmdLine ? plat::ToUtf8(cmdLine) : std::string(),
-                            ChildEnvironment(procWord, threadWord), dir, &err);
+    const pid_t pid =
+        Spawn(host, cmdLine ? plat::ToUtf8(cmdLine) : std::string(), ChildEnvironment(procWord, threadWord), dir, &err);
     Locked l(t);
     Object* proc = Find(t, HandleFromWord(procWord), Type::Process);
     Object* thread = Find(t, HandleFromWord(threadWord), Type::Thread);
@@ -463,9 +463,9 @@ BOOL CreateProcessW(LPCWSTR appName, LPWSTR cmdLine, LPSECURITY_ATTRIBUTES, LPSE
     }
     proc->pid = thread->pid = thread->tid = pid;
     if (!Watch(pid, procWord)) proc->creatorPid = 0;  // then its end is noticed by liveness looks
-    plat::LogEvent("process-start", "\"path\":" + plat::JsonString(plat::ToUtf8(appName)) + ",\"child\":" +
-                                        std::to_string(pid) + ",\"suspended\":" +
-                                        ((flags & CREATE_SUSPENDED) ? "true" : "false"));
+    plat::LogEvent("process-start", "\"path\":" + plat::JsonString(plat::ToUtf8(appName)) +
+                                        ",\"child\":" + std::to_string(pid) +
+                                        ",\"suspended\":" + ((flags & CREATE_SUSPENDED) ? "true" : "false"));
     if (pi) {
         pi->hProcess = HandleFromWord(procWord);
         pi->hThread = HandleFromWord(threadWord);

@@ -59,8 +59,8 @@ struct Object {
 
     // Process and thread.
     pid_t pid;
-    pid_t tid;          // thread: its kernel thread id
-    pid_t creatorPid;   // process: the process whose reaper collects it (0: nobody's child)
+    pid_t tid;         // thread: its kernel thread id
+    pid_t creatorPid;  // process: the process whose reaper collects it (0: nobody's child)
     pid_t parentPid;
     std::uint32_t exitCode;
     std::uint8_t exited;

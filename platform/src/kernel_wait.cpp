@@ -132,8 +132,10 @@ private:
         for (DWORD i = 0; i < count_; ++i) {
             Object* o = Find(t_, HandleFromWord(words_[i]));
             if (!o) continue;
-            if (d > 0) ++o->waiters;
-            else if (o->waiters) --o->waiters;
+            if (d > 0)
+                ++o->waiters;
+            else if (o->waiters)
+                --o->waiters;
         }
     }
     Table* t_;

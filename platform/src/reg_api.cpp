@@ -82,9 +82,8 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, DWORD, PHKEY result) {
     if (!base) return ERROR_INVALID_HANDLE;
     auto path = Join(*base, subKey);
     if (!path) return ERROR_FILE_NOT_FOUND;
-    LONG rc = reg::Transact([&](reg::Registry& r, bool&) {
-        return IsRoot(*path) || r.Find(*path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    });
+    LONG rc = reg::Transact(
+        [&](reg::Registry& r, bool&) { return IsRoot(*path) || r.Find(*path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
     if (rc != ERROR_SUCCESS) return rc;
     return Open(*path, result);
 }

@@ -89,11 +89,10 @@ LONG Transact(const std::function<LONG(Registry&, bool& changed)>& fn) {
         ParseNote note;
         c.data = text ? Parse(*text, &note) : Registry{};
         if (note.refusedKeys) {
-            const std::string line = "registry.txt: " + std::to_string(note.refusedKeys) +
-                                     " key(s) refused (first at line " + std::to_string(note.firstRefusedLine) +
-                                     "): deeper than " + std::to_string(kMaxKeyLevels) +
-                                     " levels or a name longer than " + std::to_string(kMaxKeyNameUnits) +
-                                     " characters\r\n";
+            const std::string line =
+                "registry.txt: " + std::to_string(note.refusedKeys) + " key(s) refused (first at line " +
+                std::to_string(note.firstRefusedLine) + "): deeper than " + std::to_string(kMaxKeyLevels) +
+                " levels or a name longer than " + std::to_string(kMaxKeyNameUnits) + " characters\r\n";
             OutputDebugStringW(utf::Utf16(line).c_str());
         }
         c.id = id;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr char kHeader[] = "; Registry of the unit. Key lines [path], then value lines \"name\"=kind:data.\n";
 
-
 std::string Quote(std::u16string_view s) {
     std::string out = "\"";
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -315,8 +314,10 @@ Registry Parse(std::string_view text, ParseNote* note) {
         // many values reads in linear time.
         auto& index = names[current];
         auto [slot, fresh] = index.try_emplace(Fold(v.name), current->values.size());
-        if (fresh) current->values.push_back(std::move(v));
-        else current->values[slot->second] = std::move(v);
+        if (fresh)
+            current->values.push_back(std::move(v));
+        else
+            current->values[slot->second] = std::move(v);
     }
     if (note) *note = ParseNote{refused, firstRefused};
     return r;

@@ -51,7 +51,9 @@ void ZPlaceBottom(Shared& s, int slot) {
 
 // Activation ------------------------------------------------------------------------------------
 
-bool CanActivate(const Window& w) { return w.used && !w.child && w.visible && w.enabled && !(w.exStyle & WS_EX_NOACTIVATE); }
+bool CanActivate(const Window& w) {
+    return w.used && !w.child && w.visible && w.enabled && !(w.exStyle & WS_EX_NOACTIVATE);
+}
 
 void SetForegroundLocked(Txn& t, std::uint32_t hwnd, WPARAM how) {
     Shared& s = t.s();
@@ -61,7 +63,8 @@ void SetForegroundLocked(Txn& t, std::uint32_t hwnd, WPARAM how) {
     int newSlot = SlotOf(s, hwnd);
     s.foreground = newSlot >= 0 ? hwnd : 0;
     if (oldSlot >= 0)
-        PostLocked(t, s.windows[oldSlot].queue, MakePosted(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(s.foreground)));
+        PostLocked(t, s.windows[oldSlot].queue,
+                   MakePosted(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(s.foreground)));
     if (newSlot >= 0) {
         const Window& w = s.windows[newSlot];
         PostLocked(t, w.queue, MakePosted(hwnd, WM_ACTIVATE, how, static_cast<LPARAM>(old)));
@@ -131,12 +134,8 @@ BOOL ShowWindow(HWND wnd, int cmd) {
         case SW_MINIMIZE:  // the unit has no task bar to minimise to
             HideLocked(t, slot);
             break;
-        case SW_SHOWNA:
-            ShowLocked(t, slot, false);
-            break;
-        default:
-            ShowLocked(t, slot, true);
-            break;
+        case SW_SHOWNA: ShowLocked(t, slot, false); break;
+        default: ShowLocked(t, slot, true); break;
     }
     return wasVisible;
 }

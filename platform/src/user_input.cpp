@@ -45,7 +45,8 @@ bool PostTouch(UINT msg, int x, int y) {
     if (slot < 0) return false;
     const Window& w = s->windows[slot];
     if (!w.enabled) return false;
-    Posted p = MakePosted(w.hwnd, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, PointParam(x - w.rect.left, y - w.rect.top));
+    Posted p =
+        MakePosted(w.hwnd, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, PointParam(x - w.rect.left, y - w.rect.top));
     p.x = x;
     p.y = y;
     return PostLocked(t, w.queue, p);
@@ -72,7 +73,8 @@ int BroadcastDeviceChange(WPARAM event, DWORD deviceType) {
 std::u16string ForegroundTitle() {
     HWND fg = GetForegroundWindow();
     WCHAR buf[kNameLen];
-    return fg && GetWindowTextW(fg, buf, kNameLen) >= 0 ? std::u16string(buf, BoundedLen(buf, kNameLen)) : std::u16string();
+    return fg && GetWindowTextW(fg, buf, kNameLen) >= 0 ? std::u16string(buf, BoundedLen(buf, kNameLen))
+                                                        : std::u16string();
 }
 
 std::vector<WindowInfo> ListWindows() {
@@ -118,12 +120,9 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
 // handles below are tokens that nothing draws with.
 int GetSystemMetrics(int index) {
     switch (index) {
-        case SM_CXSCREEN:
-            return 800;
-        case SM_CYSCREEN:
-            return 480;
-        default:
-            return 0;
+        case SM_CXSCREEN: return 800;
+        case SM_CYSCREEN: return 480;
+        default: return 0;
     }
 }
 

@@ -108,7 +108,8 @@ bool WaitFor(Shared& s, MsgQueue& q, std::uint32_t gen, DWORD timeout, Ready rea
 
 HANDLE CreateMsgQueue(LPCWSTR name, MSGQUEUEOPTIONS* options) {
     if (!options || options->dwSize < sizeof(MSGQUEUEOPTIONS) || options->cbMaxMessage == 0 ||
-        options->cbMaxMessage > static_cast<DWORD>(kMsgQueueItem) || options->dwMaxMessages > static_cast<DWORD>(kMsgQueueDepth)) {
+        options->cbMaxMessage > static_cast<DWORD>(kMsgQueueItem) ||
+        options->dwMaxMessages > static_cast<DWORD>(kMsgQueueDepth)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -130,7 +131,8 @@ HANDLE CreateMsgQueue(LPCWSTR name, MSGQUEUEOPTIONS* options) {
         for (int i = 0; i < kMaxMsgQueues; ++i) {
             MsgQueue& q = s->msgQueues[i];
             if (q.used) SweepOpeners(q);
-            if (q.used && name && q.named && plat::AsciiEqualNoCase(View(q.name, kNameLen), View(name, kNameLen))) index = i;
+            if (q.used && name && q.named && plat::AsciiEqualNoCase(View(q.name, kNameLen), View(name, kNameLen)))
+                index = i;
         }
         existed = index >= 0;
         for (int i = 0; index < 0 && i < kMaxMsgQueues; ++i) {
@@ -176,11 +178,14 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, DWORD timeout, DWORD
     if (!s) return Fail(ERROR_INVALID_HANDLE);
     MsgQueue& q = s->msgQueues[h->index()];
     std::unique_ptr<Txn> t;
-    bool ok = WaitFor(*s, q, h->gen(), timeout, [&]() -> int {
-        if (size > q.maxSize) return SetLastError(ERROR_INSUFFICIENT_BUFFER), -1;
-        if (!(q.flags & MSGQUEUE_ALLOW_BROKEN) && !HasEnd(q, true)) return SetLastError(kErrorPipeNotConnected), -1;
-        return q.count < q.maxMessages ? 1 : 0;
-    }, t);
+    bool ok = WaitFor(
+        *s, q, h->gen(), timeout,
+        [&]() -> int {
+            if (size > q.maxSize) return SetLastError(ERROR_INSUFFICIENT_BUFFER), -1;
+            if (!(q.flags & MSGQUEUE_ALLOW_BROKEN) && !HasEnd(q, true)) return SetLastError(kErrorPipeNotConnected), -1;
+            return q.count < q.maxMessages ? 1 : 0;
+        },
+        t);
     if (!ok) return FALSE;
     std::uint32_t at = (q.head + q.count) % kMsgQueueDepth;
     if (size) std::memcpy(q.data[at], buffer, size);
@@ -202,11 +207,16 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, LPDWORD read, DWORD t
     if (!s) return Fail(ERROR_INVALID_HANDLE);
     MsgQueue& q = s->msgQueues[h->index()];
     std::unique_ptr<Txn> t;
-    bool ok = WaitFor(*s, q, h->gen(), timeout, [&]() -> int {
-        if (q.count) return q.sizes[q.head % kMsgQueueDepth] > size ? (SetLastError(ERROR_INSUFFICIENT_BUFFER), -1) : 1;
-        if (!(q.flags & MSGQUEUE_ALLOW_BROKEN) && !HasEnd(q, false)) return SetLastError(kErrorPipeNotConnected), -1;
-        return 0;
-    }, t);
+    bool ok = WaitFor(
+        *s, q, h->gen(), timeout,
+        [&]() -> int {
+            if (q.count)
+                return q.sizes[q.head % kMsgQueueDepth] > size ? (SetLastError(ERROR_INSUFFICIENT_BUFFER), -1) : 1;
+            if (!(q.flags & MSGQUEUE_ALLOW_BROKEN) && !HasEnd(q, false))
+                return SetLastError(kErrorPipeNotConnected), -1;
+            return 0;
+        },
+        t);
     if (!ok) return FALSE;
     std::uint32_t at = q.head % kMsgQueueDepth;
     DWORD n = q.sizes[at];

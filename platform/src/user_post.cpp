@@ -71,7 +71,8 @@ void RemoveAt(Queue& q, std::uint32_t i) {
     if (i == 0) {
         q.head = (q.head + 1) % kPostedCap;
     } else {
-        for (std::uint32_t j = i; j + 1 < q.count; ++j) q.ring[(q.head + j) % kPostedCap] = q.ring[(q.head + j + 1) % kPostedCap];
+        for (std::uint32_t j = i; j + 1 < q.count; ++j)
+            q.ring[(q.head + j) % kPostedCap] = q.ring[(q.head + j + 1) % kPostedCap];
     }
     --q.count;
 }

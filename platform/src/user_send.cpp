@@ -114,7 +114,8 @@ Route Enqueue(Shared& s, std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp, Pen
 // Waits for the reply; 0 when the receiver ended or the time ran out (timeoutMs < 0: no limit).
 LRESULT AwaitReply(Shared& s, const Pending& p, long timeoutMs) {
     Sent& e = s.queues[p.queue].sent[p.slot];
-    const std::uint64_t deadline = timeoutMs < 0 ? UINT64_MAX : plat::MonotonicMs() + static_cast<std::uint64_t>(timeoutMs);
+    const std::uint64_t deadline =
+        timeoutMs < 0 ? UINT64_MAX : plat::MonotonicMs() + static_cast<std::uint64_t>(timeoutMs);
     std::atomic<std::uint32_t>* own = p.myQueue >= 0 ? &s.queues[p.myQueue].seq : nullptr;
     for (;;) {
         std::uint32_t ownSeq = own ? own->load(std::memory_order_acquire) : 0;
@@ -151,7 +152,8 @@ LRESULT AwaitReply(Shared& s, const Pending& p, long timeoutMs) {
             return 0;
         }
         long slice = kLivenessSliceMs;
-        if (deadline != UINT64_MAX && static_cast<long>(deadline - now) < slice) slice = static_cast<long>(deadline - now);
+        if (deadline != UINT64_MAX && static_cast<long>(deadline - now) < slice)
+            slice = static_cast<long>(deadline - now);
         if (own)
             plat::FutexWait(own, ownSeq, slice);
         else
@@ -162,12 +164,9 @@ LRESULT AwaitReply(Shared& s, const Pending& p, long timeoutMs) {
 LRESULT SendOne(Shared& s, std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp, long timeoutMs) {
     Pending p;
     switch (Enqueue(s, hwnd, msg, wp, lp, &p)) {
-        case Route::kNone:
-            return 0;
-        case Route::kDirect:
-            return CallProc(hwnd, msg, wp, lp);
-        case Route::kQueued:
-            return AwaitReply(s, p, timeoutMs);
+        case Route::kNone: return 0;
+        case Route::kDirect: return CallProc(hwnd, msg, wp, lp);
+        case Route::kQueued: return AwaitReply(s, p, timeoutMs);
     }
     return 0;
 }

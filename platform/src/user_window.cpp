@@ -61,7 +61,8 @@ LRESULT CallProc(std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace plat::user
 
 ATOM RegisterClassW(const WNDCLASSW* cls) {
-    if (!cls || !cls->lpszClassName || !cls->lpfnWndProc || !*cls->lpszClassName) return static_cast<ATOM>(Fail(ERROR_INVALID_PARAMETER));
+    if (!cls || !cls->lpszClassName || !cls->lpfnWndProc || !*cls->lpszClassName)
+        return static_cast<ATOM>(Fail(ERROR_INVALID_PARAMETER));
     if (BoundedLen(cls->lpszClassName, kNameLen) >= static_cast<std::size_t>(kNameLen))
         return static_cast<ATOM>(Fail(ERROR_INVALID_PARAMETER));
     auto& t = Local();
@@ -100,8 +101,8 @@ int AllocWindowSlot(Shared& s) {
 
 }  // namespace
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU, HINSTANCE, LPVOID) {
     if (!className) return FailWnd(ERROR_INVALID_PARAMETER);
     WNDPROC proc = ClassProc(className);
     if (!proc) return FailWnd(ERROR_CLASS_DOES_NOT_EXIST);
@@ -111,8 +112,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     {
         Txn t(*s);
         std::uint32_t parentValue = HwndValue(parent);
-        if (parentValue && FindWindowSlot(t, parentValue) < 0)
-            return FailWnd(ERROR_INVALID_WINDOW_HANDLE);
+        if (parentValue && FindWindowSlot(t, parentValue) < 0) return FailWnd(ERROR_INVALID_WINDOW_HANDLE);
         int qi = MyQueue(t, true);
         int slot = qi < 0 ? -1 : AllocWindowSlot(*s);
         if (slot < 0) {
@@ -243,7 +243,8 @@ BOOL GetWindowRect(HWND wnd, RECT* rect) {
 }
 
 HWND GetParent(HWND wnd) {
-    return WithWindow(wnd, HWND{}, [](Txn& t, Window& w) { return SlotOf(t.s(), w.parent) >= 0 ? ToHwnd(w.parent) : HWND{}; });
+    return WithWindow(wnd, HWND{},
+                      [](Txn& t, Window& w) { return SlotOf(t.s(), w.parent) >= 0 ? ToHwnd(w.parent) : HWND{}; });
 }
 
 int GetWindowTextW(HWND wnd, LPWSTR buffer, int max) {
@@ -298,10 +299,8 @@ HWND GetWindow(HWND wnd, UINT cmd) {
         Shared& s = t.s();
         int slot = SlotOf(s, w.hwnd);
         switch (cmd) {
-            case GW_HWNDFIRST:
-                return s.zcount ? ToHwnd(s.windows[s.z[0]].hwnd) : HWND{};
-            case GW_HWNDLAST:
-                return s.zcount ? ToHwnd(s.windows[s.z[s.zcount - 1]].hwnd) : HWND{};
+            case GW_HWNDFIRST: return s.zcount ? ToHwnd(s.windows[s.z[0]].hwnd) : HWND{};
+            case GW_HWNDLAST: return s.zcount ? ToHwnd(s.windows[s.z[s.zcount - 1]].hwnd) : HWND{};
             case GW_HWNDNEXT:
             case GW_HWNDPREV: {
                 int at = ZIndex(s, slot);
@@ -309,15 +308,12 @@ HWND GetWindow(HWND wnd, UINT cmd) {
                 int to = cmd == GW_HWNDNEXT ? at + 1 : at - 1;
                 return to >= 0 && to < static_cast<int>(s.zcount) ? ToHwnd(s.windows[s.z[to]].hwnd) : HWND{};
             }
-            case GW_OWNER:
-                return !w.child && SlotOf(s, w.parent) >= 0 ? ToHwnd(w.parent) : HWND{};
+            case GW_OWNER: return !w.child && SlotOf(s, w.parent) >= 0 ? ToHwnd(w.parent) : HWND{};
             case GW_CHILD:
                 for (const Window& c : s.windows)
                     if (c.used && c.child && c.parent == w.hwnd) return ToHwnd(c.hwnd);
                 return HWND{};
-            default:
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return HWND{};
+            default: SetLastError(ERROR_INVALID_PARAMETER); return HWND{};
         }
     });
 }

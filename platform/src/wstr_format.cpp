@@ -45,19 +45,24 @@ void Padded(Out& out, const Conversion& sp, std::u16string_view body) {
     if (sp.left) out.Put(u' ', pad);
 }
 
-void Integer(Out& out, const Conversion& sp, std::uint64_t magnitude, bool negative, int base, bool upper, bool isSigned) {
+void Integer(Out& out, const Conversion& sp, std::uint64_t magnitude, bool negative, int base, bool upper,
+             bool isSigned) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char16_t buf[24];
     int n = 0;
-    for (std::uint64_t v = magnitude; v; v /= static_cast<unsigned>(base)) buf[n++] = static_cast<char16_t>(digits[v % base]);
+    for (std::uint64_t v = magnitude; v; v /= static_cast<unsigned>(base))
+        buf[n++] = static_cast<char16_t>(digits[v % base]);
     if (sp.precision < 0 && magnitude == 0) buf[n++] = u'0';
     std::u16string num;
     for (int i = n; i < sp.precision; ++i) num += u'0';
     for (int i = n - 1; i >= 0; --i) num += buf[i];
     std::u16string prefix;
-    if (negative) prefix = u"-";
-    else if (isSigned && sp.plus) prefix = u"+";
-    else if (isSigned && sp.space) prefix = u" ";
+    if (negative)
+        prefix = u"-";
+    else if (isSigned && sp.plus)
+        prefix = u"+";
+    else if (isSigned && sp.space)
+        prefix = u" ";
     if (sp.alt && magnitude != 0 && base == 16) prefix += upper ? u"0X" : u"0x";
     if (sp.alt && base == 8 && (num.empty() || num[0] != u'0')) prefix += u"0";
     if (sp.zero && !sp.left && sp.precision < 0) {
@@ -101,7 +106,8 @@ void Floating(Out& out, const Conversion& sp, char conv, double v) {
     *p++ = conv;
     *p = 0;
     char buf[512];
-    int n = std::snprintf(buf, sizeof buf, fmt, std::min(sp.width, 500), sp.precision < 0 ? 6 : std::min(sp.precision, 300), v);
+    int n = std::snprintf(buf, sizeof buf, fmt, std::min(sp.width, 500),
+                          sp.precision < 0 ? 6 : std::min(sp.precision, 300), v);
     if (n < 0) return;
     for (int i = 0; i < n && i < static_cast<int>(sizeof buf) - 1; ++i) out.Put(static_cast<char16_t>(buf[i]));
 }
@@ -130,12 +136,18 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
         ++f;
         Conversion sp;
         for (;; ++f) {
-            if (*f == u'-') sp.left = true;
-            else if (*f == u'0') sp.zero = true;
-            else if (*f == u'+') sp.plus = true;
-            else if (*f == u' ') sp.space = true;
-            else if (*f == u'#') sp.alt = true;
-            else break;
+            if (*f == u'-')
+                sp.left = true;
+            else if (*f == u'0')
+                sp.zero = true;
+            else if (*f == u'+')
+                sp.plus = true;
+            else if (*f == u' ')
+                sp.space = true;
+            else if (*f == u'#')
+                sp.alt = true;
+            else
+                break;
         }
         if (*f == u'*') {
             ++f;
@@ -187,10 +199,14 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             case u'd':
             case u'i': {
                 std::int64_t v;
-                if (sp.size == Conversion::kLongLong) v = va_arg(ap, long long);
-                else if (sp.size == Conversion::kShort) v = static_cast<short>(va_arg(ap, int));
-                else if (sp.size == Conversion::kChar) v = static_cast<signed char>(va_arg(ap, int));
-                else v = va_arg(ap, int);
+                if (sp.size == Conversion::kLongLong)
+                    v = va_arg(ap, long long);
+                else if (sp.size == Conversion::kShort)
+                    v = static_cast<short>(va_arg(ap, int));
+                else if (sp.size == Conversion::kChar)
+                    v = static_cast<signed char>(va_arg(ap, int));
+                else
+                    v = va_arg(ap, int);
                 std::uint64_t mag = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
                 Integer(out, sp, mag, v < 0, 10, false, true);
                 break;
@@ -200,10 +216,14 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             case u'X':
             case u'o': {
                 std::uint64_t v;
-                if (sp.size == Conversion::kLongLong) v = va_arg(ap, unsigned long long);
-                else if (sp.size == Conversion::kShort) v = static_cast<unsigned short>(va_arg(ap, unsigned));
-                else if (sp.size == Conversion::kChar) v = static_cast<unsigned char>(va_arg(ap, unsigned));
-                else v = va_arg(ap, unsigned);
+                if (sp.size == Conversion::kLongLong)
+                    v = va_arg(ap, unsigned long long);
+                else if (sp.size == Conversion::kShort)
+                    v = static_cast<unsigned short>(va_arg(ap, unsigned));
+                else if (sp.size == Conversion::kChar)
+                    v = static_cast<unsigned char>(va_arg(ap, unsigned));
+                else
+                    v = va_arg(ap, unsigned);
                 int base = conv == u'u' ? 10 : conv == u'o' ? 8 : 16;
                 Integer(out, sp, v, false, base, conv == u'X', false);
                 break;
@@ -239,12 +259,8 @@ std::size_t FormatWide(std::u16string& s, std::size_t limit, const char16_t* f, 
             case u'f':
             case u'F':
             case u'g':
-            case u'G':
-                Floating(out, sp, static_cast<char>(conv), va_arg(ap, double));
-                break;
-            case u'n':
-                (void)va_arg(ap, void*);
-                break;
+            case u'G': Floating(out, sp, static_cast<char>(conv), va_arg(ap, double)); break;
+            case u'n': (void)va_arg(ap, void*); break;
             default:
                 out.Put(conv);  // "%%" and unknown conversions print the character itself
                 break;

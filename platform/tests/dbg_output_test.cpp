@@ -71,7 +71,8 @@ TEST_F(DebugOutputTest, SoundsAreLoggedAndOnlyWaveFilesPlay) {
     EXPECT_TRUE(sndPlaySoundW(nullptr, SND_ASYNC));
     const auto lines = Events("sound");
     ASSERT_EQ(2u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("\"action\":\"play\",\"file\":\"\\\\Beep.wav\",\"async\":true,\"loop\":true"))
+    EXPECT_NE(std::string::npos,
+              lines[0].find("\"action\":\"play\",\"file\":\"\\\\Beep.wav\",\"async\":true,\"loop\":true"))
         << lines[0];
     EXPECT_NE(std::string::npos, lines[1].find("\"action\":\"stop\"")) << lines[1];
 }

@@ -20,8 +20,8 @@ protected:
 
 TEST_F(FileIoTest, CreateWriteReadDeleteRoundTrip) {
     fs::create_directories(flash_ / "VirodeDuzo");
-    HANDLE h = CreateFileW(u"\\VirodeDuzo\\SysData.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(u"\\VirodeDuzo\\SysData.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     const std::string bytes("\xFF\xFE<\0S\0/\0>\0\x01", 11);  // a UTF-16 text and an odd last byte
     DWORD written = 0;
@@ -83,7 +83,8 @@ TEST_F(FileIoTest, DispositionsActAsTheOriginal) {
         if (c.exists) Put(file, "old");
         SetLastError(12345);
         HANDLE h = CreateFileW(u"\\f.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
-        const std::string what = "disposition " + std::to_string(c.disposition) + (c.exists ? " on a file" : " on none");
+        const std::string what =
+            "disposition " + std::to_string(c.disposition) + (c.exists ? " on a file" : " on none");
         EXPECT_EQ(c.opens, h != INVALID_HANDLE_VALUE) << what;
         EXPECT_EQ(c.error, GetLastError()) << what;
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -96,7 +97,8 @@ TEST_F(FileIoTest, DispositionsActAsTheOriginal) {
 
 TEST_F(FileIoTest, FoldersAreNotFiles) {
     fs::create_directories(flash_ / "VirodeDuzo/KVR");
-    EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(u"\\VirodeDuzo\\kvr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFileW(u"\\VirodeDuzo\\kvr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
     EXPECT_EQ(INVALID_HANDLE_VALUE,
               CreateFileW(u"\\NoFolder\\x.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));

@@ -51,10 +51,8 @@ TEST_F(FileLibraryTest, FailuresAreReported) {
         const char16_t* name;
         DWORD error;
     } kCases[] = {
-        {u"missing.dll", ERROR_MOD_NOT_FOUND},
-        {u"\\Windows\\missing.dll", ERROR_MOD_NOT_FOUND},
-        {u"notalib.dll", ERROR_MOD_NOT_FOUND},
-        {u"\\Windows", ERROR_MOD_NOT_FOUND},
+        {u"missing.dll", ERROR_MOD_NOT_FOUND}, {u"\\Windows\\missing.dll", ERROR_MOD_NOT_FOUND},
+        {u"notalib.dll", ERROR_MOD_NOT_FOUND}, {u"\\Windows", ERROR_MOD_NOT_FOUND},
         {u"", ERROR_INVALID_PARAMETER},
     };
     for (const auto& c : kCases) {

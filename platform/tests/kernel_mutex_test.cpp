@@ -46,9 +46,9 @@ struct Taker {
 struct Case {
     const char* what;
     bool processes;
-    bool beside;      // each waiter also waits for an event that is never set
-    int waiters;      // queued one after the other
-    bool firstEnds;   // the first waiter is killed (process) or cancelled (thread) while queued
+    bool beside;     // each waiter also waits for an event that is never set
+    int waiters;     // queued one after the other
+    bool firstEnds;  // the first waiter is killed (process) or cancelled (thread) while queued
 };
 
 const Case kCases[] = {

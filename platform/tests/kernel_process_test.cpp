@@ -179,7 +179,8 @@ TEST(KernelProcesses, StartsByUnitPathUnderTheFlashFolder) {
     const std::string dir = kvrtest::FlashPath() + "/VirodeDuzo/KVR";
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(kPeer, dir + "/Peer.exe");
-    if (!plat::HostPath(std::string_view("\\VirodeDuzo\\KVR\\Peer.exe"))) GTEST_SKIP() << "no path mapping in this build";
+    if (!plat::HostPath(std::string_view("\\VirodeDuzo\\KVR\\Peer.exe")))
+        GTEST_SKIP() << "no path mapping in this build";
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(StartProcess("\\VirodeDuzo\\KVR\\Peer.exe", "exit 3", true, &pi));
     HANDLE s = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

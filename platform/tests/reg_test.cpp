@@ -124,7 +124,8 @@ TEST_F(RegistryTest, WritersInSeveralProcessesLoseNothing) {
         writers[w] = fork();
         if (writers[w] == 0) {
             for (int i = 0; i < kPerWriter; ++i) {
-                const std::u16string name = plat::ToUtf16(std::string(1, static_cast<char>('A' + w)) + std::to_string(i));
+                const std::u16string name =
+                    plat::ToUtf16(std::string(1, static_cast<char>('A' + w)) + std::to_string(i));
                 if (SetText(u"Load", name.c_str(), u"x") != ERROR_SUCCESS) _exit(1);
             }
             _exit(0);
@@ -225,7 +226,8 @@ TEST_F(RegistryTest, KeysPastTheRegistrysLimitsAreRefused) {
         std::error_code ec;
         std::filesystem::remove(flash_ / "registry.txt", ec);
         const std::string path = plat::ToUtf8(u"HKEY_LOCAL_MACHINE\\" + c.subKey);
-        Put(flash_ / "registry.txt", "[" + path + "]\n\"V\"=sz:\"deep\"\n[HKEY_LOCAL_MACHINE\\Ident]\n\"V\"=sz:\"old\"\n\"V\"=sz:\"ok\"\n");
+        Put(flash_ / "registry.txt",
+            "[" + path + "]\n\"V\"=sz:\"deep\"\n[HKEY_LOCAL_MACHINE\\Ident]\n\"V\"=sz:\"old\"\n\"V\"=sz:\"ok\"\n");
         testing::internal::CaptureStderr();
         EXPECT_EQ(c.fits ? u"deep" : u"<no key>", GetText(c.subKey.c_str(), u"V")) << c.what;
         EXPECT_EQ(u"ok", GetText(u"Ident", u"V")) << c.what;  // the rest of the file is read, the last line wins
@@ -241,9 +243,9 @@ TEST_F(RegistryTest, KeysPastTheRegistrysLimitsAreRefused) {
 
         HKEY k = nullptr;
         std::filesystem::remove(flash_ / "registry.txt", ec);
-        EXPECT_EQ(c.fits ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER,
-                  RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                                  nullptr))
+        EXPECT_EQ(
+            c.fits ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER,
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
             << c.what;
         if (k) RegCloseKey(k);
     }

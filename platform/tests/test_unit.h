@@ -146,8 +146,8 @@ inline bool StartProcess(const std::string& program, const std::string& cmdLine,
     std::u16string app = plat::ToUtf16(program);
     std::u16string cmd = plat::ToUtf16(cmdLine);
     STARTUPINFOW si{sizeof si};
-    return CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
-                          nullptr, nullptr, &si, pi) != FALSE;
+    return CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0, nullptr,
+                          nullptr, &si, pi) != FALSE;
 }
 
 // Waits for a started process to end and returns its exit code (STILL_ACTIVE after a time-out,

@@ -41,8 +41,8 @@ TEST_F(ActivateTest, ShowActivatesAndHidingPassesTheForegroundOn) {
     EXPECT_EQ(nullptr, GetForegroundWindow());
     EXPECT_EQ(std::u16string(), plat::ForegroundTitle());
     Drain();
-    const std::vector<std::pair<HWND, WPARAM>> want = {
-        {a, WA_ACTIVE}, {a, WA_INACTIVE}, {b, WA_ACTIVE}, {b, WA_INACTIVE}, {a, WA_ACTIVE}, {a, WA_INACTIVE}};
+    const std::vector<std::pair<HWND, WPARAM>> want = {{a, WA_ACTIVE},   {a, WA_INACTIVE}, {b, WA_ACTIVE},
+                                                       {b, WA_INACTIVE}, {a, WA_ACTIVE},   {a, WA_INACTIVE}};
     EXPECT_EQ(want, Activations());
 }
 
@@ -89,8 +89,10 @@ TEST_F(ActivateTest, OldWindowIsDeactivatedBeforeTheNewOneIsActivatedAcrossProce
     auto seen = SeenCopy();
     int inactive = -1, active = -1;
     for (int i = 0; i < static_cast<int>(seen.size()); ++i) {
-        if (seen[i].msg == WM_ACTIVATE && seen[i].hwnd == report && seen[i].wp == WA_INACTIVE && inactive < 0) inactive = i;
-        if (seen[i].msg == peer::kNote && seen[i].wp == peer::kActivate && seen[i].lp == WA_ACTIVE && active < 0) active = i;
+        if (seen[i].msg == WM_ACTIVATE && seen[i].hwnd == report && seen[i].wp == WA_INACTIVE && inactive < 0)
+            inactive = i;
+        if (seen[i].msg == peer::kNote && seen[i].wp == peer::kActivate && seen[i].lp == WA_ACTIVE && active < 0)
+            active = i;
     }
     ASSERT_GE(inactive, 0);
     ASSERT_GE(active, 0);

@@ -13,8 +13,12 @@ TEST(WindowHandle, SlotAndGenerationComeBackAtTheEdges) {
         int slot;
         std::uint32_t gen;
     };
-    const Case kCases[] = {{0, 1}, {1, 1}, {plat::user::kMaxWindows - 1, 1}, {0, plat::user::kGenMask},
-                           {plat::user::kMaxWindows - 1, plat::user::kGenMask}, {17, 0x1234}};
+    const Case kCases[] = {{0, 1},
+                           {1, 1},
+                           {plat::user::kMaxWindows - 1, 1},
+                           {0, plat::user::kGenMask},
+                           {plat::user::kMaxWindows - 1, plat::user::kGenMask},
+                           {17, 0x1234}};
     for (const auto& c : kCases) {
         const std::uint32_t h = EncodeHwnd(c.slot, c.gen);
         EXPECT_EQ(0u, h & 1) << c.slot;

@@ -82,7 +82,8 @@ TEST_F(MessageTest, RegisteredBroadcastReachesEveryTopLevelWindowWithTheSameId) 
     EXPECT_GE(id, 0xC000u);
     EXPECT_EQ(id, RegisterWindowMessageW(peer::kNaviForeground));
     EXPECT_NE(id, RegisterWindowMessageW(u"KVR_NAVI_PREPARE_SET_BACKGROUND"));
-    for (auto& n : Notes(peer::kRegisteredId)) EXPECT_EQ(static_cast<LPARAM>(id), n.second) << "same id in every process";
+    for (auto& n : Notes(peer::kRegisteredId))
+        EXPECT_EQ(static_cast<LPARAM>(id), n.second) << "same id in every process";
     ASSERT_TRUE(PostMessageW(HWND_BROADCAST, id, 0, 0));
     ASSERT_TRUE(Pump([&] {
         int peers = 0;

@@ -95,7 +95,8 @@ TEST_F(WindowTest, PropertiesAndTextsAreReadBackBounded) {
     EXPECT_EQ(static_cast<DWORD>(getpid()), pid);
     EXPECT_TRUE(IsWindowEnabled(h));
     EXPECT_FALSE(IsWindowVisible(h));
-    HWND child = CreateWindowExW(0, u"UserTestReport", u"kid", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, h, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"UserTestReport", u"kid", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, h, nullptr, nullptr,
+                                 nullptr);
     ASSERT_NE(nullptr, child);
     EXPECT_EQ(h, GetParent(child));
     EXPECT_EQ(child, GetWindow(h, GW_CHILD));
@@ -119,7 +120,7 @@ TEST_F(WindowTest, FindsWindowsOfAnotherProcessByClassAndTitle) {
         HWND want;
     };
     const Case cases[] = {
-        {u"KAVROWIN", u"Tuner", tuner}, {u"kavrowin", u"TUNER", tuner}, {nullptr, u"Tuner", tuner},
+        {u"KAVROWIN", u"Tuner", tuner}, {u"kavrowin", u"TUNER", tuner},     {nullptr, u"Tuner", tuner},
         {u"KAVROWIN", nullptr, tuner},  {u"KAVROWIN", u"Setting", nullptr}, {u"Other", u"Tuner", nullptr},
     };
     for (const auto& c : cases)

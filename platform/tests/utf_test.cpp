@@ -33,7 +33,10 @@ TEST(Utf, ALoneSurrogateBecomesTheReplacementInUtf8) {
     const std::u16string high = {u'a', char16_t(0xD83D), u'b'};
     const std::u16string low = {char16_t(0xDE00)};
     const std::u16string reversed = {char16_t(0xDE00), char16_t(0xD83D)};
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", Utf8(high));
+    EXPECT_EQ(
+        "a\xEF\xBF\xBD"
+        "b",
+        Utf8(high));
     EXPECT_EQ("\xEF\xBF\xBD", Utf8(low));
     EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", Utf8(reversed));
 }
@@ -44,11 +47,11 @@ TEST(Utf, MalformedUtf8GivesOneReplacementPerBadStepAndResumes) {
         std::u16string utf16;
     };
     const Case kCases[] = {
-        {"\x80z", u"\uFFFDz"},              // a continuation byte alone
-        {"\xFFz", u"\uFFFDz"},              // no sequence starts so
-        {"a\xE4\xB8", u"a\uFFFD\uFFFD"},    // cut at the end: each byte on its own
+        {"\x80z", u"\uFFFDz"},                      // a continuation byte alone
+        {"\xFFz", u"\uFFFDz"},                      // no sequence starts so
+        {"a\xE4\xB8", u"a\uFFFD\uFFFD"},            // cut at the end: each byte on its own
         {"\xE4z\xB8\xAD", u"\uFFFDz\uFFFD\uFFFD"},  // broken after one byte
-        {"\xF7\xBF\xBF\xBFz", u"\uFFFDz"},  // past U+10FFFF
+        {"\xF7\xBF\xBF\xBFz", u"\uFFFDz"},          // past U+10FFFF
     };
     for (const auto& c : kCases) EXPECT_EQ(c.utf16, Utf16(c.utf8)) << testing::PrintToString(c.utf8);
 }

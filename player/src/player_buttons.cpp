@@ -55,7 +55,9 @@ void LockedWord(BYTE code) {
     Word(MCU_GRP_COMMON, code);
 }
 
-bool Contains(const TouchRectTable& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Contains(const TouchRectTable& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // The first rectangle holding the point that `enabled` lets count; 0 for none.
 template <class Enabled>
@@ -73,8 +75,7 @@ DWORD HitControl() {
     const bool swapped = Option() == OPTION_SWAPPED;
     DWORD b;
     if (Page18()) {
-        b = Hit(ControlRects18, 18,
-                [&](DWORD n) { return (n != 4 || button4) && !(swapped && n >= 12 && n <= 16); });
+        b = Hit(ControlRects18, 18, [&](DWORD n) { return (n != 4 || button4) && !(swapped && n >= 12 && n <= 16); });
     } else {
         b = Hit(ControlRects, 19, [&](DWORD n) { return (n != 4 || button4) && !(swapped && n >= 13 && n <= 17); });
     }
@@ -107,8 +108,13 @@ void ProgressBar() {
         const LONG offset = std::clamp<LONG>(x - bar.x, 0, bar.width);
         const DWORD seconds = static_cast<DWORD>(static_cast<double>(TotalTimeSeconds()) * offset / bar.width);
         DragSeconds = seconds;
-        const BYTE r[7] = {MCU_GRP_MEDIA, MEDIA_SEEK, 0, static_cast<BYTE>(seconds / 3600),
-                           static_cast<BYTE>(seconds % 3600 / 60), static_cast<BYTE>(seconds % 60), 0};
+        const BYTE r[7] = {MCU_GRP_MEDIA,
+                           MEDIA_SEEK,
+                           0,
+                           static_cast<BYTE>(seconds / 3600),
+                           static_cast<BYTE>(seconds % 3600 / 60),
+                           static_cast<BYTE>(seconds % 60),
+                           0};
         SendMcuRecord(r, 7);
         return;
     }
@@ -147,33 +153,48 @@ void ControlAction(DWORD button) {
             SetSlider(0);
             break;
         case 6:
-            if (!alt) Media(0x08);
-            else if (k == KIND_DVD) Media(0x0C);
+            if (!alt)
+                Media(0x08);
+            else if (k == KIND_DVD)
+                Media(0x0C);
             break;
         case 7:
-            if (!alt) Media(k == KIND_6 ? 0x2B : 0x0D);
-            else if (k != KIND_6) Media(0x20);
+            if (!alt)
+                Media(k == KIND_6 ? 0x2B : 0x0D);
+            else if (k != KIND_6)
+                Media(0x20);
             break;
         case 8:
-            if (alt) Media(0x2C);
-            else Media(k == KIND_6 ? 0x2A : k == KIND_DVD ? 0x0E : 0x0B);
+            if (alt)
+                Media(0x2C);
+            else
+                Media(k == KIND_6 ? 0x2A : k == KIND_DVD ? 0x0E : 0x0B);
             break;
         case 9:
-            if (alt) SetSlider(1);
-            else if (k == KIND_6 || k == KIND_7) LockedWord(0x01);
-            else Media(k == KIND_DVD ? 0x02 : 0x0A);
+            if (alt)
+                SetSlider(1);
+            else if (k == KIND_6 || k == KIND_7)
+                LockedWord(0x01);
+            else
+                Media(k == KIND_DVD ? 0x02 : 0x0A);
             break;
         case 10:
-            if (alt) SetSlider(2);
-            else Media(k == KIND_DVD ? 0x03 : 0x02);
+            if (alt)
+                SetSlider(2);
+            else
+                Media(k == KIND_DVD ? 0x03 : 0x02);
             break;
         case 11:
-            if (alt) SetSlider(3);
-            else Media(k == KIND_DVD ? 0x01 : 0x03);
+            if (alt)
+                SetSlider(3);
+            else
+                Media(k == KIND_DVD ? 0x01 : 0x03);
             break;
         case 12:
-            if (p19) Media(0x01);
-            else if (!fiveOff) Word(MCU_GRP_COMMON, 0x0D);
+            if (p19)
+                Media(0x01);
+            else if (!fiveOff)
+                Word(MCU_GRP_COMMON, 0x0D);
             break;
         case 13:
             if (!fiveOff) Word(MCU_GRP_COMMON, p19 ? 0x0D : 0x0C);
@@ -183,8 +204,10 @@ void ControlAction(DWORD button) {
             break;
         case 15:
             if (fiveOff) break;
-            if (p19) Word(MCU_GRP_COMMON, 0x09);
-            else LockedWord(0x0A);
+            if (p19)
+                Word(MCU_GRP_COMMON, 0x09);
+            else
+                LockedWord(0x0A);
             break;
         case 16:
             if (!fiveOff) LockedWord(p19 ? 0x0A : 0x13);
@@ -197,8 +220,10 @@ void ControlAction(DWORD button) {
             }
             break;
         case 18:
-            if (!p19) ProgressBar();
-            else if (o == OPTION_SWAPPED) LockedWord(0x18);
+            if (!p19)
+                ProgressBar();
+            else if (o == OPTION_SWAPPED)
+                LockedWord(0x18);
             break;
         case 19: ProgressBar(); break;
         case 20:
@@ -316,8 +341,10 @@ void DoLongPress(DWORD button) {
     BYTE code = 0;
     const DWORD ui = UiMode;
     if (ui == UI_CONTROL && !AltPage) {
-        if (Kind() == KIND_DVD) code = button == 9 ? 0x05 : button == 11 ? 0x04 : 0;
-        else code = button == 10 ? 0x05 : button == 12 ? 0x04 : 0;
+        if (Kind() == KIND_DVD)
+            code = button == 9 ? 0x05 : button == 11 ? 0x04 : 0;
+        else
+            code = button == 10 ? 0x05 : button == 12 ? 0x04 : 0;
     } else if (ui == UI_IPOD) {
         // The seek keys are held back under the iPod's own control, long or short.
         const bool held = g_PlayerIo.IpodControlStatus() == 1 && MediaStatusRecord[MS_MAIN_TOGGLE] == 5;

@@ -2,7 +2,6 @@
 #include "player_state.h"
 
 const AppFrameHooks g_AppFrameHooks = {
-    APP_VISTREL, PlaformInit, AppCommThread,    UiMain,  OnTouchDown,      OnTouchUp,    OnTouchMove,
-    OnTimer,     nullptr,     nullptr,          RunPendingAction, nullptr, &PlayerLoopCount, &g_bPlayerBusy,
-    &RedrawRequest,
+    APP_VISTREL, PlaformInit, AppCommThread,    UiMain,  OnTouchDown,      OnTouchUp,      OnTouchMove,    OnTimer,
+    nullptr,     nullptr,     RunPendingAction, nullptr, &PlayerLoopCount, &g_bPlayerBusy, &RedrawRequest,
 };

@@ -23,7 +23,7 @@ void PlatformIpodTitle(char* title) { GetIPODTitle(title); }
 }  // namespace
 
 const PlayerIo g_PlatformPlayerIo = {PlatformWriteMcu, PlatformCamControl, PlatformIpodControlStatus,
-                                       PlatformPlayItemName, PlatformIpodTitle};
+                                     PlatformPlayItemName, PlatformIpodTitle};
 PlayerIo g_PlayerIo = g_PlatformPlayerIo;
 
 void SendMcuRecord(const BYTE* bytes, DWORD length) { g_PlayerIo.WriteMcu(bytes, length); }

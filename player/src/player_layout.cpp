@@ -29,14 +29,14 @@ namespace {
 constexpr const WCHAR* kLayoutPath = SKIN_DIR u"Vistrel.inf";
 constexpr const WCHAR* kDvdLangPath = SKIN_DIR u"VistrelDvdSub.inf";
 const LPCWSTR kLanguageFiles[] = {
-    SKIN_DIR u"VistrelTextEN.inf",     SKIN_DIR u"VistrelTextPOR.inf",    SKIN_DIR u"VistrelTextESP.inf",
-    SKIN_DIR u"VistrelTextMCN.inf",    SKIN_DIR u"VistrelTextCN.inf",     SKIN_DIR u"VistrelTextRus.inf",
-    SKIN_DIR u"VistrelTextHebrew.inf", SKIN_DIR u"VistrelTextArbic.inf",  SKIN_DIR u"VistrelTextGerman.inf",
-    SKIN_DIR u"VistrelTextITA.inf",    SKIN_DIR u"VistrelTextdutch.inf",  SKIN_DIR u"VistrelTextFrench.inf",
+    SKIN_DIR u"VistrelTextEN.inf",     SKIN_DIR u"VistrelTextPOR.inf",   SKIN_DIR u"VistrelTextESP.inf",
+    SKIN_DIR u"VistrelTextMCN.inf",    SKIN_DIR u"VistrelTextCN.inf",    SKIN_DIR u"VistrelTextRus.inf",
+    SKIN_DIR u"VistrelTextHebrew.inf", SKIN_DIR u"VistrelTextArbic.inf", SKIN_DIR u"VistrelTextGerman.inf",
+    SKIN_DIR u"VistrelTextITA.inf",    SKIN_DIR u"VistrelTextdutch.inf", SKIN_DIR u"VistrelTextFrench.inf",
 };
 // The variable LanguageTextTable hides the framework's type of that name here.
 const struct LanguageTextTable kPlayerTexts = {kLanguageFiles, sizeof kLanguageFiles / sizeof kLanguageFiles[0],
-                                        LanguageTextTable, PLAYER_TEXTS};
+                                               LanguageTextTable, PLAYER_TEXTS};
 constexpr DWORD LAYOUT_SECTIONS = 4;
 constexpr DWORD DVD_LANG_ROW = 18;
 

@@ -71,7 +71,7 @@ extern std::atomic<BYTE> StatusCode;
 extern std::atomic<DWORD> LanguageIndex;
 extern std::atomic<BYTE> VolumeByte;
 // Touch and buttons.
-extern std::atomic<DWORD> PressedButton;   // bit 31: found at touch-down; button in the low 16 bits
+extern std::atomic<DWORD> PressedButton;  // bit 31: found at touch-down; button in the low 16 bits
 extern std::atomic<DWORD> ReleasedButton;
 extern std::atomic<bool> LongPressDone;
 extern std::atomic<DWORD> TouchCount;
@@ -230,7 +230,7 @@ struct PlayerIo {
     BOOL (*CamControl)(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize);
     int (*IpodControlStatus)();
     int (*PlayItemName)(char* folder, char* file);  // 32 bytes each
-    void (*IpodTitle)(char* title);                  // 32 bytes
+    void (*IpodTitle)(char* title);                 // 32 bytes
 };
 extern PlayerIo g_PlayerIo;
 extern const PlayerIo g_PlatformPlayerIo;

@@ -22,8 +22,8 @@ void TouchRecord(BYTE action, POINT p) {
 }
 
 void ScaledPoint(DWORD x, DWORD y) {
-    const BYTE r[6] = {0x40, 0x30, static_cast<BYTE>(x >> 8), static_cast<BYTE>(x), static_cast<BYTE>(y >> 8),
-                       static_cast<BYTE>(y)};
+    const BYTE r[6] = {
+        0x40, 0x30, static_cast<BYTE>(x >> 8), static_cast<BYTE>(x), static_cast<BYTE>(y >> 8), static_cast<BYTE>(y)};
     SendMcuRecord(r, 6);
 }
 
@@ -78,8 +78,7 @@ void PageTouchDown(DWORD button) {
     const DWORD x = Clamp0(p.x), y = Clamp0(p.y);
     if (CurMode == MCU_MODE_E6) ScaledPoint(x * 255 / 799, y * 255 / 479);
     // The DVD menu's flag is the media source's: another Mode's touches are not its points.
-    if ((MediaStatusRecord[MS_MEDIA_FLAGS] & 0x04) && CurMode == MCU_MODE_AV_MEDIA)
-        ScaledPoint(x * 720 / 800, y);
+    if ((MediaStatusRecord[MS_MEDIA_FLAGS] & 0x04) && CurMode == MCU_MODE_AV_MEDIA) ScaledPoint(x * 720 / 800, y);
     if (UiMode == UI_CONTROL || UiMode == UI_STATUS_BAR || UiMode == UI_IPOD) RestartHideTimer();
     if (UiMode == UI_SIDE_BAR && b == 0 && OverlayShown) {
         HideOverlay(UI_PASS_THROUGH);

@@ -63,7 +63,8 @@ protected:
         OsdIcons[16] = Icon(250, 110, 300, 220);
         // Buttons: n-1 of every page at x = 100 (n - 1) mod 800, y 400; the row keys at 424 + 68 k.
         for (DWORD n = 0; n < OSD_BUTTONS; ++n) OsdButtons[n] = Icon(static_cast<int>(100 * (n % 8)), 400, 100, 80);
-        for (DWORD n = 0; n < OSD_ALT_BUTTONS; ++n) OsdAltButtons[n] = Icon(static_cast<int>(100 * (n % 8)), 400, 100, 80);
+        for (DWORD n = 0; n < OSD_ALT_BUTTONS; ++n)
+            OsdAltButtons[n] = Icon(static_cast<int>(100 * (n % 8)), 400, 100, 80);
         for (DWORD n = 0; n < IPOD_BUTTONS; ++n) IpodButtons[n] = Icon(static_cast<int>(100 * (n % 8)), 400, 100, 80);
         for (int k = 0; k < 5; ++k) OsdButtons[12 + k] = OsdAltButtons[11 + k] = Icon(424 + 68 * k, 101, 68, 36);
         OsdButtons[17] = Icon(440, 18, 120, 44);
@@ -136,7 +137,7 @@ TEST_F(OsdTest, TheWindowOpensOnceInTheThemesPaletteWithItsIndices) {
     const DWORD themeColours[6] = {0xFD0300, 0xFD5B00, 0x669802, 0x0187FD, 0xDA00FE, 0xFEB202};
     struct Case {
         DWORD skin, palette, key, theme;
-    } cases[] = {{0, 0, 11, 241}, {1, 1, 1, 128}, {2, 2, 1, 110}, {3, 3, 1, 107},
+    } cases[] = {{0, 0, 11, 241}, {1, 1, 1, 128}, {2, 2, 1, 110},  {3, 3, 1, 107},
                  {4, 4, 1, 87},   {5, 5, 1, 168}, {6, 0, 11, 241}, {200, 0, 11, 241}};
     for (const Case& c : cases) {
         OsdOpen = false;
@@ -178,15 +179,28 @@ TEST_F(OsdTest, StatusLinesByInfoCode) {
         const char* info;
     } cases[] = {
         {{{MS_INFO_CODE, 1}, {MS_INFO1_STATE, 0xFF}}, "t38", "t38"},
-        {{{MS_INFO_CODE, 1}, {MS_INFO1_CURRENT, 2}, {MS_INFO1_TOTAL, 3}, {MS_INFO1_LANGUAGE, 0x16}}, "t9 2/3 L10",
+        {{{MS_INFO_CODE, 1}, {MS_INFO1_CURRENT, 2}, {MS_INFO1_TOTAL, 3}, {MS_INFO1_LANGUAGE, 0x16}},
+         "t9 2/3 L10",
          "t9 2/3 L10"},
         {{{MS_INFO_CODE, 2}, {MS_MEDIA_KIND, 2}, {MS_INFO2_CURRENT, 2}}, "t39", "t39"},
-        {{{MS_INFO_CODE, 2}, {MS_MEDIA_KIND, 3}, {MS_INFO2_CURRENT, 1}, {MS_INFO2_TOTAL, 2}, {MS_AUDIO_FORMAT, 0},
-          {MS_AUDIO_CHANNELS, 5}, {MS_INFO2_LANGUAGE, 0x99}},
-         "t27 1/2 DOLBY 5.1CH L0", "t27 1/2 DOBLY 5.1CH L0"},
-        {{{MS_INFO_CODE, 2}, {MS_MEDIA_KIND, 3}, {MS_INFO2_CURRENT, 1}, {MS_INFO2_TOTAL, 2}, {MS_AUDIO_FORMAT, 8},
-          {MS_AUDIO_CHANNELS, 6}, {MS_INFO2_LANGUAGE, 0x01}},
-         "t27 1/2   L1", "t27 1/2   L1"},
+        {{{MS_INFO_CODE, 2},
+          {MS_MEDIA_KIND, 3},
+          {MS_INFO2_CURRENT, 1},
+          {MS_INFO2_TOTAL, 2},
+          {MS_AUDIO_FORMAT, 0},
+          {MS_AUDIO_CHANNELS, 5},
+          {MS_INFO2_LANGUAGE, 0x99}},
+         "t27 1/2 DOLBY 5.1CH L0",
+         "t27 1/2 DOBLY 5.1CH L0"},
+        {{{MS_INFO_CODE, 2},
+          {MS_MEDIA_KIND, 3},
+          {MS_INFO2_CURRENT, 1},
+          {MS_INFO2_TOTAL, 2},
+          {MS_AUDIO_FORMAT, 8},
+          {MS_AUDIO_CHANNELS, 6},
+          {MS_INFO2_LANGUAGE, 0x01}},
+         "t27 1/2   L1",
+         "t27 1/2   L1"},
         {{{MS_INFO_CODE, 2}, {MS_MEDIA_KIND, 7}, {MS_INFO2_CURRENT, 3}, {MS_INFO2_TOTAL, 4}}, "t27 3/4", "t27 3/4"},
         {{{MS_INFO_CODE, 5}}, "    Initial...     ", "    Initial...     "},
         {{{MS_INFO_CODE, 6}, {MS_SPEED_CODE, 3}}, "t12 X 8", "t12 X 8"},
@@ -216,9 +230,9 @@ TEST_F(OsdTest, NoticeBoxesShowTheirSignAndText) {
         const char* sign;  // null: the box alone
         const char* text;
     } cases[] = {
-        {0, nullptr, "t29"}, {1, "0,3014", "t30"}, {2, "100,3014", "t31"}, {3, "200,3100", "t32"},
-        {4, "200,3014", "t33"}, {5, "200,3014", "t34"}, {6, "300,3014", "t35"}, {7, "500,3014", "t36"},
-        {8, nullptr, nullptr}, {0xFE, nullptr, nullptr},
+        {0, nullptr, "t29"},    {1, "0,3014", "t30"},     {2, "100,3014", "t31"}, {3, "200,3100", "t32"},
+        {4, "200,3014", "t33"}, {5, "200,3014", "t34"},   {6, "300,3014", "t35"}, {7, "500,3014", "t36"},
+        {8, nullptr, nullptr},  {0xFE, nullptr, nullptr},
     };
     m_AppComInfo.SkinColour = 2;
     for (const Case& c : cases) {
@@ -294,9 +308,9 @@ TEST_F(OsdTest, FullScreenNoticeCoversTheVideo) {
     MediaStatusRecord[MS_MEDIA_FLAGS] = 0x20;
     m_AppComInfo.SkinColour = 3;
     Paint();
-    EXPECT_EQ(TakeOsd(), (Lines{"init theme 3 osd24_1_256 key 0", "fill 0,0 800x480 1", "sheet 0,2173 250,110 300x220",
-                                "text 0 't7' h28 w10 c0000FF", "draw 0 7,107", "show", "release", "layer 0 off",
-                                "layer 1 on"}));
+    EXPECT_EQ(TakeOsd(),
+              (Lines{"init theme 3 osd24_1_256 key 0", "fill 0,0 800x480 1", "sheet 0,2173 250,110 300x220",
+                     "text 0 't7' h28 w10 c0000FF", "draw 0 7,107", "show", "release", "layer 0 off", "layer 1 on"}));
 }
 
 TEST_F(OsdTest, PassThroughClosesTheWindowOnlyAfterTheSideBar) {
@@ -325,7 +339,7 @@ TEST_F(OsdTest, ControlOsdOfADvdWithTheHeldPlayKey) {
     m[MS_ITEM_TOTAL + 1] = 12;
     m[MS_TITLE_CURRENT] = 1;
     m[MS_TITLE_TOTAL] = 2;
-    m[MS_TOTAL_TIME + 1] = 10;  // 00:10:00
+    m[MS_TOTAL_TIME + 1] = 10;   // 00:10:00
     m[MS_ELAPSED_TIME + 1] = 5;  // 00:05:00
     UiMode = UI_CONTROL;
     PressedButton = BUTTON_DOWN_BIT | 11;
@@ -366,7 +380,7 @@ TEST_F(OsdTest, ProgressKnobAtTheStartAndWithoutATotal) {
     } cases[] = {
         // With a 400-pixel track and an 18-pixel knob pos = 391 x elapsed / total.
         {9, 200, {"sheetx 52,1872 100,340 9x12", "fill 109,340 8x12 241", "sheetx 450,1869 108,337 18x18"}},  // 17
-        {1, 39, {"sheetx 52,1872 100,340 9x12", "fill 109,340 1x12 241", "sheetx 450,1869 101,337 18x18"}},  // 10
+        {1, 39, {"sheetx 52,1872 100,340 9x12", "fill 109,340 1x12 241", "sheetx 450,1869 101,337 18x18"}},   // 10
         {5, 200, {"sheetx 510,1869 91,337 18x18"}},  // 9: the knob at the start
         {0, 200, {}},
         {5, 0, {}},
@@ -398,13 +412,13 @@ TEST_F(OsdTest, MediaLinesFitTheirWidths) {
         {1, 2, 0, nullptr, nullptr, "VCD|Track 4/12"},
         {2, 7, 0, nullptr, nullptr, "USB| 4/12"},
         {1, 6, 0, nullptr, nullptr, "DISC|JPEG 4/12"},
-        {2, 7, 0, "Holiday1", "clip.avi", "USB|Holiday1|clip.avi"},       // 8 characters: whole
-        {2, 7, 0, "Holiday12", "clip.avi", "USB|Holiday1~|clip.avi"},     // 9: cut with "~|"
-        {3, 6, 0, "C:", "a_b.jpg", "SD|a b.jpg"},                         // "C:" is no folder
+        {2, 7, 0, "Holiday1", "clip.avi", "USB|Holiday1|clip.avi"},                        // 8 characters: whole
+        {2, 7, 0, "Holiday12", "clip.avi", "USB|Holiday1~|clip.avi"},                      // 9: cut with "~|"
+        {3, 6, 0, "C:", "a_b.jpg", "SD|a b.jpg"},                                          // "C:" is no folder
         {1, 7, 0, "-", "abcdefghijklmnopqrstuvwxyz", "DISC|abcdefghijklmnopqrstuvwxyz~"},  // exactly the room
-        {1, 7, 0, " x", "abcdefghijklmnopqrstuvwxy", "DISC|abcdefghijklmnopqrstuvwxy"},     // one less
+        {1, 7, 0, " x", "abcdefghijklmnopqrstuvwxy", "DISC|abcdefghijklmnopqrstuvwxy"},    // one less
         {2, 7, 3, "Holiday", "abcdefghijklmnopqrstu", "USB|Holida~|abcdefghijklmn~"},      // 20 wide, folder 6
-        {2, 3, 0, "a", "b", ""},  // a DVD on USB: no line
+        {2, 3, 0, "a", "b", ""},                                                           // a DVD on USB: no line
         {1, 4, 0, "a", "b", ""},
     };
     static const Case* current = nullptr;
@@ -517,8 +531,8 @@ TEST_F(OsdTest, StatusBarWithoutVideoAndItsTitlesOfTheirOwn) {
     Paint();
     const Lines all = TakeOsd();
     EXPECT_EQ(Only(all, "fill"), Lines{"fill 0,0 800x480 11"});
-    EXPECT_EQ(Only(all, "text"), (Lines{"text 0 '23:59' h28 w10 c0000FF", "text 1 't37' h28 w10 c0000FF",
-                                        "text 2 't5' h28 w10 c0000FF"}));
+    EXPECT_EQ(Only(all, "text"),
+              (Lines{"text 0 '23:59' h28 w10 c0000FF", "text 1 't37' h28 w10 c0000FF", "text 2 't5' h28 w10 c0000FF"}));
     EXPECT_EQ(Only(all, "sheet 140"), Lines{"sheet 140,2853 424,101 344x36"});  // the row without video
     EXPECT_EQ(Only(all, "sheet 208"), Lines{"sheet 208,2890 492,101 68x36"});   // held 6: row key 2
     EXPECT_EQ(Only(all, "sheet 380"), Lines{"sheet 380,2173 350,170 100x80"});  // the no-signal sign
@@ -547,7 +561,7 @@ TEST_F(OsdTest, IpodTitleAndTheKeysUnderTheIpodsControl) {
     Paint();
     Lines all = TakeOsd();
     EXPECT_EQ(Only(all, "text 1"), Lines{"text 1 'IPod|Best|Of Me' h28 w10 c0000FF"});
-    EXPECT_EQ(Only(all, "sheet 560"), Lines{"sheet 560,2654 600,400 100x80"});  // button 15's sign
+    EXPECT_EQ(Only(all, "sheet 560"), Lines{"sheet 560,2654 600,400 100x80"});       // button 15's sign
     EXPECT_EQ(Only(all, "sheet 400,2772"), Lines{"sheet 400,2772 400,400 100x80"});  // held 5
     s_control = 1;
     MediaStatusRecord[MS_INFO_CODE] = 6;
@@ -563,8 +577,11 @@ TEST_F(OsdTest, SideBarDrawsTheHeldKeyOnly) {
     struct Case {
         DWORD held;
         Lines pressed;
-    } cases[] = {{1, {"sheet 104,3474 0,0 88x160"}}, {3, {"sheet 104,3794 0,320 88x160"}},
-                 {4, {"sheet 376,96 696,40 52x50"}}, {5, {}}, {0, {}}};
+    } cases[] = {{1, {"sheet 104,3474 0,0 88x160"}},
+                 {3, {"sheet 104,3794 0,320 88x160"}},
+                 {4, {"sheet 376,96 696,40 52x50"}},
+                 {5, {}},
+                 {0, {}}};
     for (const Case& c : cases) {
         DrawSideBarOsd(nullptr, c.held);
         Lines pressed;
@@ -579,9 +596,10 @@ TEST_F(OsdTest, CodePagesOfTheMediaNames) {
         DWORD language;
         BYTE index;
         UINT page;
-    } cases[] = {{0, 0, 936}, {0, 1, 950}, {0, 3, 1251}, {0, 10, 1258}, {0, 11, 0}, {3, 4, 950},
-                 {4, 9, 936},  {5, 0, 1251}, {6, 0, 1255}, {7, 0, 1256}, {11, 0, 1252}, {12, 4, 1252}};
-    for (const Case& c : cases) EXPECT_EQ(MediaCodePage(c.language, c.index), c.page) << c.language << "/" << int(c.index);
+    } cases[] = {{0, 0, 936}, {0, 1, 950},  {0, 3, 1251}, {0, 10, 1258}, {0, 11, 0},    {3, 4, 950},
+                 {4, 9, 936}, {5, 0, 1251}, {6, 0, 1255}, {7, 0, 1256},  {11, 0, 1252}, {12, 4, 1252}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MediaCodePage(c.language, c.index), c.page) << c.language << "/" << int(c.index);
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(Layout, DvdLanguageIndexFollowsTheCodeAndTheLanguage) {
         BYTE code;
         DWORD want;
     };
-    for (const Case& c : {Case{0, 0x00, 0}, Case{0, 0x17, 17}, Case{2, 0x03, 39}, Case{11, 0x24, 213},
-                          Case{0, 0x99, 0}, Case{12, 0x01, 1}, Case{0xFF, 0x02, 2}}) {
+    for (const Case& c : {Case{0, 0x00, 0}, Case{0, 0x17, 17}, Case{2, 0x03, 39}, Case{11, 0x24, 213}, Case{0, 0x99, 0},
+                          Case{12, 0x01, 1}, Case{0xFF, 0x02, 2}}) {
         LanguageIndex = c.language;
         EXPECT_EQ(DvdLangTextIndex(c.code), c.want) << c.language << " " << int(c.code);
     }

@@ -15,10 +15,10 @@ struct DispatchCase {
     friend void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
     BYTE mode;
     Patches record;
-    bool picture;     // PreviewOn before the record (a signal already found)
-    bool shown;       // VideoScreenShown
+    bool picture;  // PreviewOn before the record (a signal already found)
+    bool shown;    // VideoScreenShown
     DWORD uiBefore;
-    WORD asic;        // the status word of this record's check
+    WORD asic;  // the status word of this record's check
     DWORD wantUi;
     Calls wantCam;
     bool wantPicture;
@@ -127,14 +127,14 @@ TEST_P(DeviceCommand, IsCarriedOutAloneAndAnswered) {
     CloseHandle(g_hSysSaveEvent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, DeviceCommand,
-    ::testing::Values(CommandCase{"OsdClose", 0xFFA60400, {"STOP_VIDEO"}, true, true},
-                      CommandCase{"SubMode", 0xFFA70403, {"SETWBCOORD 0x3"}, true, false},
-                      CommandCase{"VideoState", 0xFFA80401, {"GET_ASIC", "GET_ASIC"}, false, false},
-                      CommandCase{"PreviewStop", 0xFFA90407, {"PREVIEW_STOP 0x7"}, true, false},
-                      CommandCase{"Unknown", 0xFFAA0400, {}, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, DeviceCommand,
+                         ::testing::Values(CommandCase{"OsdClose", 0xFFA60400, {"STOP_VIDEO"}, true, true},
+                                           CommandCase{"SubMode", 0xFFA70403, {"SETWBCOORD 0x3"}, true, false},
+                                           CommandCase{
+                                               "VideoState", 0xFFA80401, {"GET_ASIC", "GET_ASIC"}, false, false},
+                                           CommandCase{"PreviewStop", 0xFFA90407, {"PREVIEW_STOP 0x7"}, true, false},
+                                           CommandCase{"Unknown", 0xFFAA0400, {}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, VideoStateReadsTwiceWhenTheFirstShowsASignal) {
     g_hSysSaveEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -191,8 +191,17 @@ TEST_F(PlayerTest, ReleaseHandlesNoRecord) {
 
 TEST_F(PlayerTest, MediaRowsAreCopiedFromTheirRecordBytes) {
     LastAvMode = 0xE0;
-    Send(0xE0, {{0x07, 0xE7}, {0x40, 2}, {0x41, 6}, {0x42, 1}, {0x43, 2}, {0x44, 3}, {0x48, 0x04}, {0x4A, 0x12},
-                {0x4B, 0x34}, {0x64, 0x99}, {0x6A, 5}});
+    Send(0xE0, {{0x07, 0xE7},
+                {0x40, 2},
+                {0x41, 6},
+                {0x42, 1},
+                {0x43, 2},
+                {0x44, 3},
+                {0x48, 0x04},
+                {0x4A, 0x12},
+                {0x4B, 0x34},
+                {0x64, 0x99},
+                {0x6A, 5}});
     EXPECT_EQ(MediaStatusRecord[0x05], 0x07);  // hour bits only
     EXPECT_EQ(MediaStatusRecord[MS_MEDIA_SOURCE], 2);
     EXPECT_EQ(MediaStatusRecord[MS_MEDIA_KIND], 6);

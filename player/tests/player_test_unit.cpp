@@ -90,8 +90,8 @@ BOOL OsdDraw(int x, int y, int slot) {
 }
 void OsdClose() { g_osd.push_back("close"); }
 void OsdLayer(int layer, int on) { g_osd.push_back("layer " + std::to_string(layer) + (on ? " on" : " off")); }
-const OsdOps kJournalOsd = {OsdInit, OsdShow, OsdShowX, OsdBrush, OsdClear, OsdPresent,
-                            OsdRelease, OsdText, OsdDraw, OsdClose, OsdLayer};
+const OsdOps kJournalOsd = {OsdInit,    OsdShow, OsdShowX, OsdBrush, OsdClear, OsdPresent,
+                            OsdRelease, OsdText, OsdDraw,  OsdClose, OsdLayer};
 
 }  // namespace
 

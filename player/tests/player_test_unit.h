@@ -43,7 +43,7 @@ protected:
     // The OSD draw calls: "sheet SX,SY X,Y WxH", "fill X,Y WxH INDEX", "text SLOT 'TEXT' hH wW cCOLOUR",
     // "draw SLOT X,Y", "layer L on|off", "clear", "show", "release", "init theme N SHEET key K", "close".
     std::vector<std::string> TakeOsd();
-    void Paint();                        // the UI thread's painter of the current UI mode
+    void Paint();  // the UI thread's painter of the current UI mode
     void Touch(POINT p, bool up = true);
     void SetButtonRects();
 

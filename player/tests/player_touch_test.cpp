@@ -44,28 +44,27 @@ TEST_P(Button, PressWritesItsRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, Button,
-    ::testing::Values(
-        ButtonCase{"HomeLocks", 3, 0, 0, false, 1, {"08 02"}, true},
-        ButtonCase{"OptionNeedsAnOption", 3, 0, 0, false, 3, {}, false},
-        ButtonCase{"OptionWord", 3, 0, 1, false, 3, {"08 17"}, true},
-        ButtonCase{"SourceButtonIsDeadWithoutItsBit", 3, 0, 0, false, 4, {}, false},
-        ButtonCase{"PlayOfAFile", 3, 0, 0, false, 10, {"40 02 00 00 00 00 00"}, false},
-        ButtonCase{"PlayOfADvd", 3, 2, 0, false, 10, {"40 03 00 00 00 00 00"}, false},
-        ButtonCase{"Kind6Key7", 3, 6, 0, false, 7, {"40 2B 00 00 00 00 00"}, false},
-        ButtonCase{"Kind7Key9Locks", 3, 7, 0, false, 9, {"08 01"}, true},
-        ButtonCase{"Page19Key13", 3, 0, 0, false, 13, {"08 0D"}, false},
-        ButtonCase{"Page18Key13", 3, 2, 0, false, 13, {"08 0C"}, false},
-        ButtonCase{"SwappedKeysAreDead", 3, 0, 2, false, 14, {}, false},
-        ButtonCase{"SwappedOffersItsWord", 3, 0, 2, false, 18, {"08 18"}, true},
-        ButtonCase{"AltPageKey8", 3, 0, 0, true, 8, {"40 2C 00 00 00 00 00"}, false},
-        ButtonCase{"StatusBarKey5", 9, 0, 0, false, 5, {"08 0D"}, false},
-        ButtonCase{"StatusBarKey8Locks", 9, 0, 0, false, 8, {"08 0A"}, true},
-        ButtonCase{"StatusBarKey10Swapped", 10, 0, 2, false, 10, {"08 18"}, true},
-        ButtonCase{"IpodKey5Locks", 12, 0, 0, false, 5, {"40 26"}, true},
-        ButtonCase{"IpodKey7StopsThePicture", 12, 0, 0, false, 7, {"40 02 00 00 00 00 00"}, false},
-        ButtonCase{"IpodSwappedKeyIsDead", 12, 0, 2, false, 12, {}, false},
-        ButtonCase{"SideBarKey4", 20, 0, 0, false, 4, {"08 02"}, true},
-        ButtonCase{"SideBarOtherKeySendsAtDown", 20, 0, 0, false, 1, {"50 01"}, false}),
+    ::testing::Values(ButtonCase{"HomeLocks", 3, 0, 0, false, 1, {"08 02"}, true},
+                      ButtonCase{"OptionNeedsAnOption", 3, 0, 0, false, 3, {}, false},
+                      ButtonCase{"OptionWord", 3, 0, 1, false, 3, {"08 17"}, true},
+                      ButtonCase{"SourceButtonIsDeadWithoutItsBit", 3, 0, 0, false, 4, {}, false},
+                      ButtonCase{"PlayOfAFile", 3, 0, 0, false, 10, {"40 02 00 00 00 00 00"}, false},
+                      ButtonCase{"PlayOfADvd", 3, 2, 0, false, 10, {"40 03 00 00 00 00 00"}, false},
+                      ButtonCase{"Kind6Key7", 3, 6, 0, false, 7, {"40 2B 00 00 00 00 00"}, false},
+                      ButtonCase{"Kind7Key9Locks", 3, 7, 0, false, 9, {"08 01"}, true},
+                      ButtonCase{"Page19Key13", 3, 0, 0, false, 13, {"08 0D"}, false},
+                      ButtonCase{"Page18Key13", 3, 2, 0, false, 13, {"08 0C"}, false},
+                      ButtonCase{"SwappedKeysAreDead", 3, 0, 2, false, 14, {}, false},
+                      ButtonCase{"SwappedOffersItsWord", 3, 0, 2, false, 18, {"08 18"}, true},
+                      ButtonCase{"AltPageKey8", 3, 0, 0, true, 8, {"40 2C 00 00 00 00 00"}, false},
+                      ButtonCase{"StatusBarKey5", 9, 0, 0, false, 5, {"08 0D"}, false},
+                      ButtonCase{"StatusBarKey8Locks", 9, 0, 0, false, 8, {"08 0A"}, true},
+                      ButtonCase{"StatusBarKey10Swapped", 10, 0, 2, false, 10, {"08 18"}, true},
+                      ButtonCase{"IpodKey5Locks", 12, 0, 0, false, 5, {"40 26"}, true},
+                      ButtonCase{"IpodKey7StopsThePicture", 12, 0, 0, false, 7, {"40 02 00 00 00 00 00"}, false},
+                      ButtonCase{"IpodSwappedKeyIsDead", 12, 0, 2, false, 12, {}, false},
+                      ButtonCase{"SideBarKey4", 20, 0, 0, false, 4, {"08 02"}, true},
+                      ButtonCase{"SideBarOtherKeySendsAtDown", 20, 0, 0, false, 1, {"50 01"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, TheFirstTouchOnAFreshControlOsdOnlyWakesIt) {
@@ -104,8 +103,8 @@ TEST_F(PlayerTest, SeekAndLevelRecordsFollowTheTouch) {
         LONG x;
         const char* want;
     };
-    for (const Seek& s : {Seek{50, "40 1F 00 00 00 00 00"}, Seek{300, "40 1F 00 00 1E 00 00"},
-                          Seek{700, "40 1F 00 01 00 00 00"}}) {
+    for (const Seek& s :
+         {Seek{50, "40 1F 00 00 00 00 00"}, Seek{300, "40 1F 00 00 1E 00 00"}, Seek{700, "40 1F 00 01 00 00 00"}}) {
         Touch({s.x, 230});
         EXPECT_EQ(TakeMcu(), Records{s.want}) << s.x;
     }
@@ -214,7 +213,8 @@ TEST(ToBcd, PacksTwoDigitsPerByte) {
         DWORD value;
         BYTE hi, lo;
     };
-    for (const Case& c : {Case{0, 0x00, 0x00}, Case{799, 0x07, 0x99}, Case{9999, 0x99, 0x99}, Case{12345, 0x23, 0x45}}) {
+    for (const Case& c :
+         {Case{0, 0x00, 0x00}, Case{799, 0x07, 0x99}, Case{9999, 0x99, 0x99}, Case{12345, 0x23, 0x45}}) {
         BYTE out[2] = {};
         ToBcd(c.value, out, 2);
         EXPECT_EQ(out[0], c.hi) << c.value;

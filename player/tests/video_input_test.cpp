@@ -14,10 +14,17 @@ TEST_F(PlayerTest, PreviewModesAndTheirCalls) {
         DWORD stored;
     };
     const Step steps[] = {
-        {2, true, {"STOP_VIDEO"}, 2}, {4, false, {}, 2},      {2, false, {}, 2},
-        {1, true, {"SELECT_CAMERA"}, 0}, {1, true, {"SELECT_CAMERA"}, 0}, {5, true, {}, 0},
-        {3, true, {"PREVIEW_ON"}, 3}, {3, false, {}, 3},      {4, true, {"STOP"}, 2},
-        {2, false, {}, 2},           {7, true, {}, 2},
+        {2, true, {"STOP_VIDEO"}, 2},
+        {4, false, {}, 2},
+        {2, false, {}, 2},
+        {1, true, {"SELECT_CAMERA"}, 0},
+        {1, true, {"SELECT_CAMERA"}, 0},
+        {5, true, {}, 0},
+        {3, true, {"PREVIEW_ON"}, 3},
+        {3, false, {}, 3},
+        {4, true, {"STOP"}, 2},
+        {2, false, {}, 2},
+        {7, true, {}, 2},
     };
     PreviewMode = 0;
     for (const Step& s : steps) {

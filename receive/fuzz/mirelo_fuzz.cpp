@@ -8,8 +8,7 @@
 #include "mirelo_view.h"
 #include "receive/mirelo.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < MIRELO_FIXED_BYTES || size > MIRELO_MAP_SIZE) return 0;
     std::vector<std::uint8_t> view(data, data + size);
     if (!MireloAttachView(view.data(), view.size())) return 0;

@@ -38,8 +38,7 @@ struct FileHead {
 // Copies the head of the record at `at` (its fixed part and at most 30 name bytes); false when those
 // bytes do not all lie inside the view.
 static bool ReadHead(const MireloView& v, DWORD at, DWORD fixedBytes, DWORD headBytes, void* fixed, BYTE* name,
-                     DWORD* nameLen)
-{
+                     DWORD* nameLen) {
     if (at > v.size || v.size - at < fixedBytes) return false;
     BYTE head[MEDIA_DIR_HEAD_BYTES] = {};
     DWORD avail = std::min(headBytes, v.size - at);
@@ -55,27 +54,23 @@ static bool ReadHead(const MireloView& v, DWORD at, DWORD fixedBytes, DWORD head
     return true;
 }
 
-static bool ReadDirHead(const MireloView& v, DWORD at, DirHead* d)
-{
+static bool ReadDirHead(const MireloView& v, DWORD at, DirHead* d) {
     return ReadHead(v, at, sizeof d->Rec, MEDIA_DIR_HEAD_BYTES, &d->Rec, d->Name, &d->NameLen);
 }
 
-static bool ReadFileHead(const MireloView& v, DWORD at, FileHead* f)
-{
+static bool ReadFileHead(const MireloView& v, DWORD at, FileHead* f) {
     return ReadHead(v, at, sizeof f->Rec, MEDIA_FILE_HEAD_BYTES, &f->Rec, f->Name, &f->NameLen);
 }
 
 // Where the record after the one at `at` starts; false when the chain is broken there.
-static bool NextRecord(DWORD at, WORD recLen, DWORD fixedBytes, DWORD* next)
-{
+static bool NextRecord(DWORD at, WORD recLen, DWORD fixedBytes, DWORD* next) {
     if (recLen < fixedBytes) return false;
     *next = at + recLen;  // at most 2 MB + 64 KB: no wrap
     return true;
 }
 
 // Finds directory `dirSn` among the first `count` records of the list starting at `at`.
-static bool FindDir(const MireloView& v, DWORD at, DWORD count, DWORD dirSn, DirHead* d)
-{
+static bool FindDir(const MireloView& v, DWORD at, DWORD count, DWORD dirSn, DirHead* d) {
     for (DWORD i = 0; i < count; ++i) {
         if (!ReadDirHead(v, at, d)) return false;
         if (d->Rec.DirSn == dirSn) return true;
@@ -84,8 +79,7 @@ static bool FindDir(const MireloView& v, DWORD at, DWORD count, DWORD dirSn, Dir
     return false;
 }
 
-static bool FindFile(const MireloView& v, const DirHead& d, DWORD fileSn, FileHead* f)
-{
+static bool FindFile(const MireloView& v, const DirHead& d, DWORD fileSn, FileHead* f) {
     DWORD at = d.Rec.FirstFile;
     for (DWORD i = 0; i < d.Rec.FileCount; ++i) {
         if (!ReadFileHead(v, at, f)) return false;
@@ -95,8 +89,7 @@ static bool FindFile(const MireloView& v, const DirHead& d, DWORD fileSn, FileHe
     return false;
 }
 
-static int DirTotal(MediaList list)
-{
+static int DirTotal(MediaList list) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     const MediaListInfo& info = g_MediaLists[list];
@@ -113,8 +106,7 @@ static int DirTotal(MediaList list)
     return total;
 }
 
-static int DirTotalFile(MediaList list, DWORD dirSn)
-{
+static int DirTotalFile(MediaList list, DWORD dirSn) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     const MediaListInfo& info = g_MediaLists[list];
@@ -126,8 +118,7 @@ static int DirTotalFile(MediaList list, DWORD dirSn)
     return d.Rec.FileCount;
 }
 
-static int DirName(MediaList list, DWORD dirSn, char* name)
-{
+static int DirName(MediaList list, DWORD dirSn, char* name) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     const MediaListInfo& info = g_MediaLists[list];
@@ -140,8 +131,7 @@ static int DirName(MediaList list, DWORD dirSn, char* name)
     return 1;
 }
 
-static int DirItem(MediaList list, DWORD dirSn, DWORD fileSn, int* kind, char* name)
-{
+static int DirItem(MediaList list, DWORD dirSn, DWORD fileSn, int* kind, char* name) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     const MediaListInfo& info = g_MediaLists[list];
@@ -169,29 +159,24 @@ int GetMusicDirName(DWORD dirSn, char* name) { return DirName(LIST_MUSIC, dirSn,
 int GetPhotoDirName(DWORD dirSn, char* name) { return DirName(LIST_PHOTO, dirSn, name); }
 int GetVideoDirName(DWORD dirSn, char* name) { return DirName(LIST_VIDEO, dirSn, name); }
 
-int GetMusicDirItem(DWORD dirSn, DWORD fileSn, int* kind, char* name)
-{
+int GetMusicDirItem(DWORD dirSn, DWORD fileSn, int* kind, char* name) {
     return DirItem(LIST_MUSIC, dirSn, fileSn, kind, name);
 }
-int GetPhotoDirItem(DWORD dirSn, DWORD fileSn, int* kind, char* name)
-{
+int GetPhotoDirItem(DWORD dirSn, DWORD fileSn, int* kind, char* name) {
     return DirItem(LIST_PHOTO, dirSn, fileSn, kind, name);
 }
-int GetVideoDirItem(DWORD dirSn, DWORD fileSn, int* kind, char* name)
-{
+int GetVideoDirItem(DWORD dirSn, DWORD fileSn, int* kind, char* name) {
     return DirItem(LIST_VIDEO, dirSn, fileSn, kind, name);
 }
 
-static MediaList PlayingList(BYTE discStatus3)
-{
+static MediaList PlayingList(BYTE discStatus3) {
     BYTE kind = discStatus3 >> 4;
     if (kind == MEDIA_KIND_MUSIC || kind == MEDIA_KIND_MUSIC_ALT) return LIST_MUSIC;
     if (kind == MEDIA_KIND_PHOTO) return LIST_PHOTO;
     return LIST_VIDEO;
 }
 
-int GetPlayItemName(char* dirName, char* fileName)
-{
+int GetPlayItemName(char* dirName, char* fileName) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     const ReceiveHeader* h = v.Header();

@@ -6,10 +6,8 @@
 
 static HANDLE hMemorymap = nullptr;
 
-int MireloInit(void)
-{
-    HANDLE map = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE,
-                                    MIRELO_MAP_NAME);
+int MireloInit(void) {
+    HANDLE map = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE, MIRELO_MAP_NAME);
     if (map == nullptr) {
         RETAILMSG(1, (TEXT("[HSPI] CreateFileMapping:  create hMemorymap failed.\r\n")));
         return 0;
@@ -26,15 +24,11 @@ int MireloInit(void)
     return MireloAttachView(view, MIRELO_MAP_SIZE) ? 1 : 0;
 }
 
-HANDLE CreateMireloEvent(void)
-{
-    return CreateEventW(nullptr, FALSE, FALSE, MIRELO_EVENT_NAME);
-}
+HANDLE CreateMireloEvent(void) { return CreateEventW(nullptr, FALSE, FALSE, MIRELO_EVENT_NAME); }
 
-void SetMireloCmd(DWORD command)
-{
-    HANDLE dev = CreateFileW(TEXT("HSP1:"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
+void SetMireloCmd(DWORD command) {
+    HANDLE dev = CreateFileW(TEXT("HSP1:"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
     if (dev == INVALID_HANDLE_VALUE) {
         RETAILMSG(1, (TEXT("Error %d opening device '%s' \r\n"), GetLastError(), TEXT("HSP1:")));
         return;

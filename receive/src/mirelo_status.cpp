@@ -2,22 +2,19 @@
 #include "mirelo_view.h"
 #include "receive/mirelo.h"
 
-DWORD GetMireloStatus(void)
-{
+DWORD GetMireloStatus(void) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     return v.Header()->RxStatus;
 }
 
-int GetDvdCurMode(void)
-{
+int GetDvdCurMode(void) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     return v.Header()->DvdCurMode;
 }
 
-DWORD GetDvdStatus(void)
-{
+DWORD GetDvdStatus(void) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     const ReceiveHeader* h = v.Header();
@@ -25,8 +22,7 @@ DWORD GetDvdStatus(void)
            (static_cast<DWORD>(h->DiscStatus1) << 8) | h->DiscStatus0;
 }
 
-int GetPlayItemSn(DWORD* dirSn, DWORD* fileSn)
-{
+int GetPlayItemSn(DWORD* dirSn, DWORD* fileSn) {
     if (dirSn == nullptr || fileSn == nullptr) return 0;
     MireloView v = MireloCurrentView();
     if (!v) return 0;

@@ -7,8 +7,7 @@
 
 using Id3Field = char (ReceiveHeader::*)[32];
 
-static int CopyId3(Id3Field field, WORD validBit, char* text)
-{
+static int CopyId3(Id3Field field, WORD validBit, char* text) {
     MireloView v = MireloCurrentView();
     if (!v) return 0;
     const ReceiveHeader* h = v.Header();
@@ -21,78 +20,66 @@ int GetCurID3Title(char* text) { return CopyId3(&ReceiveHeader::Id3Title, ID3_TI
 int GetCurID3Album(char* text) { return CopyId3(&ReceiveHeader::Id3Album, ID3_ALBUM_VALID, text); }
 int GetCurID3Artist(char* text) { return CopyId3(&ReceiveHeader::Id3Artist, ID3_ARTIST_VALID, text); }
 
-int GetIPODCurPage(void)
-{
+int GetIPODCurPage(void) {
     MireloView v = MireloCurrentView();
     return v ? v.Header()->IpodCurPage : 0;
 }
 
-int GetIPODPageStatus(void)
-{
+int GetIPODPageStatus(void) {
     MireloView v = MireloCurrentView();
     return v ? v.Header()->IpodPageStatus : 0;
 }
 
-int GetIPODAudioBook(void)
-{
+int GetIPODAudioBook(void) {
     MireloView v = MireloCurrentView();
     return v ? v.Header()->IpodAudioBook : 0;
 }
 
-int GetIPODControlStatus(void)
-{
+int GetIPODControlStatus(void) {
     MireloView v = MireloCurrentView();
     return v ? v.Header()->IpodControlStatus : 0;
 }
 
 // One copy of the iPod block; false before a view was attached.
-static bool CopyIpodBlock(IpodBlock* block)
-{
+static bool CopyIpodBlock(IpodBlock* block) {
     MireloView v = MireloCurrentView();
     if (!v) return false;
     std::memcpy(block, v.base + MIRELO_IPOD_OFFSET, sizeof *block);
     return true;
 }
 
-int GetIPODPlayMode(void)
-{
+int GetIPODPlayMode(void) {
     IpodBlock b;
     return CopyIpodBlock(&b) ? b.PlayMode : 0;
 }
 
-int GetIPODCursor(void)
-{
+int GetIPODCursor(void) {
     IpodBlock b;
     return CopyIpodBlock(&b) ? b.Cursor : 0;
 }
 
-int GetIPODTotal(void)
-{
+int GetIPODTotal(void) {
     IpodBlock b;
     return CopyIpodBlock(&b) ? b.Total : 0;
 }
 
-void GetIPODDeviceName(char* text)
-{
+void GetIPODDeviceName(char* text) {
     IpodBlock b;
     if (text && CopyIpodBlock(&b)) std::memcpy(text, b.DeviceName, IPOD_TEXT_BYTES);
 }
 
-void GetIPODTitle(char* text)
-{
+void GetIPODTitle(char* text) {
     IpodBlock b;
     if (text && CopyIpodBlock(&b)) std::memcpy(text, b.Title, IPOD_TEXT_BYTES);
 }
 
-void GetIPODItem(char* text, int entry)
-{
+void GetIPODItem(char* text, int entry) {
     if (entry < 0 || entry >= IPOD_PAGE_ITEMS) return;
     IpodBlock b;
     if (text && CopyIpodBlock(&b)) std::memcpy(text, b.Items[entry], IPOD_TEXT_BYTES);
 }
 
-void GetIPODId3PhotoInfo(DWORD* width, DWORD* height, DWORD* info, DWORD* pixels)
-{
+void GetIPODId3PhotoInfo(DWORD* width, DWORD* height, DWORD* info, DWORD* pixels) {
     if (!width || !height || !info || !pixels) return;
     IpodBlock b;
     if (!CopyIpodBlock(&b)) return;

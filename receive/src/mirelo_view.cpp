@@ -12,8 +12,7 @@ static std::atomic<BYTE*> g_pReceiveHeader{nullptr};
 static std::atomic<DWORD> g_dwViewSize{0};
 static std::atomic<BYTE*> g_pIpodBlock{nullptr};
 
-bool MireloAttachView(void* view, std::size_t size)
-{
+bool MireloAttachView(void* view, std::size_t size) {
     g_pReceiveHeader.store(nullptr, std::memory_order_release);
     g_pIpodBlock.store(nullptr, std::memory_order_release);
     g_dwViewSize.store(0, std::memory_order_release);
@@ -27,15 +26,13 @@ bool MireloAttachView(void* view, std::size_t size)
     return true;
 }
 
-MireloView MireloCurrentView()
-{
+MireloView MireloCurrentView() {
     MireloView v{g_pReceiveHeader.load(std::memory_order_acquire), 0};
     if (v.base) v.size = g_dwViewSize.load(std::memory_order_acquire);
     return v;
 }
 
-const BYTE* MireloAddress(DWORD address, DWORD bytes)
-{
+const BYTE* MireloAddress(DWORD address, DWORD bytes) {
     MireloView v = MireloCurrentView();
     if (!v) return nullptr;
     if (address > v.size || bytes > v.size - address) return nullptr;

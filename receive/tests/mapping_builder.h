@@ -17,8 +17,7 @@
 class GuardedView {
 public:
     // `size` is rounded up to a multiple of 16; the view ends where the fence page begins.
-    explicit GuardedView(std::size_t size) : size_((size + 15) & ~std::size_t{15})
-    {
+    explicit GuardedView(std::size_t size) : size_((size + 15) & ~std::size_t{15}) {
         page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         std::size_t body = (size_ + page_ - 1) / page_ * page_;
         total_ = body + 2 * page_;
@@ -31,8 +30,7 @@ public:
     }
     GuardedView(const GuardedView&) = delete;
     GuardedView& operator=(const GuardedView&) = delete;
-    ~GuardedView()
-    {
+    ~GuardedView() {
         if (mem_) munmap(mem_, total_);
     }
     std::uint8_t* data() const { return data_; }
@@ -61,8 +59,7 @@ public:
 
     // A directory record at `at` with RecLen 12 + name length unless `recLen` is given; returns the
     // offset just past the bytes written.
-    DWORD PutDir(DWORD at, WORD dirSn, WORD fileCount, DWORD firstFile, std::string_view name, int recLen = -1) const
-    {
+    DWORD PutDir(DWORD at, WORD dirSn, WORD fileCount, DWORD firstFile, std::string_view name, int recLen = -1) const {
         MediaDirRecord r{};
         r.RecLen = static_cast<WORD>(recLen >= 0 ? recLen : int(sizeof r + name.size()));
         r.DirSn = dirSn;
@@ -73,8 +70,7 @@ public:
         return at + static_cast<DWORD>(sizeof r + name.size());
     }
 
-    DWORD PutFile(DWORD at, WORD fileSn, std::string_view name, int recLen = -1) const
-    {
+    DWORD PutFile(DWORD at, WORD fileSn, std::string_view name, int recLen = -1) const {
         MediaFileRecord r{};
         r.RecLen = static_cast<WORD>(recLen >= 0 ? recLen : int(sizeof r + name.size()));
         r.FileSn = fileSn;
@@ -86,15 +82,15 @@ public:
     // A whole list from `at` on: its directory records back to back, then each directory's files.
     // Sets the header's address and count for the list; returns the offset past the list.
     DWORD PutList(DWORD ReceiveHeader::*first, WORD ReceiveHeader::*count, DWORD at,
-                  const std::vector<DirSpec>& dirs) const
-    {
+                  const std::vector<DirSpec>& dirs) const {
         DWORD filesAt = at;
         for (const auto& d : dirs) filesAt += static_cast<DWORD>(sizeof(MediaDirRecord) + d.name.size());
         Header().*first = at;
         Header().*count = static_cast<WORD>(dirs.size());
         for (const auto& d : dirs) {
             at = PutDir(at, d.sn, static_cast<WORD>(d.files.size()), filesAt, d.name);
-            for (std::size_t i = 0; i < d.files.size(); ++i) filesAt = PutFile(filesAt, static_cast<WORD>(i), d.files[i]);
+            for (std::size_t i = 0; i < d.files.size(); ++i)
+                filesAt = PutFile(filesAt, static_cast<WORD>(i), d.files[i]);
         }
         return filesAt;
     }

@@ -19,8 +19,7 @@ struct Case {
     int total, totalFile, dirName, dirItem, playName;
 };
 
-void Music(const MappingBuilder& m, DWORD at, WORD count)
-{
+void Music(const MappingBuilder& m, DWORD at, WORD count) {
     m.Header().MusicDirList = at;
     m.Header().MusicDirCount = count;
 }
@@ -28,11 +27,7 @@ void Music(const MappingBuilder& m, DWORD at, WORD count)
 const Case kCases[] = {
     {"list address far past the view", [](const MappingBuilder& m) { Music(m, 0xFFFFFFF0u, 3); }, 0, 0, 0, 0, 0, 0, 0},
     {"list address at the view's end", [](const MappingBuilder& m) { Music(m, S, 1); }, 0, 0, 0, 0, 0, 0, 0},
-    {"fixed part crosses the end",
-     [](const MappingBuilder& m) {
-         Music(m, S - 6, 1);
-     },
-     0, 0, 0, 0, 0, 0, 0},
+    {"fixed part crosses the end", [](const MappingBuilder& m) { Music(m, S - 6, 1); }, 0, 0, 0, 0, 0, 0, 0},
     {"name claimed past the end",
      [](const MappingBuilder& m) {
          Music(m, S - 20, 1);
@@ -114,8 +109,7 @@ const Case kCases[] = {
      0, 0, 1, 1, 1, 0, 0},
 };
 
-TEST(MireloHostile, AnswersFromInsideTheViewOnly)
-{
+TEST(MireloHostile, AnswersFromInsideTheViewOnly) {
     for (const auto& c : kCases) {
         GuardedView view(S);
         ASSERT_TRUE(view.Attach());

@@ -23,12 +23,11 @@ namespace fs = std::filesystem;
 std::string g_unit;
 fs::path g_root;
 
-TEST(MireloInit, MapsTheNamedAreaAndMarksTheIpodBlock)
-{
+TEST(MireloInit, MapsTheNamedAreaAndMarksTheIpodBlock) {
     ASSERT_EQ(MireloInit(), 1);
     // A second view of the same name, as the SPI side has it.
-    HANDLE map = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE,
-                                    u"KV_MIRELO_MAPFILE");
+    HANDLE map =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, MIRELO_MAP_SIZE, u"KV_MIRELO_MAPFILE");
     ASSERT_NE(map, nullptr);
     auto* area = static_cast<BYTE*>(MapViewOfFile(map, FILE_MAP_ALL_ACCESS, 0, 0, MIRELO_MAP_SIZE));
     ASSERT_NE(area, nullptr);
@@ -53,8 +52,7 @@ TEST(MireloInit, MapsTheNamedAreaAndMarksTheIpodBlock)
     CloseHandle(map);
 }
 
-TEST(MireloInit, EventIsAutoResetAndShared)
-{
+TEST(MireloInit, EventIsAutoResetAndShared) {
     HANDLE a = CreateMireloEvent();
     HANDLE b = CreateMireloEvent();
     ASSERT_NE(a, nullptr);
@@ -67,8 +65,7 @@ TEST(MireloInit, EventIsAutoResetAndShared)
     CloseHandle(b);
 }
 
-TEST(MireloInit, CommandWithoutTheDeviceLogsTheOpenError)
-{
+TEST(MireloInit, CommandWithoutTheDeviceLogsTheOpenError) {
     SetMireloCmd(0x11223344);
     std::ifstream log(g_root / "run" / "events.jsonl");
     std::stringstream all;
@@ -76,8 +73,7 @@ TEST(MireloInit, CommandWithoutTheDeviceLogsTheOpenError)
     EXPECT_NE(all.str().find("opening device 'HSP1:'"), std::string::npos) << all.str();
 }
 
-void RemoveUnitObjects()
-{
+void RemoveUnitObjects() {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/dev/shm", ec))
         if (e.path().filename().string().find(g_unit) != std::string::npos) fs::remove(e.path(), ec);
@@ -86,8 +82,7 @@ void RemoveUnitObjects()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     g_unit = "t" + std::to_string(getpid()) + "mx";
     g_root = fs::temp_directory_path() / ("kvr-" + g_unit);
     fs::create_directories(g_root / "run");

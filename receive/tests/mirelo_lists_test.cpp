@@ -37,11 +37,11 @@ protected:
     MappingBuilder map{view.span()};
 };
 
-TEST_F(MireloLists, TotalStopsAtTheFirstFolderWithoutFiles)
-{
+TEST_F(MireloLists, TotalStopsAtTheFirstFolderWithoutFiles) {
     for (const auto& l : kLists) {
-        map.PutList(l.first, l.count, 0x400,
-                    {{0, "A", {"1", "2", "3", "4", "5"}}, {1, "Empty", {}}, {2, "C", {"1", "2", "3", "4", "5", "6", "7"}}});
+        map.PutList(
+            l.first, l.count, 0x400,
+            {{0, "A", {"1", "2", "3", "4", "5"}}, {1, "Empty", {}}, {2, "C", {"1", "2", "3", "4", "5", "6", "7"}}});
         EXPECT_EQ(l.total(), 1) << l.name;
         map.PutList(l.first, l.count, 0x400, {{0, "A", {"1"}}, {1, "B", {"1", "2"}}, {2, "C", {"1"}}});
         EXPECT_EQ(l.total(), 3) << l.name;
@@ -51,8 +51,7 @@ TEST_F(MireloLists, TotalStopsAtTheFirstFolderWithoutFiles)
     }
 }
 
-TEST_F(MireloLists, TotalFileByFolderSerial)
-{
+TEST_F(MireloLists, TotalFileByFolderSerial) {
     for (const auto& l : kLists) {
         // Serials need not follow the records' order; one serial below the count is missing.
         map.PutList(l.first, l.count, 0x400, {{2, "Two", {"a", "b"}}, {0, "Zero", {"a", "b", "c"}}, {7, "Seven", {}}});
@@ -65,8 +64,7 @@ TEST_F(MireloLists, TotalFileByFolderSerial)
     }
 }
 
-TEST_F(MireloLists, FolderNamesAreCutAtThirtyBytesWithoutTerminator)
-{
+TEST_F(MireloLists, FolderNamesAreCutAtThirtyBytesWithoutTerminator) {
     const std::string longName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40 bytes
     struct Case {
         int recLen;
@@ -89,8 +87,7 @@ TEST_F(MireloLists, FolderNamesAreCutAtThirtyBytesWithoutTerminator)
     EXPECT_EQ(untouched.Str(), "");
 }
 
-TEST_F(MireloLists, ItemsByFolderAndFileSerial)
-{
+TEST_F(MireloLists, ItemsByFolderAndFileSerial) {
     for (const auto& l : kLists) {
         map.PutList(l.first, l.count, 0x400, {{0, "Root", {"first.mp3", "second.mp3"}}, {1, "Sub", {"only.mp3"}}});
         NameBuf name;
@@ -110,8 +107,7 @@ TEST_F(MireloLists, ItemsByFolderAndFileSerial)
     }
 }
 
-TEST_F(MireloLists, FileRecordOfFixedLengthOnlyIsFoundEmpty)
-{
+TEST_F(MireloLists, FileRecordOfFixedLengthOnlyIsFoundEmpty) {
     DWORD files = 0x800;
     map.PutDir(0x400, 0, 2, files, "D");
     map.Header().MusicDirList = 0x400;
@@ -129,8 +125,7 @@ TEST_F(MireloLists, FileRecordOfFixedLengthOnlyIsFoundEmpty)
     EXPECT_EQ(buf[30], '#');
 }
 
-TEST_F(MireloLists, PlayItemNameSearchesTheListOfTheMediaKind)
-{
+TEST_F(MireloLists, PlayItemNameSearchesTheListOfTheMediaKind) {
     map.PutList(&ReceiveHeader::MusicDirList, &ReceiveHeader::MusicDirCount, 0x400, {{0, "Music", {"a", "song"}}});
     map.PutList(&ReceiveHeader::PhotoDirList, &ReceiveHeader::PhotoDirCount, 0x800, {{0, "Photo", {"a", "pic"}}});
     map.PutList(&ReceiveHeader::VideoDirList, &ReceiveHeader::VideoDirCount, 0xC00, {{0, "Video", {"a", "clip"}}});
@@ -152,8 +147,7 @@ TEST_F(MireloLists, PlayItemNameSearchesTheListOfTheMediaKind)
     }
 }
 
-TEST_F(MireloLists, PlayItemNameWithoutTheFileKeepsTheFolderName)
-{
+TEST_F(MireloLists, PlayItemNameWithoutTheFileKeepsTheFolderName) {
     map.PutList(&ReceiveHeader::MusicDirList, &ReceiveHeader::MusicDirCount, 0x400, {{4, "Rock", {"a"}}});
     map.Header().DiscStatus3 = 0x20;
     map.Header().CurDirSn = 4;

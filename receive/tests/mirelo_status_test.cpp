@@ -16,15 +16,13 @@ protected:
     MappingBuilder map{view.span()};
 };
 
-TEST_F(MireloStatus, AttachWritesTheIpodOffset)
-{
+TEST_F(MireloStatus, AttachWritesTheIpodOffset) {
     EXPECT_EQ(map.Header().IpodOffset, 180u);
     map.Ipod().Total = 77;
     EXPECT_EQ(GetIPODTotal(), 77);
 }
 
-TEST_F(MireloStatus, DvdStatusPacksFourBytes)
-{
+TEST_F(MireloStatus, DvdStatusPacksFourBytes) {
     map.Header().DiscStatus3 = 0x21;
     map.Header().DiscStatus2 = 0x02;
     map.Header().DiscStatus1 = 0x03;
@@ -34,22 +32,19 @@ TEST_F(MireloStatus, DvdStatusPacksFourBytes)
     EXPECT_EQ(GetDvdStatus(), 0xF0020304u);
 }
 
-TEST_F(MireloStatus, DvdCurModeIsNeverNegative)
-{
+TEST_F(MireloStatus, DvdCurModeIsNeverNegative) {
     for (int mode : {0, 1, 0x7F, 0x80, 0xFF}) {
         map.Header().DvdCurMode = static_cast<BYTE>(mode);
         EXPECT_EQ(GetDvdCurMode(), mode);
     }
 }
 
-TEST_F(MireloStatus, RxStatusPassesThrough)
-{
+TEST_F(MireloStatus, RxStatusPassesThrough) {
     map.Header().RxStatus = 0x8000000Au;
     EXPECT_EQ(GetMireloStatus(), 0x8000000Au);
 }
 
-TEST_F(MireloStatus, PlayItemSnNeedsBothAddresses)
-{
+TEST_F(MireloStatus, PlayItemSnNeedsBothAddresses) {
     map.Header().CurDirSn = 0xFFFE;
     map.Header().CurFileSn = 3;
     DWORD dir = 111, file = 222;
@@ -62,8 +57,7 @@ TEST_F(MireloStatus, PlayItemSnNeedsBothAddresses)
     EXPECT_EQ(file, 3u);
 }
 
-TEST_F(MireloStatus, AddressMustLieInsideTheView)
-{
+TEST_F(MireloStatus, AddressMustLieInsideTheView) {
     const DWORD size = static_cast<DWORD>(view.size());
     EXPECT_EQ(MireloAddress(0, size), view.data());
     EXPECT_EQ(MireloAddress(size - 8, 8), view.data() + size - 8);
@@ -72,8 +66,7 @@ TEST_F(MireloStatus, AddressMustLieInsideTheView)
     EXPECT_EQ(MireloAddress(0xFFFFFFF0u, 0x20), nullptr);
 }
 
-TEST(MireloAttach, RefusesViewsTooSmallForTheFixedRecords)
-{
+TEST(MireloAttach, RefusesViewsTooSmallForTheFixedRecords) {
     GuardedView small(MIRELO_FIXED_BYTES - 16);
     EXPECT_FALSE(MireloAttachView(small.data(), small.size()));
     EXPECT_EQ(GetMireloStatus(), 0u);
@@ -81,8 +74,7 @@ TEST(MireloAttach, RefusesViewsTooSmallForTheFixedRecords)
 }
 
 // Before a mapping is attached every getter answers "not found" and writes nothing.
-TEST(MireloUnmapped, EveryGetterAnswersNotFound)
-{
+TEST(MireloUnmapped, EveryGetterAnswersNotFound) {
     MireloAttachView(nullptr, 0);
     EXPECT_EQ(GetMireloStatus(), 0u);
     EXPECT_EQ(GetDvdCurMode(), 0);

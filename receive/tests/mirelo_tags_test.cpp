@@ -16,8 +16,7 @@ protected:
     MappingBuilder map{view.span()};
 };
 
-TEST_F(MireloTags, Id3TextsFollowTheirValidBits)
-{
+TEST_F(MireloTags, Id3TextsFollowTheirValidBits) {
     struct Case {
         int (*get)(char*);
         char (ReceiveHeader::*field)[32];
@@ -41,8 +40,7 @@ TEST_F(MireloTags, Id3TextsFollowTheirValidBits)
     }
 }
 
-TEST_F(MireloTags, IpodNumbersAndHeaderBytes)
-{
+TEST_F(MireloTags, IpodNumbersAndHeaderBytes) {
     map.Ipod().PlayMode = 3;
     map.Ipod().Cursor = 9;
     map.Ipod().Total = 0xFFFF;
@@ -59,8 +57,7 @@ TEST_F(MireloTags, IpodNumbersAndHeaderBytes)
     EXPECT_EQ(GetIPODControlStatus(), 128);
 }
 
-TEST_F(MireloTags, IpodTextsCopyAllThirtyTwoBytes)
-{
+TEST_F(MireloTags, IpodTextsCopyAllThirtyTwoBytes) {
     std::memset(map.Ipod().DeviceName, 'D', 32);
     std::memcpy(map.Ipod().Title, "Music>Artists", 14);
     for (int i = 0; i < IPOD_PAGE_ITEMS; ++i) std::memset(map.Ipod().Items[i], '0' + i, 32);
@@ -78,8 +75,7 @@ TEST_F(MireloTags, IpodTextsCopyAllThirtyTwoBytes)
     }
 }
 
-TEST_F(MireloTags, IpodItemOutsideThePageCopiesNothing)
-{
+TEST_F(MireloTags, IpodItemOutsideThePageCopiesNothing) {
     std::memset(map.Ipod().Items, 'x', sizeof map.Ipod().Items);
     for (int entry : {8, 9, -1, 1000}) {
         char buf[32];
@@ -89,8 +85,7 @@ TEST_F(MireloTags, IpodItemOutsideThePageCopiesNothing)
     }
 }
 
-TEST_F(MireloTags, PhotoInfoNeedsAllFourAddresses)
-{
+TEST_F(MireloTags, PhotoInfoNeedsAllFourAddresses) {
     map.Ipod().ArtWidth = 120;
     map.Ipod().ArtHeight = 90;
     map.Ipod().ArtInfo = 7;

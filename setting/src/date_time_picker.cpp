@@ -51,8 +51,10 @@ void MoveColumn(int col, int delta) {
         WrapDateField(static_cast<DWORD>(col), ColumnValue(col) + delta);
         return;
     }
-    if (col == 1) PickerCol2 = WrapPickerHour(PickerCol2, PickerCol2 + delta);
-    else PickerCol3 = WrapPickerMinute(PickerCol3 + delta);
+    if (col == 1)
+        PickerCol2 = WrapPickerHour(PickerCol2, PickerCol2 + delta);
+    else
+        PickerCol3 = WrapPickerMinute(PickerCol3 + delta);
 }
 
 // The shown neighbours wrap at the field's limits, month or not.
@@ -174,7 +176,10 @@ DWORD ChosenItem() { return DatePicker() ? 6 : 7; }
 
 DWORD DaysInMonth(DWORD month, bool leapYear) {
     switch (month) {
-        case 4: case 6: case 9: case 11: return 30;
+        case 4:
+        case 6:
+        case 9:
+        case 11: return 30;
         case 2: return leapYear ? 29 : 28;
         default: return 31;
     }
@@ -366,8 +371,10 @@ void RollerStep() {
         }
     } else if (HeldColumn == 0) {
         if (RollOffset < 0) {
-            if (RollOffset < -20) RollOffset -= static_cast<int>(RollOffset * -0.2);
-            else RollOffset -= static_cast<int>((RollOffset - 5) * 0.2);
+            if (RollOffset < -20)
+                RollOffset -= static_cast<int>(RollOffset * -0.2);
+            else
+                RollOffset -= static_cast<int>((RollOffset - 5) * 0.2);
             if (RollOffset < -ROLL_STEP) {
                 MoveColumn(col, 1);
                 RollOffset = 0;
@@ -375,8 +382,10 @@ void RollerStep() {
                 RollOffset = 0;
             }
         } else if (RollOffset > 0) {
-            if (RollOffset <= 20) RollOffset -= static_cast<int>((RollOffset + 5) * 0.2);
-            else RollOffset -= static_cast<int>(RollOffset * -0.2);
+            if (RollOffset <= 20)
+                RollOffset -= static_cast<int>((RollOffset + 5) * 0.2);
+            else
+                RollOffset -= static_cast<int>(RollOffset * -0.2);
             if (RollOffset > ROLL_STEP) {
                 MoveColumn(col, -1);
                 RollOffset = 0;

@@ -149,7 +149,8 @@ void DrawList(WORD* buffer) {
         }
     }
     for (int r = 0; r < 5; ++r)
-        if (ListTop + static_cast<DWORD>(r) <= ListCount) DrawRowName(buffer, g_S2Button1[9 + r], ListOffset, RowSlot(r));
+        if (ListTop + static_cast<DWORD>(r) <= ListCount)
+            DrawRowName(buffer, g_S2Button1[9 + r], ListOffset, RowSlot(r));
     if (ListCount > 5) {
         if (ListOffset > 0 && ListTop > 1) DrawRowName(buffer, g_S2Button1[9], ListOffset - 80, RowSlot(-1));
         if (ListOffset < 0 && ListTop < ListCount && ListTop + 5 <= ListCount)
@@ -240,7 +241,8 @@ void LoadExeListRows(DWORD count, DWORD top) {
         return;
     }
     if (top + 7 > count) {
-        for (int r = 0; r < RING; ++r) MakeRowSlot(SLOT_ROW_FIRST + r, ClampItem(static_cast<long>(count) - 5 + r, count));
+        for (int r = 0; r < RING; ++r)
+            MakeRowSlot(SLOT_ROW_FIRST + r, ClampItem(static_cast<long>(count) - 5 + r, count));
         return;
     }
     FillRing(top, count);
@@ -248,8 +250,10 @@ void LoadExeListRows(DWORD count, DWORD top) {
 
 void DrawExeListPage(HDC) {
     PageFrame frame = BeginPageFrame(UI_MODE_EXE_LIST);
-    if (frame.First) PageEntry();
-    else RefreshTitleClock();
+    if (frame.First)
+        PageEntry();
+    else
+        RefreshTitleClock();
     WORD* buffer = PageFrameBuffer(frame);
     if (buffer == nullptr) return;
     Bg_DrawUiObject(buffer, g_hBgImage);
@@ -260,9 +264,12 @@ void DrawExeListPage(HDC) {
     DrawImage(buffer, g_S2Flash[0].Name5, g_S2Button1[3].x, g_S2Button1[3].y);
     FollowCardCount();
     NKDbgPrintfW(u"++g_dwExeTotFile == %d \r\n", static_cast<int>(g_dwExeTotFile));
-    if (ListCount == 0) DrawEmpty(buffer);
-    else if (g_bExeConfirm) DrawBox(buffer);
-    else DrawList(buffer);
+    if (ListCount == 0)
+        DrawEmpty(buffer);
+    else if (g_bExeConfirm)
+        DrawBox(buffer);
+    else
+        DrawList(buffer);
     DrawTitleClock(buffer);
     const SkinText& t = g_S2Text[1];
     const RECT title = {t.x, t.y - 6, t.x + 400, t.y + 22 + t.FontSize};
@@ -284,7 +291,8 @@ void ExeListTouchDown() {
         if (PointInTouchRect(span, g_ptTouch)) g_bListDrag = 1;
     } else {
         for (int k = 0; k < 2; ++k)
-            if (PointInTouchRect(DialogButtonRect(k), g_ptTouch)) PressedButton = m_Set_Betton = 15 + static_cast<DWORD>(k);
+            if (PointInTouchRect(DialogButtonRect(k), g_ptTouch))
+                PressedButton = m_Set_Betton = 15 + static_cast<DWORD>(k);
     }
 }
 
@@ -298,11 +306,17 @@ void ExeListTouchUp() {
         case 1: SendTableWord(CommonCodeTable, COMMON_HOME); break;
         case 2: SendTableWord(CommonCodeTable, COMMON_BACK); break;
         case 4: SendTableWord(CommonCodeTable, COMMON_NOTICE); break;
-        case 10: case 11: case 12: case 13: case 14: {
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14: {
             const DWORD item = ListTop + (id - 10);
             SendTableWord(CommonCodeTable, COMMON_NOTICE);
-            if (ListSelected != item) ListSelected = item;
-            else if (ListSelected <= g_dwExeTotFile) g_bExeConfirm = TRUE;
+            if (ListSelected != item)
+                ListSelected = item;
+            else if (ListSelected <= g_dwExeTotFile)
+                g_bExeConfirm = TRUE;
             break;
         }
         case 15: ConfirmNavigationProgram(); break;

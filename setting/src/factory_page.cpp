@@ -27,8 +27,9 @@ constexpr int kOpening[] = {0, 60, 96, 120, 140, 159};
 constexpr int POPUP_OPEN = 159;
 constexpr BYTE REGION_MAX = 6;
 constexpr DWORD FACTORY_ITEMS = 9;
-const char16_t* const kLabels[FACTORY_ITEMS] = {u"DVD Region", u"RDS Clock", u"Tuner TA", u"Blue tooth", u"Parking",
-                                               u"DAB", u"ISDB-TV", u"GPS Auto start", u"Language"};
+const char16_t* const kLabels[FACTORY_ITEMS] = {u"DVD Region", u"RDS Clock",      u"Tuner TA",
+                                                u"Blue tooth", u"Parking",        u"DAB",
+                                                u"ISDB-TV",    u"GPS Auto start", u"Language"};
 // Record byte of each item (1..9).
 constexpr int kRecordByte[FACTORY_ITEMS] = {1, 11, 2, 3, 4, 5, 6, 7, 8};
 // Language values of the pop-up's items 1..10 and the entries that name them.
@@ -62,7 +63,8 @@ DWORD LoadedLanguage() {
 // The name of a language value as the list shows it ("_" kept).
 void BuildCurrentName(BYTE value) {
     const int item = FactoryLanguageItem(value);
-    const WCHAR* name = (item >= 1 && kLanguageValue[item - 1] == value) ? LanguageEntryText(kLanguageEntry[item - 1]) : u"English";
+    const WCHAR* name =
+        (item >= 1 && kLanguageValue[item - 1] == value) ? LanguageEntryText(kLanguageEntry[item - 1]) : u"English";
     TextureOf(LoadedLanguage() != 0 ? g_S2Text[60] : g_S2Text[0], name, 25);
 }
 
@@ -200,8 +202,10 @@ void DrawRegionPopup(WORD* buffer) {
     }
     DrawListBehind(buffer, true, 1, 0);
     if (PanelState == 1) {
-        if (PanelSlide == POPUP_OPEN) PanelState = 2;
-        else PanelSlide = NextStep(kOpening, PanelSlide);
+        if (PanelSlide == POPUP_OPEN)
+            PanelState = 2;
+        else
+            PanelSlide = NextStep(kOpening, PanelSlide);
         DrawPopupFrame(buffer, PanelSlide);
         DrawOpeningRows(buffer, true, PanelSlide);
         return;
@@ -214,8 +218,9 @@ void DrawRegionPopup(WORD* buffer) {
 void DrawLanguagePopup(WORD* buffer) {
     g_bDigitsReused = TRUE;
     if (LanguageChoiceStep == 1) {
-        const WCHAR* name = LanguageChoice >= 1 && LanguageChoice <= 10 ? LanguageEntryText(kLanguageEntry[LanguageChoice - 1])
-                                                                        : u"English";
+        const WCHAR* name = LanguageChoice >= 1 && LanguageChoice <= 10
+                                ? LanguageEntryText(kLanguageEntry[LanguageChoice - 1])
+                                : u"English";
         TextureOf(LoadedLanguage() != 0 ? g_S2Text[60] : g_S2Text[0], name, 25);
         LanguageChoiceStep = 2;
     } else if (LanguageChoiceStep == 2) {
@@ -232,8 +237,10 @@ void DrawLanguagePopup(WORD* buffer) {
     }
     DrawListBehind(buffer, false, 1, 0);
     if (PanelState == 1) {
-        if (PanelSlide == POPUP_OPEN) PanelState = 2;
-        else PanelSlide = NextStep(kOpening, PanelSlide);
+        if (PanelSlide == POPUP_OPEN)
+            PanelState = 2;
+        else
+            PanelSlide = NextStep(kOpening, PanelSlide);
         DrawPopupFrame(buffer, PanelSlide);
         DrawOpeningRows(buffer, false, PanelSlide);
         return;
@@ -269,7 +276,8 @@ void OpenPopup(BYTE which) {
     PanelState = 0;
     PanelSlide = 0;
     SubPanel = which;
-    if (which == 1) RegionTop = 1;
+    if (which == 1)
+        RegionTop = 1;
     else {
         LanguageChoiceStep = 0;
         LanguageTop = 1;
@@ -285,8 +293,10 @@ void SendGpsFlag(bool on) {
     request.Value1 = on ? 1 : 0;
     {
         std::lock_guard<std::mutex> lock(g_StoreLock);
-        if (on) m_AppComInfo.SysFlags |= SYSF_BIT9;
-        else m_AppComInfo.SysFlags &= ~SYSF_BIT9;
+        if (on)
+            m_AppComInfo.SysFlags |= SYSF_BIT9;
+        else
+            m_AppComInfo.SysFlags &= ~SYSF_BIT9;
         g_dwSysFlags = m_AppComInfo.SysFlags;
     }
     DD_AppSendToKSR(&request);
@@ -309,9 +319,7 @@ void BuildFactoryRecord(FactoryOptionRecord& r) {
     r.RdsClock = FactoryStatus[8];
 }
 
-BYTE& FactoryRecordByte(FactoryOptionRecord& r, int recordByte) {
-    return reinterpret_cast<BYTE*>(&r)[recordByte];
-}
+BYTE& FactoryRecordByte(FactoryOptionRecord& r, int recordByte) { return reinterpret_cast<BYTE*>(&r)[recordByte]; }
 
 int FactoryValueSlot(DWORD item, const FactoryOptionRecord& r) {
     if (item < 1 || item > FACTORY_ITEMS) return -1;
@@ -319,7 +327,9 @@ int FactoryValueSlot(DWORD item, const FactoryOptionRecord& r) {
     switch (item) {
         case 1: return v <= REGION_MAX ? 16 + v : -1;  // a region past the digits shows none
         case 9: return 25;
-        case 2: case 4: case 5: return v != 0 ? 23 : 24;
+        case 2:
+        case 4:
+        case 5: return v != 0 ? 23 : 24;
         default: return v == 1 ? 24 : 23;
     }
 }
@@ -372,9 +382,12 @@ void DrawFactoryOptionPage(HDC) {
     KineticScrollStep(SCROLL_FREE, ListOffset, ListTop, ListCount, g_bListDrag, GetTickCount());
     const RECT band = {g_S2Icon[1].x, 0, SCREEN_WIDTH - g_S2Icon[1].x, 85};
     DD_SaveBackupImg(buffer, &band, 0);
-    if (SubPanel == 1) DrawRegionPopup(buffer);
-    else if (SubPanel == 2) DrawLanguagePopup(buffer);
-    else DrawBareList(buffer);
+    if (SubPanel == 1)
+        DrawRegionPopup(buffer);
+    else if (SubPanel == 2)
+        DrawLanguagePopup(buffer);
+    else
+        DrawBareList(buffer);
     DD_DrawBackupImg(buffer, 0);
     if (m_Set_Betton == 1 || m_Set_Betton == 2) {
         const SkinIcon& at = g_S2Button1[m_Set_Betton - 1];
@@ -439,8 +452,10 @@ void FactoryTouchUp() {
                 }
     }
     if (id != PressedButton || id == 0) return;
-    if (id == 1) SendTableWord(CommonCodeTable, COMMON_HOME);
-    else if (id == 2) SendTableWord(CommonCodeTable, COMMON_BACK);
+    if (id == 1)
+        SendTableWord(CommonCodeTable, COMMON_HOME);
+    else if (id == 2)
+        SendTableWord(CommonCodeTable, COMMON_BACK);
     if (id >= 10 && id <= 14) {
         if (ListTop < 1 || ListTop > 5) return;
         const DWORD item = ListTop + (id - 10);

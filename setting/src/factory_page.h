@@ -21,8 +21,8 @@ static_assert(offsetof(FactoryOptionRecord, Option) == 1 && offsetof(FactoryOpti
 extern FactoryOptionRecord g_FactoryRecord;
 extern int PopupOffset;
 extern BYTE g_bPopupDrag;
-extern BYTE RegionTop;     // 1..3: row r of the region pop-up shows region RegionTop + r - 1
-extern BYTE LanguageTop;   // 1..6: row r of the language pop-up shows item LanguageTop + r
+extern BYTE RegionTop;    // 1..3: row r of the region pop-up shows region RegionTop + r - 1
+extern BYTE LanguageTop;  // 1..6: row r of the language pop-up shows item LanguageTop + r
 extern BYTE LanguageChoice;
 extern BYTE LanguageChoiceStep;  // 0 idle, 1 chosen, 2 closing
 extern BOOL g_bDigitsReused;

@@ -54,8 +54,10 @@ void BuildTextures() {
         if (i == 1 && (language == 8 || language == 10)) width = 80;
         if (i == 3 && language == 5) width = 80;
         if (i == 3 && (language == 9 || language == 10 || language == 11)) width = 85;
-        if (width == 100) CreateTextTexture(&g_S6Text[i], nullptr, TEXT_COLOUR1, i + 1);
-        else CreateTextTextureWidth(&g_S6Text[i], nullptr, TEXT_COLOUR1, i + 1, width);
+        if (width == 100)
+            CreateTextTexture(&g_S6Text[i], nullptr, TEXT_COLOUR1, i + 1);
+        else
+            CreateTextTextureWidth(&g_S6Text[i], nullptr, TEXT_COLOUR1, i + 1, width);
     }
     EntryTexture(145, false, g_S6Text[2], 5);
     const DWORD lines[5] = {155, 156, 157, 158, 159};
@@ -149,7 +151,8 @@ C5Shift C5StateShift(DWORD language) {
     switch (language) {
         case 1: return {290, 288};
         case 2: return {112, 108};
-        case 3: case 4: return {96, 108};
+        case 3:
+        case 4: return {96, 108};
         case 5: return {124, 116};
         case 6: return {96, 102};
         case 8: return {106, 104};
@@ -273,8 +276,10 @@ bool GroupC5TouchDown() {
     if ((i == 12 || i == 13) && !SecondRowFull()) return true;
     if ((s[12] & 0x01) && i >= 2) return true;  // the notice locks all but the title buttons
     PressedButton = i + 1;
-    if (i == 3) C5ConfirmPress = 4;
-    else m_Set_Betton = i + 1;
+    if (i == 3)
+        C5ConfirmPress = 4;
+    else
+        m_Set_Betton = i + 1;
     return true;
 }
 

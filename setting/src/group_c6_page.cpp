@@ -77,8 +77,10 @@ void BuildTextures() {
         return text;
     };
     CreateTextTexture(&style, entry(176), TEXT_COLOUR1, 24);
-    if (language == 1 || language == 5) CreateTextTextureWidth(&style, entry(177), TEXT_COLOUR1, 25, 85);
-    else CreateTextTexture(&style, entry(177), TEXT_COLOUR1, 25);
+    if (language == 1 || language == 5)
+        CreateTextTextureWidth(&style, entry(177), TEXT_COLOUR1, 25, 85);
+    else
+        CreateTextTexture(&style, entry(177), TEXT_COLOUR1, 25);
     CreateTextTexture(&style, entry(178), TEXT_COLOUR1, 26);
     CreateTextTexture(&style, entry(176), 0, 27);
 }
@@ -159,8 +161,10 @@ void DrawStage1(WORD* buffer) {
     Draw(buffer, RowZeroOn() ? 21 : 20, Value(0, 80), 1);
     Draw(buffer, RowOneValueSlot(false), Value(1, 80), 1);
     Draw(buffer, (Status(17) & 0x04) ? 21 : 20, Value(2, PanelSlide), 1);
-    if (PanelSlide == LIST_OPEN) PanelState = 2;
-    else PanelSlide = NextStep(kStage1, 6, PanelSlide);
+    if (PanelSlide == LIST_OPEN)
+        PanelState = 2;
+    else
+        PanelSlide = NextStep(kStage1, 6, PanelSlide);
     const int s = PanelSlide;
     DrawListFrame(buffer, s);
     for (int d = 0; d <= 240; d += 80)
@@ -244,10 +248,14 @@ void DrawGroupC6Page(HDC) {
     DrawImage(buffer, g_S7Icon[0].Name, g_S7Icon[0].x, g_S7Icon[0].y);
     const SkinText& t = g_S7Text[0];
     Draw(buffer, 1, {t.x, t.y - 6, t.x + 300, t.y + 22 + t.FontSize}, 0);
-    if (SubPanel == 0) DrawClosed(buffer);
-    else if (PanelState == 0) DrawStage0(buffer);
-    else if (PanelState == 1) DrawStage1(buffer);
-    else DrawStage2(buffer);
+    if (SubPanel == 0)
+        DrawClosed(buffer);
+    else if (PanelState == 0)
+        DrawStage0(buffer);
+    else if (PanelState == 1)
+        DrawStage1(buffer);
+    else
+        DrawStage2(buffer);
     DrawTitleClock(buffer);
     if (!g_bPenDown) m_Set_Betton = 0;
     EndPageFrame(frame, true);
@@ -310,10 +318,14 @@ void GroupC6TouchUp() {
             SendTableWord(CommonCodeTable, COMMON_IDLE);
             return;
         case 5:
-            if (open) CloseList();
-            else SendTableWord(C6CodeTable, C6_C6_30);
+            if (open)
+                CloseList();
+            else
+                SendTableWord(C6CodeTable, C6_C6_30);
             return;
-        case 8: case 9: case 10: SendGroupC6Command(static_cast<int>(id) - 7); return;
+        case 8:
+        case 9:
+        case 10: SendGroupC6Command(static_cast<int>(id) - 7); return;
         default: return;
     }
 }

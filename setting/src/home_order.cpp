@@ -25,8 +25,10 @@ int HomeIconImageRecord(BYTE id) {
     int record;
     if (NineIconLayout()) {
         record = 6 + id;
-        if (id == 4 && (Status(10) & 0x01)) record = 20;
-        else if (id >= 12 && !ExtraIcons()) record = 7 + id;
+        if (id == 4 && (Status(10) & 0x01))
+            record = 20;
+        else if (id >= 12 && !ExtraIcons())
+            record = 7 + id;
     } else {
         record = id <= 3 ? 6 + id : 7 + id;
         if (id >= 11 && !ExtraIcons()) record = 8 + id;
@@ -40,8 +42,10 @@ int HomeIconLabelSlot(BYTE id) {
     int slot;
     if (NineIconLayout()) {
         slot = id;
-        if (id == 4 && (Status(10) & 0x01)) slot = 14;
-        else if (id >= 12 && !ExtraIcons()) slot = id + 1;
+        if (id == 4 && (Status(10) & 0x01))
+            slot = 14;
+        else if (id >= 12 && !ExtraIcons())
+            slot = id + 1;
     } else {
         slot = id <= 3 ? id : id + 1;
         if (id >= 11 && !ExtraIcons()) slot = id + 2;

@@ -83,10 +83,14 @@ void BuildDateTexture(DWORD y, DWORD m, DWORD d, bool release) {
 DWORD HomeWeekday(DWORD year, DWORD month, DWORD day) {
     const int m = static_cast<int>(month);
     int s;
-    if (m >= 3 && m <= 8) s = 3 * (m - 2) - (m - 3) / 2;
-    else if (m >= 9) s = (m - 9) / 2 + 2 * (m - 9) + 19;
-    else if (year % 4 == 0) s = 3 * m - 4;
-    else s = 3 * (m - 1);
+    if (m >= 3 && m <= 8)
+        s = 3 * (m - 2) - (m - 3) / 2;
+    else if (m >= 9)
+        s = (m - 9) / 2 + 2 * (m - 9) + 19;
+    else if (year % 4 == 0)
+        s = 3 * m - 4;
+    else
+        s = 3 * (m - 1);
     const DWORD t = static_cast<DWORD>(s) + year / 4 + day + year;
     return ((t % 7) + 5) % 7;
 }
@@ -164,7 +168,8 @@ void DrawHomeClosed(WORD* buffer) {
             DrawSourceHighlight(buffer, HOME_CLOSED_SLOTS, true);
         if (g_bPenDown && !g_bDragging && PressedButton >= 1 && PressedButton <= HOME_ID_OPEN &&
             PointInTouchRect(g_RectS1a[PressedButton - 1], g_ptTouch)) {
-            if (PressedButton == HOME_ID_OPEN) DrawImage(buffer, g_S1Flag[1].Name1, open.x, open.y);
+            if (PressedButton == HOME_ID_OPEN)
+                DrawImage(buffer, g_S1Flag[1].Name1, open.x, open.y);
             else if (pressedIcon) {
                 const SkinIcon& at = g_S1Button1[pressedSlot];
                 DrawImage(buffer, g_S1Icon[0].Name, at.x, at.y);
@@ -225,7 +230,8 @@ void DrawHomePage(HDC) {
     if (first) {
         DD_ReleaseAllTexture();
         BuildDateTexture(y, m, d, false);
-        for (DWORD i = 0; i < 14; ++i) CreateTextTexture(&g_S1Text[kLabelText[i]], nullptr, TEXT_COLOUR1, static_cast<int>(i + 1));
+        for (DWORD i = 0; i < 14; ++i)
+            CreateTextTexture(&g_S1Text[kLabelText[i]], nullptr, TEXT_COLOUR1, static_cast<int>(i + 1));
         g_bPageReady = FALSE;
         g_bSourceHighlightOff = FALSE;
     } else if (d != DateShown.Day || m != DateShown.Month || y != DateShown.Year) {

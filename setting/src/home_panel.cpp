@@ -69,7 +69,8 @@ POINT Flight(POINT p, POINT q, DWORD step) {
 }
 
 bool RectHoldsCorner(const RECT& r, const RECT& box) {
-    const POINT corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}};
+    const POINT corners[4] = {
+        {box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}};
     for (const POINT& c : corners)
         if (PointInTouchRect(r, c)) return true;
     return false;
@@ -127,14 +128,17 @@ void DrawHomeMarker(WORD* buffer) {
     // BounceTick) sends it out again.
     const bool back = GetTickCount() - BounceTick > MARKER_LIFE_MS;
     MarkerSteps run{kClosedBack, 5};
-    if (down) run = back ? MarkerSteps{kPanelDownBack, 5} : MarkerSteps{kPanelDownOut, 6};
-    else if (!back) run = panel ? MarkerSteps{kPanelUpOut, 6} : MarkerSteps{kClosedOut, 5};
+    if (down)
+        run = back ? MarkerSteps{kPanelDownBack, 5} : MarkerSteps{kPanelDownOut, 6};
+    else if (!back)
+        run = panel ? MarkerSteps{kPanelUpOut, 6} : MarkerSteps{kClosedOut, 5};
     if (back != static_cast<bool>(BounceBack)) {
         BounceBack = back;
         BounceStep = StepFrom(run.Values, run.Count, BounceOffset, back);
     }
     if (BounceStep < run.Count) BounceOffset = run.Values[BounceStep];
-    if (BounceStep + 1 < run.Count) ++BounceStep;
+    if (BounceStep + 1 < run.Count)
+        ++BounceStep;
     else if (back) {
         ClearHomeMarker();
         g_bRedraw = TRUE;
@@ -165,7 +169,8 @@ void DrawHomePanel(WORD* buffer) {
     if (!g_bDragging) PressNowTick = now;
     const DWORD held = PressNowTick - PressTick;
     if (held > LONG_PRESS_MIN_MS && held < LONG_PRESS_MAX_MS && onPressed) g_bDragging = TRUE;
-    if (g_bPenDown && (std::abs(pt.x - DragOrigin.x) > DRAG_THRESHOLD || std::abs(pt.y - DragOrigin.y) > DRAG_THRESHOLD)) {
+    if (g_bPenDown &&
+        (std::abs(pt.x - DragOrigin.x) > DRAG_THRESHOLD || std::abs(pt.y - DragOrigin.y) > DRAG_THRESHOLD)) {
         if (onPressed || IsPanelIcon(PressedButton)) g_bDragging = TRUE;
     }
     if (!g_bPenDown) {
@@ -177,9 +182,11 @@ void DrawHomePanel(WORD* buffer) {
     DrawImage(buffer, close.Name, close.x, close.y);
     const int pressedSlot = SlotOfButton(PressedButton);
     const bool pressedIcon = IsPanelIcon(PressedButton) && IconInSlot(pressedSlot) != 0;
-    if (!onPressed && (!g_bPenDown || !pressedIcon) && !g_bSourceHighlightOff) DrawSourceHighlight(buffer, HOME_SLOTS, false);
+    if (!onPressed && (!g_bPenDown || !pressedIcon) && !g_bSourceHighlightOff)
+        DrawSourceHighlight(buffer, HOME_SLOTS, false);
     if (g_bPenDown && !g_bDragging && onPressed) {
-        if (PressedButton == HOME_ID_CLOSE) DrawImage(buffer, g_S1Flag[1].Name0, close.x, close.y);
+        if (PressedButton == HOME_ID_CLOSE)
+            DrawImage(buffer, g_S1Flag[1].Name0, close.x, close.y);
         else if (pressedIcon) {
             const POINT at = SlotPoint(PressedButton);
             DrawImage(buffer, g_S1Icon[0].Name, at.x, at.y);

@@ -78,8 +78,8 @@ void HomeTouchUp() {
     }
     const BYTE special = SpecialIconId();
     const BYTE hints = Status(16);
-    if (iconButton && ((icon == 2 && (hints & 0x01)) || (icon == 3 && (hints & 0x04)) ||
-                       (special != 0 && icon == special)))
+    if (iconButton &&
+        ((icon == 2 && (hints & 0x01)) || (icon == 3 && (hints & 0x04)) || (special != 0 && icon == special)))
         StartMarker(id);
     if (BounceSlot != 0) BounceTick = GetTickCount();
     if (iconButton && special != 0 && icon == special) {

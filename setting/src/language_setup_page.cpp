@@ -74,8 +74,10 @@ void TextureOf(const WCHAR* text, int slot, const SkinText& style) {
 }
 
 void NameTexture(DWORD languageId, int slot) {
-    if (languageId == 0 || languageId == 7 || languageId >= 12) TextureOf(u"English", slot, g_S2Text[0]);
-    else TextureOf(LanguageName(languageId), slot, g_S2Text[60]);
+    if (languageId == 0 || languageId == 7 || languageId >= 12)
+        TextureOf(u"English", slot, g_S2Text[0]);
+    else
+        TextureOf(LanguageName(languageId), slot, g_S2Text[60]);
 }
 
 void SecondNameTexture(BYTE value, int slot) {
@@ -90,7 +92,8 @@ void SecondNameTexture(BYTE value, int slot) {
 void BuildListSlots() {
     for (int slot = 11; slot <= 21; ++slot) DD_ReleaseTexture(slot);
     if (LanguageListMode == 2) {
-        for (DWORD r = 0; r < SECOND_ROWS; ++r) TextureOf(LanguageEntryText(kSecondEntries[r]), 11 + static_cast<int>(r), g_S2Text[0]);
+        for (DWORD r = 0; r < SECOND_ROWS; ++r)
+            TextureOf(LanguageEntryText(kSecondEntries[r]), 11 + static_cast<int>(r), g_S2Text[0]);
         return;
     }
     NameTexture(0, 11);
@@ -111,8 +114,10 @@ const WCHAR* LanguagePicture(DWORD id) {
     const SkinFlash& a = g_S2Flash[9];
     const SkinFlash& b = g_S2Flash[16];
     switch (id) {
-        case 1: case 2: return a.Name0;
-        case 3: case 4: return a.Name1;
+        case 1:
+        case 2: return a.Name0;
+        case 3:
+        case 4: return a.Name1;
         case 5: return a.Name2;
         case 6: return a.Name3;
         case 9: return b.Name1;
@@ -410,7 +415,8 @@ void LanguageSetupTouchUp() {
         }
     if (id != PressedButton || id == 0) return;
     switch (id) {
-        case 10: case 11:
+        case 10:
+        case 11:
             LanguageListMode = id == 10 ? 1 : 2;
             LanguagePanelStep = 0;
             g_bPanelNew = TRUE;

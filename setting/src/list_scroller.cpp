@@ -186,9 +186,12 @@ void KineticScrollStep(ScrollList list, int& offset, DWORD& topRef, DWORD countR
         ListVelocity = 0;
     }
 
-    if (g_bPenDown) Drag(list, offset, top, count, topMax);
-    else if (ListVelocity != 0) Fling(offset, top, count, topMax);
-    else Rest(offset, top, topMax);
+    if (g_bPenDown)
+        Drag(list, offset, top, count, topMax);
+    else if (ListVelocity != 0)
+        Fling(offset, top, count, topMax);
+    else
+        Rest(offset, top, topMax);
     topRef = static_cast<DWORD>(top);
 }
 

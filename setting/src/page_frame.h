@@ -8,8 +8,8 @@ extern BYTE ClockShown[2];  // hour and minute of the clock texture
 
 struct PageFrame {
     DWORD EntryTick;
-    bool First;     // g_bPageReady was clear: textures are built and the page fades in
-    WORD* Buffer;   // what the page is drawn into
+    bool First;    // g_bPageReady was clear: textures are built and the page fades in
+    WORD* Buffer;  // what the page is drawn into
 };
 
 // Entry: the tick, and a new page whenever PaintedUiMode names another one.

@@ -3,9 +3,7 @@
 #include "framework/records.h"
 #include "setting_state.h"
 
-
 const AppFrameHooks g_AppFrameHooks = {
-    APP_SETTING, PlaformInit, AppCommThread, UiMain, OnTouchDown, OnTouchUp, OnTouchMove,
-    nullptr,     nullptr,     nullptr,       nullptr, nullptr,    nullptr,   nullptr,
-    &g_bRedraw,
+    APP_SETTING, PlaformInit, AppCommThread, UiMain,  OnTouchDown, OnTouchUp, OnTouchMove, nullptr,
+    nullptr,     nullptr,     nullptr,       nullptr, nullptr,     nullptr,   &g_bRedraw,
 };

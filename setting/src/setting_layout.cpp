@@ -85,17 +85,18 @@ SkinSectionTable SectionTable(const LayoutSection& s, BYTE mask) {
 constexpr DWORD SECTION_LIMIT = SETTING_SECTIONS + 1;
 
 const LPCWSTR kLanguageFiles[] = {
-    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtEN.inf",     u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtPOR.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtESP.inf",    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtChina.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtEN.inf",         u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtPOR.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtESP.inf",        u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtChina.inf",
     u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtChina_jian.inf", u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtRussia.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtHebrew.inf", nullptr,  // 7 has no file of its own
-    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtGerman.inf", u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtITA.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtDutch.inf",  u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtFrench.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtHebrew.inf",     nullptr,  // 7 has no file of its own
+    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtGerman.inf",     u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtITA.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtDutch.inf",      u"\\VirodeDuzo\\KVR\\Skin\\Setting_homeTxtFrench.inf",
 };
 
 }  // namespace
 
-const LanguageTextTable g_SettingTexts = {kLanguageFiles, static_cast<DWORD>(sizeof(kLanguageFiles) / sizeof(kLanguageFiles[0])),
+const LanguageTextTable g_SettingTexts = {kLanguageFiles,
+                                          static_cast<DWORD>(sizeof(kLanguageFiles) / sizeof(kLanguageFiles[0])),
                                           g_LangTexts, SETTING_TEXT_ENTRIES};
 
 DWORD HitTestRects(const RECT* rects, DWORD count, POINT p) {

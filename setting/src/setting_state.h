@@ -78,8 +78,8 @@ extern const LayoutSection g_SettingLayout[SETTING_SECTIONS];
 extern const LPCWSTR SETTING_LAYOUT_PATH;
 
 // ---- Touch rectangles ---------------------------------------------------------------------------
-constexpr DWORD RECTS_S1A = 7, RECTS_S1B = 19, RECTS_S2 = 19, RECTS_S3 = 9, RECTS_S4 = 29, RECTS_S5 = 8,
-                RECTS_S6 = 16, RECTS_S7 = 12;
+constexpr DWORD RECTS_S1A = 7, RECTS_S1B = 19, RECTS_S2 = 19, RECTS_S3 = 9, RECTS_S4 = 29, RECTS_S5 = 8, RECTS_S6 = 16,
+                RECTS_S7 = 12;
 extern RECT g_RectS1a[RECTS_S1A];
 extern RECT g_RectS1b[RECTS_S1B];
 extern RECT g_RectS2[RECTS_S2];
@@ -143,7 +143,7 @@ extern BYTE SoundLevelStatus[2];
 extern BYTE GroupC5Status[15];
 extern BYTE FactoryStatus[9];
 
-extern AppComInfo m_AppComInfo;  // written on a show notice, read by the painters (under g_StoreLock)
+extern AppComInfo m_AppComInfo;          // written on a show notice, read by the painters (under g_StoreLock)
 extern std::atomic<DWORD> g_dwSysFlags;  // m_AppComInfo's SysFlags, for the touch cases
 
 // ---- Sync objects and the background ------------------------------------------------------------

@@ -32,12 +32,11 @@ struct PageRects {
     DWORD Count;
 };
 const PageRects kPageRects[] = {
-    {UI_MODE_TONE, g_RectS3, RECTS_S3},
-    {UI_MODE_VERSION, g_RectS2, RECTS_S2},
-    {UI_MODE_SOUND_FIELD, g_RectS4, RECTS_S4},  {UI_MODE_SUBWOOFER, g_RectS4, RECTS_S4},
-    {UI_MODE_LANGUAGE, g_RectS2, RECTS_S2},     {UI_MODE_SOUND_OPTION, g_RectS4, RECTS_S4},
-    {UI_MODE_TEST_SOUND, g_RectS5, RECTS_S5},   {UI_MODE_GROUP_C5, g_RectS6, RECTS_S6},
-    {UI_MODE_GROUP_C6, g_RectS7, RECTS_S7},     {UI_MODE_FACTORY, g_RectS2, RECTS_S2},
+    {UI_MODE_TONE, g_RectS3, RECTS_S3},        {UI_MODE_VERSION, g_RectS2, RECTS_S2},
+    {UI_MODE_SOUND_FIELD, g_RectS4, RECTS_S4}, {UI_MODE_SUBWOOFER, g_RectS4, RECTS_S4},
+    {UI_MODE_LANGUAGE, g_RectS2, RECTS_S2},    {UI_MODE_SOUND_OPTION, g_RectS4, RECTS_S4},
+    {UI_MODE_TEST_SOUND, g_RectS5, RECTS_S5},  {UI_MODE_GROUP_C5, g_RectS6, RECTS_S6},
+    {UI_MODE_GROUP_C6, g_RectS7, RECTS_S7},    {UI_MODE_FACTORY, g_RectS2, RECTS_S2},
 };
 
 const PageRects* FindPageRects(DWORD mode) {
@@ -68,8 +67,10 @@ DWORD ReleaseId(DWORD mode) {
 
 // Title-bar buttons 1 and 2 of a page.
 void TitleBarAction(DWORD id) {
-    if (id == 1) SendTableWord(CommonCodeTable, COMMON_HOME);
-    else if (id == 2) SendTableWord(CommonCodeTable, COMMON_BACK);
+    if (id == 1)
+        SendTableWord(CommonCodeTable, COMMON_HOME);
+    else if (id == 2)
+        SendTableWord(CommonCodeTable, COMMON_BACK);
 }
 
 }  // namespace
@@ -143,8 +144,10 @@ void PageTouchUp() {
         PressedButton = 0;
         return;
     }
-    if (mode == UI_MODE_HOME) HomeTouchUp();
-    else TitleBarAction(id);
+    if (mode == UI_MODE_HOME)
+        HomeTouchUp();
+    else
+        TitleBarAction(id);
     PressedButton = 0;
     m_Set_Betton = 0;
 }
@@ -225,8 +228,10 @@ void OnTouchUp(WPARAM, POINT* point) {
     const bool tone = UiMode.load() == UI_MODE_TONE;
     // On the tone page the preset strip must be at rest, however the finger moved.
     const bool press = tone ? (ListOffset == 0 && ListVelocity == 0) : !g_bDragging;
-    if (press) PageTouchUp();
-    else if (tone) ToneReleaseWhileMoving();  // a turned knob's level is not lost to a moving strip
+    if (press)
+        PageTouchUp();
+    else if (tone)
+        ToneReleaseWhileMoving();  // a turned knob's level is not lost to a moving strip
     for (BOOL& k : KnobTracking) k = FALSE;
     g_bDragging = FALSE;
     g_bPenDown = FALSE;

@@ -63,16 +63,20 @@ void ValueBox(BYTE group, DWORD item, int& left, int& right) {
         case 2: left = 346, right = 626; return;
         case 3: left = 466, right = 606; return;
         default:
-            if (item == 1) left = 466, right = 606;
-            else if (item <= 3) left = 476, right = 576;
-            else left = 426, right = 626;
+            if (item == 1)
+                left = 466, right = 606;
+            else if (item <= 3)
+                left = 476, right = 576;
+            else
+                left = 426, right = 626;
             return;
     }
 }
 
 void MakeText(int record, const WCHAR* text, int slot) {
     DD_ReleaseTexture(slot);
-    if (record >= 0 && static_cast<DWORD>(record) < S2_TEXT) CreateTextTexture(&g_S2Text[record], text, TEXT_COLOUR1, slot);
+    if (record >= 0 && static_cast<DWORD>(record) < S2_TEXT)
+        CreateTextTexture(&g_S2Text[record], text, TEXT_COLOUR1, slot);
 }
 
 // A UTF-16 field that need not be terminated; six blanks when empty.
@@ -90,8 +94,10 @@ void StatusText(DWORD slot, WCHAR* out) {
     char cut[STATUS_TEXT_BYTES];
     std::memcpy(cut, StatusTexts[slot], STATUS_TEXT_BYTES - 1);
     cut[STATUS_TEXT_BYTES - 1] = 0;
-    if (cut[0] == 0) std::memcpy(out, kSixBlanks, sizeof(kSixBlanks));
-    else MByteToWChar(cut, out, static_cast<int>(STATUS_TEXT_BYTES - 1));
+    if (cut[0] == 0)
+        std::memcpy(out, kSixBlanks, sizeof(kSixBlanks));
+    else
+        MByteToWChar(cut, out, static_cast<int>(STATUS_TEXT_BYTES - 1));
 }
 
 ItemValue Own(int record, const WCHAR* text) {
@@ -115,7 +121,9 @@ void MakeValue(const ItemValue& v, int slot) {
         CreateTextTexture(&g_S2Text[v.Record], v.OwnText ? v.Text : nullptr, TEXT_COLOUR1, slot);
 }
 
-void MakeItem(BYTE group, DWORD item) { MakeValue(GroupItemValue(group, item), SLOT_VALUE + static_cast<int>(item) - 1); }
+void MakeItem(BYTE group, DWORD item) {
+    MakeValue(GroupItemValue(group, item), SLOT_VALUE + static_cast<int>(item) - 1);
+}
 
 void BuildDateValue() {
     MakeItem(1, 6);
@@ -172,7 +180,8 @@ void BuildLabels(BYTE group, int firstSlot, DWORD count) {
         // The reset label is narrowed for the two languages whose words run longest.
         const DWORD lang = m_AppComInfo.LanguageId;
         if (record == 22 && (lang == 1 || lang == 2))
-            CreateTextTextureWidth(&g_S2Text[22], nullptr, TEXT_COLOUR1, firstSlot + static_cast<int>(item) - 1, lang == 1 ? 90 : 80);
+            CreateTextTextureWidth(&g_S2Text[22], nullptr, TEXT_COLOUR1, firstSlot + static_cast<int>(item) - 1,
+                                   lang == 1 ? 90 : 80);
         else
             CreateTextTexture(&g_S2Text[record], nullptr, TEXT_COLOUR1, firstSlot + static_cast<int>(item) - 1);
     }
@@ -237,7 +246,8 @@ void RefreshValues() {
             const bool date = Status(0) != ShownDateTime.YearHigh || Status(1) != ShownDateTime.YearLow ||
                               Status(2) != ShownDateTime.Month || Status(3) != ShownDateTime.Day;
             if (date || BuiltGroup != 1) BuildDateValue();
-            if ((Status(5) & 0x1F) != ShownDateTime.Hour || Status(6) != ShownDateTime.Minute || groupChanged) BuildTimeValue();
+            if ((Status(5) & 0x1F) != ShownDateTime.Hour || Status(6) != ShownDateTime.Minute || groupChanged)
+                BuildTimeValue();
             if (((Status(5) & 0x40) != 0) != (ShownDateTime.Hour24 != 0) || groupChanged) BuildHourModeValue();
             if (groupChanged || LanguageDialog == 2) {
                 BuildGroupOneSettings();
@@ -271,7 +281,10 @@ void RefreshValues() {
     BuildLabels(MenuGroup, SLOT_LABEL, ListCount);
 }
 
-bool PanelOpen() { return SubPanel == SUB_PANEL_CHOICE || SubPanel == SUB_PANEL_LANGUAGE || SubPanel == SUB_PANEL_DATE || SubPanel == SUB_PANEL_TIME; }
+bool PanelOpen() {
+    return SubPanel == SUB_PANEL_CHOICE || SubPanel == SUB_PANEL_LANGUAGE || SubPanel == SUB_PANEL_DATE ||
+           SubPanel == SUB_PANEL_TIME;
+}
 
 void DrawStaticPart(WORD* buffer) {
     Bg_DrawUiObject(buffer, g_hBgImage);
@@ -488,8 +501,10 @@ void MakeEntryTexture(int record, DWORD entry, bool blanks, int slot, int width)
     WCHAR text[SKIN_TEXT_MAX];
     EntryText(entry, blanks, text);
     DD_ReleaseTexture(slot);
-    if (width == 100) CreateTextTexture(&g_S2Text[record], text, TEXT_COLOUR1, slot);
-    else CreateTextTextureWidth(&g_S2Text[record], text, TEXT_COLOUR1, slot, width);
+    if (width == 100)
+        CreateTextTexture(&g_S2Text[record], text, TEXT_COLOUR1, slot);
+    else
+        CreateTextTextureWidth(&g_S2Text[record], text, TEXT_COLOUR1, slot, width);
 }
 
 void DrawTextCentred(WORD* buffer, int left, int top, int right, int bottom, int slot) {

@@ -34,12 +34,14 @@ const SkinIcon& Bottom() { return g_S2Icon[4]; }
 // `labelDy`.
 void DrawLoweredList(WORD* buffer, int firstY, int rows, DWORD barButton, int barDy, DWORD firstItem, int labelDy) {
     DrawRowBackgrounds(buffer, firstY, rows, 85);
-    DrawS2Button(buffer, 9, g_S2Button1[barButton].x - g_S2Button1[9].x, g_S2Button1[barButton].y - g_S2Button1[9].y + barDy);
+    DrawS2Button(buffer, 9, g_S2Button1[barButton].x - g_S2Button1[9].x,
+                 g_S2Button1[barButton].y - g_S2Button1[9].y + barDy);
     DrawListLabels(buffer, firstItem, labelDy);
 }
 
 // Rows of a list panel at slide S: texts, tick boxes and separators as far as the opening reaches.
-void DrawPanelRows(WORD* buffer, int slide, DWORD rows, int textDy, int textHeight, int tickDy, int tickedRow, bool all) {
+void DrawPanelRows(WORD* buffer, int slide, DWORD rows, int textDy, int textHeight, int tickDy, int tickedRow,
+                   bool all) {
     const SkinIcon& top = Top();
     const int limit = Bottom().y + slide;
     for (DWORD k = 0; k < rows; ++k) {
@@ -93,7 +95,8 @@ void BuildLanguageNames() {
     for (DWORD id = 0; id < 12; ++id) {
         if (id == 7) continue;
         DD_ReleaseTexture(SLOT_PANEL + 2 + static_cast<int>(id));
-        CreateTextTexture(&g_S2Text[id <= 5 ? 40 : 59], LanguageName(id), TEXT_COLOUR1, SLOT_PANEL + 2 + static_cast<int>(id));
+        CreateTextTexture(&g_S2Text[id <= 5 ? 40 : 59], LanguageName(id), TEXT_COLOUR1,
+                          SLOT_PANEL + 2 + static_cast<int>(id));
     }
 }
 
@@ -103,7 +106,8 @@ void BuildLanguageRows() {
     DD_ReleaseTexture(SLOT_PANEL + 1);
     CreateTextTexture(&g_S2Text[40], LanguageName(0), TEXT_COLOUR1, SLOT_PANEL);
     const BYTE local = LocalLanguageId(LocalLanguageCode);
-    CreateTextTexture(&g_S2Text[local <= 5 ? 40 : 59], LanguageName(local == 0 ? 1 : local), TEXT_COLOUR1, SLOT_PANEL + 1);
+    CreateTextTexture(&g_S2Text[local <= 5 ? 40 : 59], LanguageName(local == 0 ? 1 : local), TEXT_COLOUR1,
+                      SLOT_PANEL + 1);
 }
 
 void DrawChoicePanel(WORD* buffer) {
@@ -271,8 +275,10 @@ void DrawSubPanel(WORD* buffer) {
         case SUB_PANEL_DATE:
         case SUB_PANEL_TIME:
             if (g_bPanelNew) OpenPicker(SubPanel);
-            if (PanelState < 2) DrawPickerOpening(buffer);
-            else DrawPicker(buffer);
+            if (PanelState < 2)
+                DrawPickerOpening(buffer);
+            else
+                DrawPicker(buffer);
             break;
         default: break;
     }

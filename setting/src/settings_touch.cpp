@@ -163,12 +163,21 @@ void SettingsAction(DWORD id) {
             g_bSettingsAltPage = FALSE;
             return;
         case 2:
-            if (PanelOpen()) ClosePanel();
-            else SendTableWord(CommonCodeTable, COMMON_BACK);
+            if (PanelOpen())
+                ClosePanel();
+            else
+                SendTableWord(CommonCodeTable, COMMON_BACK);
             g_bSettingsAltPage = FALSE;
             return;
-        case 4: case 5: case 6: case 7: ChooseGroup(static_cast<BYTE>(id - 3)); return;
-        case 10: case 11: case 12: case 13: case 14:
+        case 4:
+        case 5:
+        case 6:
+        case 7: ChooseGroup(static_cast<BYTE>(id - 3)); return;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
             SelectedItem = ListTop + (id - 9) - 1;
             SendSettingMenuCommand(MenuGroup, SelectedItem);
             return;
@@ -271,18 +280,32 @@ void SendSettingMenuCommand(DWORD group, DWORD item) {
     switch (group) {
         case 1:
             switch (item) {
-                case 1: OpenSubPanel(SUB_PANEL_CHOICE); SendTableWord(SettingCodeTable, SET_C0_10); return;
+                case 1:
+                    OpenSubPanel(SUB_PANEL_CHOICE);
+                    SendTableWord(SettingCodeTable, SET_C0_10);
+                    return;
                 case 2: SendTableWord(SettingCodeTable, SET_C0_12); return;
-                case 3: OpenSubPanel(SUB_PANEL_LANGUAGE); SendTableWord(SettingCodeTable, SET_C0_04); return;
+                case 3:
+                    OpenSubPanel(SUB_PANEL_LANGUAGE);
+                    SendTableWord(SettingCodeTable, SET_C0_04);
+                    return;
                 case 4:
                     SendTableWord(SettingCodeTable, SET_C0_14);
                     RunTouchCalibration();
                     return;
                 case 5: SendTableWord(SettingCodeTable, SET_C0_15); return;
-                case 6: OpenSubPanel(SUB_PANEL_DATE); SendTableWord(SettingCodeTable, SET_C0_16); return;
-                case 7: OpenSubPanel(SUB_PANEL_TIME); SendTableWord(SettingCodeTable, SET_C0_17); return;
+                case 6:
+                    OpenSubPanel(SUB_PANEL_DATE);
+                    SendTableWord(SettingCodeTable, SET_C0_16);
+                    return;
+                case 7:
+                    OpenSubPanel(SUB_PANEL_TIME);
+                    SendTableWord(SettingCodeTable, SET_C0_17);
+                    return;
                 case 8: SendTableWord(SettingCodeTable, longOne ? SET_C0_24 : SET_C0_26); return;
-                case 9: if (longOne) SendTableWord(SettingCodeTable, SET_C0_26); return;
+                case 9:
+                    if (longOne) SendTableWord(SettingCodeTable, SET_C0_26);
+                    return;
                 case 10: SendTableWord(SettingCodeTable, SET_C0_26); return;
                 default: return;
             }
@@ -315,10 +338,21 @@ void SendSettingMenuCommand(DWORD group, DWORD item) {
                     SendTableWord(SettingCodeTable, SET_C0_B4);
                     return;
                 }
-                case 2: ToggleOption(SYSF_BT_OPTION_A, REQ_BT_OPTION_A); SendTableWord(SettingCodeTable, SET_C0_B1); return;
-                case 3: ToggleOption(SYSF_BT_OPTION_B, REQ_BT_OPTION_B); SendTableWord(SettingCodeTable, SET_C0_B2); return;
-                case 4: case 6: case 7: Notice(); return;
-                case 5: ToggleOption(SYSF_BIT24, REQ_OPTION_BIT24); Notice(); return;
+                case 2:
+                    ToggleOption(SYSF_BT_OPTION_A, REQ_BT_OPTION_A);
+                    SendTableWord(SettingCodeTable, SET_C0_B1);
+                    return;
+                case 3:
+                    ToggleOption(SYSF_BT_OPTION_B, REQ_BT_OPTION_B);
+                    SendTableWord(SettingCodeTable, SET_C0_B2);
+                    return;
+                case 4:
+                case 6:
+                case 7: Notice(); return;
+                case 5:
+                    ToggleOption(SYSF_BIT24, REQ_OPTION_BIT24);
+                    Notice();
+                    return;
                 default: return;
             }
         default: return;
@@ -339,7 +373,8 @@ void ChangeLanguage() {
     }
     SetEvent(g_hSysSaveEvent);
     Sleep(50);
-    if (language < 12 && kLanguageWord[language] >= 0) SendTableWord(LanguageCodeTable, static_cast<DWORD>(kLanguageWord[language]));
+    if (language < 12 && kLanguageWord[language] >= 0)
+        SendTableWord(LanguageCodeTable, static_cast<DWORD>(kLanguageWord[language]));
     LanguageDialog = 2;
 }
 

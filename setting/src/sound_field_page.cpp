@@ -293,10 +293,18 @@ void SoundFieldTouchUp() {
         case ID_PAD_RESET:
             if (!variant66) SendTableWord(SettingCodeTable2, SET2_C0_D8);
             return;
-        case 20: if (variant66) SendTableWord(SettingCodeTable2, SET2_C0_40); return;
-        case 21: if (variant66) SendTableWord(SettingCodeTable2, SET2_C0_42); return;
-        case 22: if (variant66) SendTableWord(SettingCodeTable2, SET2_C0_41); return;
-        case 23: case 24: case 25:
+        case 20:
+            if (variant66) SendTableWord(SettingCodeTable2, SET2_C0_40);
+            return;
+        case 21:
+            if (variant66) SendTableWord(SettingCodeTable2, SET2_C0_42);
+            return;
+        case 22:
+            if (variant66) SendTableWord(SettingCodeTable2, SET2_C0_41);
+            return;
+        case 23:
+        case 24:
+        case 25:
             if (variant66) SendTableWord(SettingCodeTable2, SET2_C0_46);
             return;
         default: return;

@@ -50,7 +50,7 @@ extern DWORD LanguagePanelStep;
 extern BOOL g_bSecondListChosen;
 extern BYTE ChosenLanguageItem;
 extern BYTE SecondListChoice;
-extern DWORD PanelPauseUntil;  // the closing list holds still until this tick
+extern DWORD PanelPauseUntil;                // the closing list holds still until this tick
 extern std::atomic<DWORD> StoredLanguageId;  // the language the settings record keeps during a visit
 extern BOOL g_bLanguageVisit;
 // The MCU's code of a LanguageId (7 and unknown ids send English's).

@@ -115,7 +115,8 @@ void DrawSubwooferPage(HDC) {
             const SkinIcon& b = g_S4Button1[9 + i];
             const DWORD id = 10 + static_cast<DWORD>(i);
             const WCHAR* name = b.Name;
-            if (m_Set_Betton == id) name = id <= 14 ? g_S4Flash[0].Name2 : (id == 15 ? g_S4Flash[0].Name0 : g_S4Flash[0].Name1);
+            if (m_Set_Betton == id)
+                name = id <= 14 ? g_S4Flash[0].Name2 : (id == 15 ? g_S4Flash[0].Name0 : g_S4Flash[0].Name1);
             DrawImage(buffer, name, b.x + o, b.y);
         }
         const int marks[2] = {on ? 0 : 1, crossover + 1};
@@ -186,8 +187,10 @@ void DrawSoundOptionPage(HDC) {
         CreateTextTexture(&g_S4Text[10], u"3", TEXT_COLOUR1, 5);
     }
     const int o = frame.First ? 0 : SoundSlideOffset();
-    if (frame.First) g_bRedraw = TRUE;  // the slide-in starts at the next paint
-    else RefreshTitleClock();
+    if (frame.First)
+        g_bRedraw = TRUE;  // the slide-in starts at the next paint
+    else
+        RefreshTitleClock();
     WORD* buffer = PageFrameBuffer(frame);
     if (buffer == nullptr) return;
     DrawSoundFrame(buffer, SecondPageButton4(), nullptr);

@@ -173,7 +173,11 @@ void TestSoundTouchUp() {
             SendTableWord(CommonCodeTable, COMMON_BACK);
             g_bSettingsAltPage = FALSE;
             return;
-        case 3: case 4: case 5: case 7: case 8:
+        case 3:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
             SendTableWord(TestSoundCodeTable, kWords[id - 1]);
             PlayTestSound();
             return;

@@ -33,7 +33,7 @@ constexpr int SHORT_DRAG = 20;
 constexpr DWORD PRESET_CONFIRM_MS = 1000;
 constexpr BYTE SETTLE_FREE = 8;
 constexpr BYTE LEVEL_FLAT = 14;
-constexpr DWORD TONE_FREQ_ENTRY_FIRST = 0;  // ToneCodeTable: C3 01..0C
+constexpr DWORD TONE_FREQ_ENTRY_FIRST = 0;     // ToneCodeTable: C3 01..0C
 constexpr DWORD TONE_PRESET_ENTRY_FIRST = 51;  // ToneCodeTable: C3 30..37
 constexpr BYTE MCU_TONE_LEVEL = 0x10;
 
@@ -100,8 +100,10 @@ void BuildPresetNames() {
         if (p == 8 && language == 6) record = 21;
         if (p == 8 && (language == 9 || language == 10)) width = 90;
         DD_ReleaseTexture(13 + p);
-        if (width == 100) CreateTextTexture(&g_S3Text[record], nullptr, TEXT_COLOUR1, 13 + p);
-        else CreateTextTextureWidth(&g_S3Text[record], nullptr, TEXT_COLOUR1, 13 + p, width);
+        if (width == 100)
+            CreateTextTexture(&g_S3Text[record], nullptr, TEXT_COLOUR1, 13 + p);
+        else
+            CreateTextTextureWidth(&g_S3Text[record], nullptr, TEXT_COLOUR1, 13 + p, width);
     }
 }
 
@@ -137,7 +139,8 @@ void DrawKnobs(WORD* buffer) {
         DrawImage(buffer, b.Name, b.x, b.y);
         const BYTE choice = ToneByte(3 + k);
         if (choice >= 1 && choice <= 4)
-            DD_DrawUiObject(buffer, 0, g_S3Icon[3].Name, b.x + g_S3Icon[3].x + 26 * (choice - 1), b.y + g_S3Icon[3].y, 0);
+            DD_DrawUiObject(buffer, 0, g_S3Icon[3].Name, b.x + g_S3Icon[3].x + 26 * (choice - 1), b.y + g_S3Icon[3].y,
+                            0);
     }
     for (int k = 0; k < 3; ++k) {
         const SkinFlash& at = g_S3Flash[k];
@@ -315,8 +318,10 @@ void StripMotion() {
             done = true;
         }
         if (done) {
-            if (g_bPresetFollow) g_bPresetFollow = FALSE;
-            else PresetCommandIfChanged();
+            if (g_bPresetFollow)
+                g_bPresetFollow = FALSE;
+            else
+                PresetCommandIfChanged();
         }
     }
 }
@@ -325,8 +330,8 @@ void StripMotion() {
 
 DWORD KnobAngle(int dx, int dy) {
     if (dy == 0) return dx < 0 ? 270 : 90;
-    const auto a = static_cast<DWORD>(std::atan(std::fabs(static_cast<double>(dx)) / std::fabs(static_cast<double>(dy))) *
-                                          57.295780490442965 + 0.5);
+    const auto a = static_cast<DWORD>(
+        std::atan(std::fabs(static_cast<double>(dx)) / std::fabs(static_cast<double>(dy))) * 57.295780490442965 + 0.5);
     if (dy < 0) return dx >= 0 ? a : 360 - a;
     if (dx > 0) return 180 - a;
     if (dx < 0) return 180 + a;
@@ -527,7 +532,9 @@ void ToneTouchUp() {
         switch (id) {
             case 1: SendTableWord(CommonCodeTable, COMMON_HOME); break;
             case 2: SendTableWord(CommonCodeTable, COMMON_BACK); break;
-            case 4: case 5: case 6:
+            case 4:
+            case 5:
+            case 6:
                 if (FreqZone >= 1 && FreqZone <= 4)
                     SendTableWord(ToneCodeTable, TONE_FREQ_ENTRY_FIRST + 4 * (id - 4) + FreqZone - 1);
                 break;

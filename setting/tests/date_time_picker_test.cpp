@@ -46,18 +46,14 @@ TEST_F(Picker, DateFieldsWrapWithinTheEditedMonthAndYear) {
         BYTE DayAfter;
     };
     const Case cases[] = {
-        {2024, 2, 10, 3, 30, 1, 1},      // past 29 February of a leap year
-        {2023, 2, 10, 3, 29, 1, 1},      // past 28 February
-        {2023, 2, 10, 3, 0, 28, 28},
-        {2023, 4, 10, 3, 0, 30, 30},     // April has 30 days
-        {2023, 1, 10, 3, 32, 1, 1},
-        {2023, 1, 10, 3, -1, 30, 30},    // two steps back from 1
-        {2023, 5, 10, 1, -1, 9999, 10},  // year below 0
-        {2023, 5, 10, 1, 10000, 0, 10},
-        {2023, 5, 10, 2, 13, 1, 10},
-        {2023, 5, 10, 2, 0, 12, 10},
-        {2023, 1, 31, 2, 2, 2, 28},      // the day follows the edited month
-        {2024, 2, 29, 1, 2025, 2025, 28},  // and the edited year
+        {2024, 2, 10, 3, 30, 1, 1},                                      // past 29 February of a leap year
+        {2023, 2, 10, 3, 29, 1, 1},                                      // past 28 February
+        {2023, 2, 10, 3, 0, 28, 28},      {2023, 4, 10, 3, 0, 30, 30},   // April has 30 days
+        {2023, 1, 10, 3, 32, 1, 1},       {2023, 1, 10, 3, -1, 30, 30},  // two steps back from 1
+        {2023, 5, 10, 1, -1, 9999, 10},                                  // year below 0
+        {2023, 5, 10, 1, 10000, 0, 10},   {2023, 5, 10, 2, 13, 1, 10},
+        {2023, 5, 10, 2, 0, 12, 10},      {2023, 1, 31, 2, 2, 2, 28},  // the day follows the edited month
+        {2024, 2, 29, 1, 2025, 2025, 28},                              // and the edited year
         {2023, 3, 31, 2, 4, 4, 30},
     };
     for (const Case& c : cases) {
@@ -77,13 +73,12 @@ TEST_F(Picker, HourRollTogglesTheSignAtEveryNoonCrossing) {
         BYTE Pm;
     };
     const Case cases[] = {
-        {0x0B, 11, 12, 12, 0x20},  // 11 to 12: noon
-        {0x0C, 12, 13, 1, 0},      // 12 to 1: no crossing
-        {0x0C, 12, 11, 11, 0x20},  // back over noon
-        {0x0A, 10, 13, 1, 0x20},   // three steps at once cross noon once
-        {0x0A, 10, 25, 1, 0},      // fifteen steps cross it twice
-        {0x01, 1, 0, 12, 0},
-        {0x57, 23, 24, 0, 0},      // 24-hour: no sign
+        {0x0B, 11, 12, 12, 0x20},                        // 11 to 12: noon
+        {0x0C, 12, 13, 1, 0},                            // 12 to 1: no crossing
+        {0x0C, 12, 11, 11, 0x20},                        // back over noon
+        {0x0A, 10, 13, 1, 0x20},                         // three steps at once cross noon once
+        {0x0A, 10, 25, 1, 0},                            // fifteen steps cross it twice
+        {0x01, 1, 0, 12, 0},      {0x57, 23, 24, 0, 0},  // 24-hour: no sign
         {0x40, 0, -1, 23, 0},
     };
     for (const Case& c : cases) {
@@ -115,9 +110,9 @@ TEST_F(Picker, ArrowStepsBuildTheirRecordFromTheStatus) {
         {2023, 1, 5, 0x4A, 30, 84, {0xC1, 0x07, 0xE7, 12, 5, 10, 30, 1, 0}},
         {2023, 1, 5, 0x57, 30, 86, {0xC1, 0x07, 0xE7, 1, 5, 0, 30, 1, 0}},
         {2023, 1, 5, 0x40, 30, 88, {0xC1, 0x07, 0xE7, 1, 5, 23, 30, 1, 0}},
-        {2023, 1, 5, 0x0B, 30, 86, {0xC1, 0x07, 0xE7, 1, 5, 12, 30, 0, 1}},    // 11 AM to 12 PM
-        {2023, 1, 5, 0x2C, 30, 86, {0xC1, 0x07, 0xE7, 1, 5, 1, 30, 0, 1}},     // 12 PM to 1 PM
-        {2023, 1, 5, 0x0C, 30, 88, {0xC1, 0x07, 0xE7, 1, 5, 11, 30, 0, 1}},    // 12 to 11 toggles
+        {2023, 1, 5, 0x0B, 30, 86, {0xC1, 0x07, 0xE7, 1, 5, 12, 30, 0, 1}},  // 11 AM to 12 PM
+        {2023, 1, 5, 0x2C, 30, 86, {0xC1, 0x07, 0xE7, 1, 5, 1, 30, 0, 1}},   // 12 PM to 1 PM
+        {2023, 1, 5, 0x0C, 30, 88, {0xC1, 0x07, 0xE7, 1, 5, 11, 30, 0, 1}},  // 12 to 11 toggles
         {2023, 1, 5, 0x21, 30, 88, {0xC1, 0x07, 0xE7, 1, 5, 12, 30, 0, 1}},
         {2023, 1, 5, 0x4A, 59, 87, {0xC1, 0x07, 0xE7, 1, 5, 10, 0, 1, 0}},
         {2023, 1, 5, 0x2A, 0, 89, {0xC1, 0x07, 0xE7, 1, 5, 10, 59, 0, 1}},

@@ -18,8 +18,8 @@ std::vector<BYTE> PatternRecord(BYTE mode) {
     return r;
 }
 
-constexpr BYTE kSource[SYSTEM_STATUS_SIZE] = {0x02, 0x03, 0x04, 0x05, 0, 0x07, 0x08, 0x09, 0x0D, 0x0A, 0x0B, 0x0C,
-                                              0x15, 0x19, 0x1B, 0,   0x1A, 0x1E, 0x20, 0, 0x22, 0x23, 0x27};
+constexpr BYTE kSource[SYSTEM_STATUS_SIZE] = {0x02, 0x03, 0x04, 0x05, 0,    0x07, 0x08, 0x09, 0x0D, 0x0A, 0x0B, 0x0C,
+                                              0x15, 0x19, 0x1B, 0,    0x1A, 0x1E, 0x20, 0,    0x22, 0x23, 0x27};
 
 struct ModeCase {
     BYTE Mode;
@@ -51,15 +51,14 @@ TEST_P(DecodeTest, OpensItsPageAndRefreshesItsBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DecodeTest,
-    ::testing::Values(ModeCase{MCU_MODE_HOME, 4, With({9, 10, 13, 16, 17})}, ModeCase{MCU_MODE_VERSION, 10, {}},
-                      ModeCase{MCU_MODE_LANGUAGE, 14, With({9, 10, 12, 17, 22})},
-                      ModeCase{MCU_MODE_SETTINGS, 5, With({9, 10, 12, 16, 17, 22})},
-                      ModeCase{MCU_MODE_TONE, 6, With({11, 17})}, ModeCase{MCU_MODE_EXE_LIST, 11, With({9, 10, 12, 17})},
-                      ModeCase{MCU_MODE_64, 12, With({9, 10, 12, 17})}, ModeCase{MCU_MODE_65, 13, With({9, 10, 12, 17})},
-                      ModeCase{MCU_MODE_66, 12, With({9, 10, 12, 17})}, ModeCase{MCU_MODE_67, 15, With({9, 10, 12, 17})},
-                      ModeCase{MCU_MODE_68, 17, With({9, 10, 12, 17})},
-                      ModeCase{MCU_MODE_69, 18, With({9, 10, 12, 16, 17})},
-                      ModeCase{MCU_MODE_FACTORY, 20, With({9, 10, 12, 16})}));
+    ::testing::Values(
+        ModeCase{MCU_MODE_HOME, 4, With({9, 10, 13, 16, 17})}, ModeCase{MCU_MODE_VERSION, 10, {}},
+        ModeCase{MCU_MODE_LANGUAGE, 14, With({9, 10, 12, 17, 22})},
+        ModeCase{MCU_MODE_SETTINGS, 5, With({9, 10, 12, 16, 17, 22})}, ModeCase{MCU_MODE_TONE, 6, With({11, 17})},
+        ModeCase{MCU_MODE_EXE_LIST, 11, With({9, 10, 12, 17})}, ModeCase{MCU_MODE_64, 12, With({9, 10, 12, 17})},
+        ModeCase{MCU_MODE_65, 13, With({9, 10, 12, 17})}, ModeCase{MCU_MODE_66, 12, With({9, 10, 12, 17})},
+        ModeCase{MCU_MODE_67, 15, With({9, 10, 12, 17})}, ModeCase{MCU_MODE_68, 17, With({9, 10, 12, 17})},
+        ModeCase{MCU_MODE_69, 18, With({9, 10, 12, 16, 17})}, ModeCase{MCU_MODE_FACTORY, 20, With({9, 10, 12, 16})}));
 
 using DecodeStores = SettingTest;
 
@@ -125,13 +124,16 @@ protected:
         g_hSynEvent = DD_CreateSynEvent();
         std::string en = "<START/>\r\n", ru = "<START/>\r\n";
         for (int i = 0; i < 3; ++i) {
-            en += "<Type=LANGUAGE TextId=T" + std::to_string(i) + " TextFont=Tahoma Text=en" + std::to_string(i) + "/>\r\n";
-            ru += "<Type=LANGUAGE TextId=T" + std::to_string(i) + " TextFont=Tahoma Text=ru" + std::to_string(i) + "/>\r\n";
+            en += "<Type=LANGUAGE TextId=T" + std::to_string(i) + " TextFont=Tahoma Text=en" + std::to_string(i) +
+                  "/>\r\n";
+            ru += "<Type=LANGUAGE TextId=T" + std::to_string(i) + " TextFont=Tahoma Text=ru" + std::to_string(i) +
+                  "/>\r\n";
         }
         en += "<END/>\r\n";
         ru += "<END/>\r\n";
         WriteFlashBytes("VirodeDuzo/KVR/Skin/Setting_homeTxtEN.inf", Utf16File(std::u16string(en.begin(), en.end())));
-        WriteFlashBytes("VirodeDuzo/KVR/Skin/Setting_homeTxtRussia.inf", Utf16File(std::u16string(ru.begin(), ru.end())));
+        WriteFlashBytes("VirodeDuzo/KVR/Skin/Setting_homeTxtRussia.inf",
+                        Utf16File(std::u16string(ru.begin(), ru.end())));
     }
     void Post(DWORD code, DWORD language, BYTE mode) {
         auto* slot = reinterpret_cast<AppComInfo*>(m_map + COMM_MESSAGE_SLOT);

@@ -19,15 +19,15 @@ TEST(CommandTables, HoldTheirWordsInOrder) {
         BYTE Group, Code;
     };
     const Case cases[] = {
-        {&CommonCodeTable, 14, 11, 0x08, 0xFF},     {&CommonCodeTable, 14, 13, 0x08, 0xFE},
-        {&ToneCodeTable, 59, 14, 0xC3, 0x0F},       {&ToneCodeTable, 59, 29, 0xC3, 0x50},
-        {&ToneCodeTable, 59, 40, 0xC3, 0x51},       {&ToneCodeTable, 59, 58, 0xC3, 0x37},
-        {&TestSoundCodeTable, 7, 2, 0xC2, 0x07},    {&HomeIconCodeTable, 20, 3, 0x34, 0x07},
-        {&HomeIconCodeTable, 20, 19, 0x34, 0x20},   {&HomeIconCodeTableAlt, 19, 3, 0x34, 0x10},
-        {&SettingCodeTable, 50, 37, 0x20, 0x08},    {&SettingCodeTable, 50, 32, 0xC0, 0x97},
-        {&SettingCodeTable, 50, 49, 0xC0, 0x2D},    {&SettingCodeTable2, 31, 18, 0xC0, 0x4A},
-        {&SettingCodeTable2, 31, 30, 0xC0, 0xD8},   {&LanguageCodeTable, 11, 7, 0xC4, 0x09},
-        {&C5CodeTable, 14, 13, 0xC5, 0x1B},         {&C6CodeTable, 16, 14, 0xC6, 0xFF},
+        {&CommonCodeTable, 14, 11, 0x08, 0xFF},   {&CommonCodeTable, 14, 13, 0x08, 0xFE},
+        {&ToneCodeTable, 59, 14, 0xC3, 0x0F},     {&ToneCodeTable, 59, 29, 0xC3, 0x50},
+        {&ToneCodeTable, 59, 40, 0xC3, 0x51},     {&ToneCodeTable, 59, 58, 0xC3, 0x37},
+        {&TestSoundCodeTable, 7, 2, 0xC2, 0x07},  {&HomeIconCodeTable, 20, 3, 0x34, 0x07},
+        {&HomeIconCodeTable, 20, 19, 0x34, 0x20}, {&HomeIconCodeTableAlt, 19, 3, 0x34, 0x10},
+        {&SettingCodeTable, 50, 37, 0x20, 0x08},  {&SettingCodeTable, 50, 32, 0xC0, 0x97},
+        {&SettingCodeTable, 50, 49, 0xC0, 0x2D},  {&SettingCodeTable2, 31, 18, 0xC0, 0x4A},
+        {&SettingCodeTable2, 31, 30, 0xC0, 0xD8}, {&LanguageCodeTable, 11, 7, 0xC4, 0x09},
+        {&C5CodeTable, 14, 13, 0xC5, 0x1B},       {&C6CodeTable, 16, 14, 0xC6, 0xFF},
         {&C6CodeTable, 16, 15, 0xC6, 0x30},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,8 @@ TEST(ExeDisplayName, IsTheLastComponentUpToItsFirstStop) {
     for (const Case& c : cases) {
         WCHAR out[64];
         ExeDisplayName(c.Path, true, out, 64);
-        EXPECT_EQ(std::u16string(out), c.Row) << std::string(c.Path, c.Path + std::char_traits<char16_t>::length(c.Path));
+        EXPECT_EQ(std::u16string(out), c.Row)
+            << std::string(c.Path, c.Path + std::char_traits<char16_t>::length(c.Path));
         ExeDisplayName(c.Path, false, out, 64);
         EXPECT_EQ(std::u16string(out), c.Box);
     }
@@ -47,7 +48,8 @@ protected:
         ListSelected = 0;
         g_bExeConfirm = FALSE;
         // Three programs on a folder that stands in for the card.
-        for (const char* f : {"Card/Navi/Navi.exe", "Card/Atlas/Atlas.exe", "Card/Tools/Tool.exe"}) WriteFlashBytes(f, "MZ");
+        for (const char* f : {"Card/Navi/Navi.exe", "Card/Atlas/Atlas.exe", "Card/Tools/Tool.exe"})
+            WriteFlashBytes(f, "MZ");
         InitDirSearchExeFile();
         g_dwExeTotFile = DirSearchExeFile(u"\\Card");
         ListCount = g_dwExeTotFile;

@@ -47,8 +47,16 @@ TEST_F(FactoryPage, TheRecordIsTheMcusBlockWithTwoZeros) {
 
 TEST_F(FactoryPage, EachItemShowsItsValuesText) {
     Block({7, 1, 0, 5, 0, 2, 1, 9, 0});
-    const int want[10] = {0, -1 /* region 7: no digit */, 24 /* RDS 0 */, 24 /* TA 1 */, 24 /* BT 0 */, 23 /* parking 5 */,
-                          23 /* DAB 0 */, 23 /* ISDB-TV 2 */, 24 /* GPS 1 */, 25};
+    const int want[10] = {0,
+                          -1 /* region 7: no digit */,
+                          24 /* RDS 0 */,
+                          24 /* TA 1 */,
+                          24 /* BT 0 */,
+                          23 /* parking 5 */,
+                          23 /* DAB 0 */,
+                          23 /* ISDB-TV 2 */,
+                          24 /* GPS 1 */,
+                          25};
     for (DWORD item = 1; item <= 9; ++item) EXPECT_EQ(FactoryValueSlot(item, g_FactoryRecord), want[item]) << item;
     Block({6, 0, 1, 0, 1, 1, 0, 3, 1});
     EXPECT_EQ(FactoryValueSlot(1, g_FactoryRecord), 22);
@@ -132,7 +140,8 @@ TEST_F(FactoryPage, PopupRowsChooseTheirValues) {
 }
 
 TEST_F(FactoryPage, LanguageValuesAndTheirItems) {
-    const std::pair<BYTE, int> cases[] = {{3, 1}, {4, 2}, {2, 3}, {7, 4}, {5, 5}, {6, 6}, {9, 7}, {12, 10}, {1, 1}, {8, 1}, {0, 1}};
+    const std::pair<BYTE, int> cases[] = {{3, 1}, {4, 2},   {2, 3}, {7, 4}, {5, 5}, {6, 6},
+                                          {9, 7}, {12, 10}, {1, 1}, {8, 1}, {0, 1}};
     for (const auto& [value, item] : cases) EXPECT_EQ(FactoryLanguageItem(value), item) << int(value);
     SetOptionItemValue(11);
     EXPECT_EQ(g_FactoryRecord.Option[7], 1);

@@ -48,8 +48,9 @@ protected:
 };
 
 TEST_F(GroupC5, StateThreePictureOfEachValue) {
-    const std::pair<BYTE, const char16_t*> cases[] = {
-        {1, u"p1"}, {6, u"p6"}, {7, u"p7"}, {9, u"p9"}, {12, u"pC"}, {0, nullptr}, {8, nullptr}, {13, nullptr}, {255, nullptr}};
+    const std::pair<BYTE, const char16_t*> cases[] = {{1, u"p1"},   {6, u"p6"},    {7, u"p7"},
+                                                      {9, u"p9"},   {12, u"pC"},   {0, nullptr},
+                                                      {8, nullptr}, {13, nullptr}, {255, nullptr}};
     for (const auto& [v, name] : cases) {
         const WCHAR* got = C5StatePicture(v);
         const std::u16string shown = got != nullptr ? std::u16string(got) : u"(none)";

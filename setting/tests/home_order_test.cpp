@@ -30,11 +30,11 @@ TEST_F(HomeOrderTest, WholeFileIsTaken) {
 
 TEST_F(HomeOrderTest, FilesFromOutsideThatDoNotFitGiveTheDefaultOrder) {
     const std::string cases[] = {
-        std::string("\x03\x01\x02\x09\x05", 5),                                             // short
-        std::string("\x03\x01\x02\x09\x05\x06\x07\x08\x04", 9) + std::string(10, '\0'),      // long
-        std::string("\x01\x01\x02\x03\x04\x05\x06\x07\x08", 9) + std::string(9, '\0'),       // duplicate
-        std::string("\x19\x01\x02\x03\x04\x05\x06\x07\x08", 9) + std::string(9, '\0'),       // id 25
-        std::string(),                                                                       // empty
+        std::string("\x03\x01\x02\x09\x05", 5),                                          // short
+        std::string("\x03\x01\x02\x09\x05\x06\x07\x08\x04", 9) + std::string(10, '\0'),  // long
+        std::string("\x01\x01\x02\x03\x04\x05\x06\x07\x08", 9) + std::string(9, '\0'),   // duplicate
+        std::string("\x19\x01\x02\x03\x04\x05\x06\x07\x08", 9) + std::string(9, '\0'),   // id 25
+        std::string(),                                                                   // empty
     };
     for (const std::string& bytes : cases) {
         std::memset(HomeOrder, 7, sizeof(HomeOrder));
@@ -126,7 +126,9 @@ TEST(HomeDate, WeekdaysFromTheMcuDate) {
 }
 
 TEST_F(HomeOrderTest, DateTextOrderByLanguage) {
-    auto put = [](DWORD n, const char16_t* t) { std::memcpy(g_LangTexts[n].Text, t, (std::char_traits<char16_t>::length(t) + 1) * 2); };
+    auto put = [](DWORD n, const char16_t* t) {
+        std::memcpy(g_LangTexts[n].Text, t, (std::char_traits<char16_t>::length(t) + 1) * 2);
+    };
     put(105, u"Wed_");
     put(110, u"Feb");
     WCHAR out[64];

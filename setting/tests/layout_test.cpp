@@ -42,7 +42,8 @@ TEST_F(LayoutTest, RunsOfOneKindCountFromZero) {
 TEST_F(LayoutTest, CapacitiesAndTheEighthSection) {
     Clear();
     std::string file = "<START/>\r\n";
-    for (int i = 0; i < 30; ++i) file += "<Type=BUTTON1 Name=b" + std::to_string(i) + " Location=" + std::to_string(i) + ",0/>\r\n";
+    for (int i = 0; i < 30; ++i)
+        file += "<Type=BUTTON1 Name=b" + std::to_string(i) + " Location=" + std::to_string(i) + ",0/>\r\n";
     file += "<END/>\r\n" + Text("between", 9);
     for (int s = 2; s <= 6; ++s) file += "<START/>\r\n<END/>\r\n";
     file += "<START/>\r\n" + Text("seven", 7) + "<END/>\r\n";
@@ -77,9 +78,10 @@ TEST_F(LayoutTest, HugeNumbersStayWithinWhatAPanelHolds) {
     Clear();
     // The title bar's rectangles subtract and add positions: numbers past the range of int in the
     // file must not make that overflow.
-    Write("<START/>\r\n<Type=BUTTON1 Name=a Location=99999999999,-99999999999/>\r\n<END/>\r\n<START/>\r\n"
-          "<Type=BUTTON1 Name=t0 Location=-2147483648,0/>\r\n<Type=BUTTON1 Name=t1 Location=2147483647,0/>\r\n"
-          "<Type=BUTTON1 Name=t2 Location=40,-2147483649/>\r\n<END/>\r\n<FILEEND/>\r\n");
+    Write(
+        "<START/>\r\n<Type=BUTTON1 Name=a Location=99999999999,-99999999999/>\r\n<END/>\r\n<START/>\r\n"
+        "<Type=BUTTON1 Name=t0 Location=-2147483648,0/>\r\n<Type=BUTTON1 Name=t1 Location=2147483647,0/>\r\n"
+        "<Type=BUTTON1 Name=t2 Location=40,-2147483649/>\r\n<END/>\r\n<FILEEND/>\r\n");
     LoadSkinLayout(0);
     EXPECT_EQ(g_S1Button1[0].x, 32767);
     EXPECT_EQ(g_S1Button1[0].y, -32768);

@@ -80,8 +80,8 @@ TEST_F(SettingsPage, GroupOneShowsTheRecordsValues) {
         std::u16string Text;
     };
     const Case cases[] = {
-        {1, 42, u"Regional Programmes"}, {2, 46, u""}, {3, 59, u"Русский"}, {4, 56, u""},
-        {5, 49, u""}, {6, 49, u"2026 / 02 / 28 "}, {7, 49, u"02:05"}, {8, 47, u""},
+        {1, 42, u"Regional Programmes"}, {2, 46, u""},      {3, 59, u"Русский"}, {4, 56, u""}, {5, 49, u""},
+        {6, 49, u"2026 / 02 / 28 "},     {7, 49, u"02:05"}, {8, 47, u""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GroupItemValue(1, c.Item).Record, c.Record) << "item " << c.Item;
@@ -109,7 +109,8 @@ TEST_F(SettingsPage, GroupTwoShowsTheVersionsAndTheResetRow) {
     std::memcpy(m_AppComInfo.BtVersion, bt, sizeof(bt));
     Decode(0x01, 1, 0, 7, "MCU-3.2", "");
     EXPECT_EQ(GroupItemCount(2), 6u);
-    const std::u16string withBt[6] = {u"ARM-2.0", u"      ", u"MCU-3.2", u"BT-5.0", u"    ", u"Restore Factory Settings"};
+    const std::u16string withBt[6] = {u"ARM-2.0", u"      ", u"MCU-3.2",
+                                      u"BT-5.0",  u"    ",   u"Restore Factory Settings"};
     for (DWORD item = 1; item <= 6; ++item) EXPECT_EQ(ValueText(2, item), withBt[item - 1]) << "item " << item;
     EXPECT_EQ(std::u16string(GroupTwoNumber().Text), u"7");
     Decode(0x00, 1, 0, 7, "MCU-3.2", "DVD-1.18");
@@ -255,7 +256,7 @@ TEST_F(SettingsPage, LanguageChoiceOpensTheDialogAndItsYesChangesTheLanguage) {
     PanelState = 2;
     m_AppComInfo.LanguageId = 0;
     ChosenLanguage = 0;
-    LocalLanguageCode = 5;  // Russian
+    LocalLanguageCode = 5;             // Russian
     Tap(CentreOf(ChoiceCellRect(0)));  // English while English is current: nothing
     EXPECT_TRUE(TakeWords().empty());
     EXPECT_EQ(LanguageDialog, 0u);
@@ -284,8 +285,8 @@ TEST_F(SettingsPage, LanguageDialogNoKeepsTheLanguage) {
 }
 
 TEST_F(SettingsPage, LocalLanguageCodesPickTheirLanguage) {
-    const std::pair<BYTE, BYTE> codes[] = {{2, 3}, {3, 1}, {4, 2}, {5, 5}, {6, 6}, {7, 4},
-                                           {9, 8}, {10, 9}, {11, 10}, {12, 11}, {8, 0}, {0, 0}, {255, 0}};
+    const std::pair<BYTE, BYTE> codes[] = {{2, 3},  {3, 1},   {4, 2},   {5, 5}, {6, 6}, {7, 4},  {9, 8},
+                                           {10, 9}, {11, 10}, {12, 11}, {8, 0}, {0, 0}, {255, 0}};
     for (auto [code, id] : codes) EXPECT_EQ(LocalLanguageId(code), id) << int(code);
     EXPECT_EQ(std::u16string(LanguageName(7)), u"English");
     EXPECT_EQ(std::u16string(LanguageName(40)), u"English");

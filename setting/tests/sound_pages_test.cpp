@@ -21,15 +21,18 @@ protected:
         g_RectS4[6] = {407, 350, 457, 400};
         g_RectS4[7] = {407, 102, 457, 152};
         g_RectS4[8] = {530, 230, 580, 280};
-        for (DWORD i = 0; i < 5; ++i) g_RectS4[9 + i] = {60 + 116 * static_cast<LONG>(i), 110, 166 + 116 * static_cast<LONG>(i), 170};
+        for (DWORD i = 0; i < 5; ++i)
+            g_RectS4[9 + i] = {60 + 116 * static_cast<LONG>(i), 110, 166 + 116 * static_cast<LONG>(i), 170};
         g_RectS4[14] = {60, 280, 110, 330};
         g_RectS4[15] = {412, 280, 462, 330};
         g_RectS4[16] = {654, 296, 800, 388};
-        for (DWORD i = 0; i < 3; ++i) g_RectS4[17 + i] = {170 + 116 * static_cast<LONG>(i), 96, 276 + 116 * static_cast<LONG>(i), 156};
+        for (DWORD i = 0; i < 3; ++i)
+            g_RectS4[17 + i] = {170 + 116 * static_cast<LONG>(i), 96, 276 + 116 * static_cast<LONG>(i), 156};
         g_RectS4[28] = {163, 274, 243, 344};
         g_RectS4[3] = {654, 96, 800, 188};
         g_RectS4[4] = {654, 196, 800, 288};
-        for (DWORD i = 0; i < 3; ++i) g_RectS5[2 + i] = {60, 110 + 100 * static_cast<LONG>(i), 360, 190 + 100 * static_cast<LONG>(i)};
+        for (DWORD i = 0; i < 3; ++i)
+            g_RectS5[2 + i] = {60, 110 + 100 * static_cast<LONG>(i), 360, 190 + 100 * static_cast<LONG>(i)};
         g_RectS5[5] = {711, 234, 767, 395};
         g_RectS5[6] = {520, 250, 600, 330};
         g_RectS5[7] = {620, 250, 700, 330};
@@ -76,16 +79,16 @@ TEST_F(SoundPages, MarkerStaysOnThePadForAnyByte) {
 
 TEST_F(SoundPages, SoundFieldTouchesSendTheirWords) {
     UiMode = UI_MODE_SOUND_FIELD;
-    Tap({432, 250});                   // the pad: its record at touch-down, nothing at the release
-    Tap(CentreOf(g_RectS4[5]));        // step left
-    Tap(CentreOf(g_RectS4[28]));       // reset position
-    Tap(CentreOf(g_RectS4[16]));       // the option tab
+    Tap({432, 250});              // the pad: its record at touch-down, nothing at the release
+    Tap(CentreOf(g_RectS4[5]));   // step left
+    Tap(CentreOf(g_RectS4[28]));  // reset position
+    Tap(CentreOf(g_RectS4[16]));  // the option tab
     EXPECT_EQ(TakeWords(), (Words{0xC0, 0x3F, 16, 16, 0xC0, 0x37, 0xC0, 0xD8, 0xC0, 0x4A}));
     g_bSoundField66 = 1;
-    Tap({300, 150});                   // upper left seat
-    Tap({600, 150});                   // upper right
-    Tap({400, 300});                   // any of the lower row
-    Tap({432, 250}, {300, 150});       // pressed on one seat, let go on another
+    Tap({300, 150});              // upper left seat
+    Tap({600, 150});              // upper right
+    Tap({400, 300});              // any of the lower row
+    Tap({432, 250}, {300, 150});  // pressed on one seat, let go on another
     EXPECT_EQ(TakeWords(), (Words{0xC0, 0x40, 0xC0, 0x41, 0xC0, 0x46}));
 }
 

@@ -18,13 +18,13 @@ struct AngleCase {
 
 TEST(KnobAngle, DirectionSectorAndFreeLevel) {
     const AngleCase cases[] = {
-        {0, -100, 0, 0, 14},     // straight up: flat
-        {100, 0, 90, 8, 22},     // right
-        {0, 100, 180, 15, 28},   // straight below: sector 15 reads 28
-        {-100, 0, 270, 23, 7},   // left
-        {-1, -100, 359, 30, 14}, // just left of up
-        {-30, 100, 197, 16, 0},  // just left of the bottom: the level starts again at 0
-        {30, 100, 163, 14, 28},  // just right of the bottom
+        {0, -100, 0, 0, 14},      // straight up: flat
+        {100, 0, 90, 8, 22},      // right
+        {0, 100, 180, 15, 28},    // straight below: sector 15 reads 28
+        {-100, 0, 270, 23, 7},    // left
+        {-1, -100, 359, 30, 14},  // just left of up
+        {-30, 100, 197, 16, 0},   // just left of the bottom: the level starts again at 0
+        {30, 100, 163, 14, 28},   // just right of the bottom
         {100, -100, 45, 4, 18},
     };
     for (const AngleCase& c : cases) {
@@ -43,17 +43,15 @@ struct TrackCase {
 
 TEST(KnobAngle, TurnedKnobStopsAtItsEnds) {
     const TrackCase cases[] = {
-        {27, 15, 1, 28},   // clockwise past the bottom from 27 stays at 28
-        {28, 16, -1, 28},  // at 28 it keeps 28 in sectors 16..30
-        {28, 30, -1, 28},
-        {28, 10, 1, 24},   // and follows again in 0..15
-        {1, 16, -1, 0},    // counter-clockwise past the bottom from 1 stays at 0
-        {0, 16, -1, 0},
-        {0, 17, -1, 1},    // at 0 it follows again from sector 17
-        {5, 3, 10, 0},     // a knob at 5 whose finger jumps right of the centre pins at 0
-        {20, 25, -10, 28}, // a knob at 20 whose finger jumps left pins at 28
-        {14, 2, 10, 16},   // between 12 and 16 it turns freely
-        {11, 15, 0, 0},    // below 12, straight below the centre does not jump to 28
+        {27, 15, 1, 28},                     // clockwise past the bottom from 27 stays at 28
+        {28, 16, -1, 28},                    // at 28 it keeps 28 in sectors 16..30
+        {28, 30, -1, 28},  {28, 10, 1, 24},  // and follows again in 0..15
+        {1, 16, -1, 0},                      // counter-clockwise past the bottom from 1 stays at 0
+        {0, 16, -1, 0},    {0, 17, -1, 1},   // at 0 it follows again from sector 17
+        {5, 3, 10, 0},                       // a knob at 5 whose finger jumps right of the centre pins at 0
+        {20, 25, -10, 28},                   // a knob at 20 whose finger jumps left pins at 28
+        {14, 2, 10, 16},                     // between 12 and 16 it turns freely
+        {11, 15, 0, 0},                      // below 12, straight below the centre does not jump to 28
     };
     for (const TrackCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value << " sector " << c.sector);
@@ -68,10 +66,10 @@ TEST(KnobAngle, FrequencyZonesAndPresetWrap) {
     EXPECT_EQ(KnobFreqZone(0, 171), 4);
     EXPECT_EQ(KnobFreqZone(1, 399), 3);
     EXPECT_EQ(KnobFreqZone(2, 628), 1);
-    EXPECT_EQ(WrapPreset(1, 2), 8);   // two slots before 1 lands on 8
+    EXPECT_EQ(WrapPreset(1, 2), 8);  // two slots before 1 lands on 8
     EXPECT_EQ(WrapPreset(8, -1), 1);
     EXPECT_EQ(WrapPreset(3, -3), 6);
-    EXPECT_EQ(WrapPreset(2, 5), 8);   // more than one slot past an end lands on the end
+    EXPECT_EQ(WrapPreset(2, 5), 8);  // more than one slot past an end lands on the end
 }
 
 class ToneStrip : public SettingTest {

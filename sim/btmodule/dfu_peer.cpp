@@ -110,9 +110,12 @@ std::string DfuPeer::Frame(std::uint8_t byte0, std::uint8_t channel, const std::
     if (damage == 2) raw[3] = static_cast<char>(raw[3] ^ 0x5A);
     std::string out(1, kEnd);
     for (char c : raw) {
-        if (c == kEnd) out += "\xDB\xDC";
-        else if (c == kEsc) out += "\xDB\xDD";
-        else out += c;
+        if (c == kEnd)
+            out += "\xDB\xDC";
+        else if (c == kEsc)
+            out += "\xDB\xDD";
+        else
+            out += c;
     }
     out += kEnd;
     return out;

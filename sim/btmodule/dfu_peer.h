@@ -73,8 +73,8 @@ private:
     std::uint64_t textAt_ = 0;
     std::uint8_t txSeq_ = 0;
     std::uint8_t lastHostSeq_ = 7;
-    std::uint8_t hostAck_ = 0;   // the ack to send: the host's next sequence number
-    std::string lastReliable_;   // our last reliable frame, until the host acknowledges it
+    std::uint8_t hostAck_ = 0;  // the ack to send: the host's next sequence number
+    std::string lastReliable_;  // our last reliable frame, until the host acknowledges it
     std::uint8_t lastReliableSeq_ = 0;
     bool lastAcked_ = true;
     bool upgradeMode_ = false;

@@ -35,17 +35,22 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options* o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--port-fd") o->port = std::atoi(argv[i + 1]);
-        else if (a == "--control-fd") o->control = std::atoi(argv[i + 1]);
-        else if (a == "--scenario") o->scenario = argv[i + 1];
-        else return false;
+        if (a == "--port-fd")
+            o->port = std::atoi(argv[i + 1]);
+        else if (a == "--control-fd")
+            o->control = std::atoi(argv[i + 1]);
+        else if (a == "--scenario")
+            o->scenario = argv[i + 1];
+        else
+            return false;
     }
     return o->port >= 0 && o->control >= 0;
 }
 
 // One debug line of the unit's log per line: "[BtModule] got qf", "[BtModule] sent SF...".
 void Log(const char* what, std::string_view line) {
-    OutputDebugStringW(plat::ToUtf16(std::string("[BtModule] ") + what + " " + btsim::Printable(line) + "\r\n").c_str());
+    OutputDebugStringW(
+        plat::ToUtf16(std::string("[BtModule] ") + what + " " + btsim::Printable(line) + "\r\n").c_str());
 }
 
 std::uint64_t NowMs() {
@@ -55,9 +60,9 @@ std::uint64_t NowMs() {
 
 class Module {
 public:
-    explicit Module(int port) : port_(port), dfu_([](const std::string& t) {
-              OutputDebugStringW(plat::ToUtf16("[BtModule] " + t + "\r\n").c_str());
-          }) {}
+    explicit Module(int port)
+        : port_(port),
+          dfu_([](const std::string& t) { OutputDebugStringW(plat::ToUtf16("[BtModule] " + t + "\r\n").c_str()); }) {}
 
     btsim::DfuPeer& dfu() { return dfu_; }
 
@@ -127,8 +132,8 @@ private:
 
     void Write(const std::string& bytes) {
         Log("sent", bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0
-                       ? std::string_view(bytes).substr(0, bytes.size() - 2)
-                       : std::string_view(bytes));
+                        ? std::string_view(bytes).substr(0, bytes.size() - 2)
+                        : std::string_view(bytes));
         std::size_t off = 0;
         while (off < bytes.size()) {
             const ssize_t w = write(port_, bytes.data() + off, bytes.size() - off);

@@ -26,7 +26,7 @@ bool NameStartsWith(const std::string& name, std::string_view letters) {
 ModuleModel::ModuleModel() {
     paired_ = {{"00A0C6123456", "Kestrel Phone"}};
     found_ = {{"00A0C6123456", "Kestrel Phone"}, {"001BDC0F4A21", "Tablet"}};
-    contacts_ = {{"Anna", "0123456789"}, {"Bruno", "0234567891"}, {"Clara", "0345678912"},
+    contacts_ = {{"Anna", "0123456789"},  {"Bruno", "0234567891"}, {"Clara", "0345678912"},
                  {"David", "0456789123"}, {"Elena", "0567891234"}, {"Farid", "0678912345"}};
     phoneLinked_ = true;
     musicLinked_ = true;
@@ -42,9 +42,12 @@ std::vector<Outgoing> ModuleModel::SearchResults() const {
 std::vector<Outgoing> ModuleModel::PhonebookPage(char list, char which) {
     const std::vector<Contact>& entries = list == '1' ? searchResults_ : contacts_;
     const int pages = static_cast<int>((entries.size() + kPageSize - 1) / kPageSize);
-    if (which == '1') page_ = 0;
-    else if (which == '2') page_ = std::min(page_ + 1, std::max(pages - 1, 0));
-    else page_ = std::max(page_ - 1, 0);
+    if (which == '1')
+        page_ = 0;
+    else if (which == '2')
+        page_ = std::min(page_ + 1, std::max(pages - 1, 0));
+    else
+        page_ = std::max(page_ - 1, 0);
     std::vector<Outgoing> out;
     for (std::size_t i = static_cast<std::size_t>(page_) * kPageSize;
          i < entries.size() && i < static_cast<std::size_t>(page_ + 1) * kPageSize; ++i)
@@ -59,7 +62,8 @@ std::vector<Outgoing> ModuleModel::OnCommand(std::string_view c) {
         return {{Line(std::string("SC") + (phoneLinked_ ? '1' : '0') + '0' + (musicLinked_ ? '1' : '0')), 0}};
     if (c == "qd1" || c == "qd2") {
         std::vector<Outgoing> out;
-        for (const Device& d : paired_) out.push_back({Line("SD" + std::string(c == "qd1" ? "10" : "20") + d.address + d.name), 0});
+        for (const Device& d : paired_)
+            out.push_back({Line("SD" + std::string(c == "qd1" ? "10" : "20") + d.address + d.name), 0});
         return out;
     }
     if (c == "pq") return SearchResults();
@@ -94,8 +98,10 @@ std::vector<Outgoing> ModuleModel::OnCommand(std::string_view c) {
     }
     if (StartsWith(c, "de") && c.size() == 14) {
         const std::string_view address = c.substr(2);
-        if (address == kDeleteAll) paired_.clear();
-        else std::erase_if(paired_, [&](const Device& d) { return d.address == address; });
+        if (address == kDeleteAll)
+            paired_.clear();
+        else
+            std::erase_if(paired_, [&](const Device& d) { return d.address == address; });
         return {};
     }
     if (StartsWith(c, "fd") && c.size() > 2) {

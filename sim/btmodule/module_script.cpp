@@ -59,14 +59,17 @@ std::string Unescape(std::string_view t) {
             continue;
         }
         const char c = t[++i];
-        if (c == 'r') out += '\r';
-        else if (c == 'n') out += '\n';
+        if (c == 'r')
+            out += '\r';
+        else if (c == 'n')
+            out += '\n';
         else if (c == 'x' && i + 2 < t.size()) {
             unsigned v = 0;
             std::from_chars(t.data() + i + 1, t.data() + i + 3, v, 16);
             out += static_cast<char>(v);
             i += 2;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }
@@ -79,9 +82,12 @@ std::string Printable(std::string_view bytes) {
             out += static_cast<char>(c);
             continue;
         }
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
         else {
             out += "\\x";
             out += kHex[c >> 4];

@@ -51,7 +51,8 @@ void Log(const std::string& s) { OutputDebugStringW(plat::ToUtf16("[Navi] " + s 
 
 void Apply(Options& o, const std::string& opt) {
     if (opt == "nowindow") o.noWindow = true;
-    if (opt.rfind("exit-after=", 0) == 0) o.exitAfterMs = static_cast<DWORD>(std::strtoul(opt.c_str() + 11, nullptr, 10));
+    if (opt.rfind("exit-after=", 0) == 0)
+        o.exitAfterMs = static_cast<DWORD>(std::strtoul(opt.c_str() + 11, nullptr, 10));
     if (opt.rfind("alloc-mb=", 0) == 0) o.allocMb = static_cast<DWORD>(std::strtoul(opt.c_str() + 9, nullptr, 10));
     if (opt.rfind("lowmem=", 0) == 0) o.lowMem = static_cast<DWORD>(std::strtoul(opt.c_str() + 7, nullptr, 10));
 }
@@ -80,8 +81,8 @@ void Paint() {
     if (buffer == nullptr) return;
     const RECT all = {0, 0, LUMAVEX_WIDTH, LUMAVEX_HEIGHT};
     DD_BrushRect(buffer, &all, 0xE71C);  // pale ground
-    const RECT roads[] = {{0, 220, 800, 244}, {380, 0, 404, 480}, {0, 60, 800, 72}, {600, 0, 612, 480},
-                          {120, 300, 620, 310}};
+    const RECT roads[] = {
+        {0, 220, 800, 244}, {380, 0, 404, 480}, {0, 60, 800, 72}, {600, 0, 612, 480}, {120, 300, 620, 310}};
     for (const RECT& r : roads) DD_BrushRect(buffer, &r, 0xFFFF);
     const int x = 392 + (g_Step % 5) * 8;
     const RECT marker = {x - 10, 222, x + 10, 242};
@@ -120,11 +121,8 @@ LRESULT NaviWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             ++g_Step;
             g_Redraw = true;
             return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcW(wnd, msg, wp, lp);
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(wnd, msg, wp, lp);
     }
 }
 

@@ -203,7 +203,8 @@ TEST_F(DefaultSkinTest, FontsTheLauncherAddsOpenAndCoverTheirScripts) {
         FT_Face face = nullptr;
         ASSERT_EQ(0, FT_New_Face(ft, file.c_str(), 0, &face));
         EXPECT_TRUE(FT_IS_SCALABLE(face));
-        for (char32_t ch : c.covered) EXPECT_NE(0u, FT_Get_Char_Index(face, ch)) << std::hex << static_cast<unsigned>(ch);
+        for (char32_t ch : c.covered)
+            EXPECT_NE(0u, FT_Get_Char_Index(face, ch)) << std::hex << static_cast<unsigned>(ch);
         FT_Done_Face(face);
     }
     FT_Done_FreeType(ft);
@@ -221,11 +222,16 @@ int RunCMake(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> RecolourArgs(const fs::path& src, const fs::path& out, const char* theme,
-                                      const char* accent) {
-    return {"-DSOURCE_DIR=" + src.string(), std::string("-DTHEME=") + theme, "-DOUT_DIR=" + out.string(),
-            std::string("-DACCENT=") + accent, "-DACCENT_LIGHT=FFFFFF", "-DACCENT_DARK=000000",
-            "-DACCENT_DEEP=000000", "-P", KVR_RECOLOUR_SCRIPT};
+std::vector<std::string> RecolourArgs(const fs::path& src, const fs::path& out, const char* theme, const char* accent) {
+    return {"-DSOURCE_DIR=" + src.string(),
+            std::string("-DTHEME=") + theme,
+            "-DOUT_DIR=" + out.string(),
+            std::string("-DACCENT=") + accent,
+            "-DACCENT_LIGHT=FFFFFF",
+            "-DACCENT_DARK=000000",
+            "-DACCENT_DEEP=000000",
+            "-P",
+            KVR_RECOLOUR_SCRIPT};
 }
 
 TEST_F(DefaultSkinTest, RecolouringGivesEachThemeItsShadesAndItsOwnImages) {

@@ -108,8 +108,8 @@ TEST(RoundTripTest, DemoPackAndFrameFile) {
     // A frame file cut short draws nothing.
     std::vector<std::uint8_t> cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
     ASSERT_TRUE(skinpack::WriteFile((dir / "short.dat").string(), cut));
-    HANDLE shortFile =
-        CreateFileW(u"\\VirodeDuzo\\KVR\\Skin\\short.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE shortFile = CreateFileW(u"\\VirodeDuzo\\KVR\\Skin\\short.dat", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
     DD_ReleaseAllObjects();  // drops the decoded frame
     EXPECT_FALSE(Demo_DrawUiObject(buf.data(), u"frame2", shortFile, 0, 0, 0));
     CloseHandle(shortFile);

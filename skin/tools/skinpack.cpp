@@ -64,7 +64,7 @@ lvx::PackEntry EntryOf(const Item& it) {
 }
 
 std::vector<std::uint8_t> PackOf(const std::vector<Item>& items, const std::vector<lvx::PackEntry>& entries,
-                                  const std::vector<std::uint8_t>& inlineData) {
+                                 const std::vector<std::uint8_t>& inlineData) {
     lvx::PackHeader h{};
     h.magic = lvx::kPackMagic;
     h.version = lvx::kPackVersion;
@@ -286,9 +286,9 @@ void BuildIndex(std::vector<Item> items, std::vector<std::uint8_t>& index, std::
     for (const Item& it : items) {
         lvx::PackEntry e = EntryOf(it);
         std::vector<char> packed(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(it.pixels.size()))));
-        const int n = LZ4_compress_HC(reinterpret_cast<const char*>(it.pixels.data()), packed.data(),
-                                      static_cast<int>(it.pixels.size()), static_cast<int>(packed.size()),
-                                      LZ4HC_CLEVEL_DEFAULT);
+        const int n =
+            LZ4_compress_HC(reinterpret_cast<const char*>(it.pixels.data()), packed.data(),
+                            static_cast<int>(it.pixels.size()), static_cast<int>(packed.size()), LZ4HC_CLEVEL_DEFAULT);
         e.storage = lvx::Storage::ExternalLz4;
         e.offset = static_cast<std::uint32_t>(data.size());
         e.size = static_cast<std::uint32_t>(n);
@@ -299,10 +299,11 @@ void BuildIndex(std::vector<Item> items, std::vector<std::uint8_t>& index, std::
 }
 
 std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& raw) {
-    std::vector<std::uint8_t> out(kex::kHeaderSize + static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw.size()))));
-    const int n = LZ4_compress_HC(reinterpret_cast<const char*>(raw.data()), reinterpret_cast<char*>(out.data()) + kex::kHeaderSize,
-                                  static_cast<int>(raw.size()), static_cast<int>(out.size() - kex::kHeaderSize),
-                                  LZ4HC_CLEVEL_DEFAULT);
+    std::vector<std::uint8_t> out(kex::kHeaderSize +
+                                  static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw.size()))));
+    const int n = LZ4_compress_HC(reinterpret_cast<const char*>(raw.data()),
+                                  reinterpret_cast<char*>(out.data()) + kex::kHeaderSize, static_cast<int>(raw.size()),
+                                  static_cast<int>(out.size() - kex::kHeaderSize), LZ4HC_CLEVEL_DEFAULT);
     kex::Header h{kex::kMagic, static_cast<std::uint32_t>(raw.size()), static_cast<std::uint32_t>(n), 0};
     std::memcpy(out.data(), &h, sizeof h);
     out.resize(kex::kHeaderSize + static_cast<std::size_t>(n));

@@ -56,15 +56,18 @@ TEST(BoardScript, FailedExpectationsNameTheLineAndWhatWasSeen) {
     };
     const Case kCases[] = {
         {"expect-cmd 08 02 64 3C within 300",
-         {"script line 4: expect-cmd 08 02 64 3C within 300", "08 02 64 3C", "seen since the previous expect-cmd: 08 01 64 3C"}},
-        {"expect-foreground \"Tuner\" within 200", {"script line 4", "\"Tuner\"", "the foreground window is \"TestProg\""}},
-        {"probe 10 10 #FF0000 within 200", {"script line 4", "(10,10)", "#FF0000", std::string("it is ") + kShownColour}},
+         {"script line 4: expect-cmd 08 02 64 3C within 300", "08 02 64 3C",
+          "seen since the previous expect-cmd: 08 01 64 3C"}},
+        {"expect-foreground \"Tuner\" within 200",
+         {"script line 4", "\"Tuner\"", "the foreground window is \"TestProg\""}},
+        {"probe 10 10 #FF0000 within 200",
+         {"script line 4", "(10,10)", "#FF0000", std::string("it is ") + kShownColour}},
         {"expect-log \"never said\" within 200", {"script line 4", "\"never said\"", "TestProg: [TestProg] started"}},
     };
     for (const Case& c : kCases) {
         BoardRun b;
-        const int code = b.Run(std::string("expect-foreground TestProg\ntap 400 240\nwait 200\n") + c.lastLine +
-                               "\nend\n");
+        const int code =
+            b.Run(std::string("expect-foreground TestProg\ntap 400 240\nwait 200\n") + c.lastLine + "\nend\n");
         EXPECT_EQ(1, code) << c.lastLine << "\n" << b.output();
         for (const std::string& s : c.said) EXPECT_NE(std::string::npos, b.output().find(s)) << s << "\n" << b.output();
     }
@@ -90,12 +93,15 @@ TEST(BoardScript, BadLinesAreRefusedBeforeAnythingRuns) {
 
 TEST(BoardScript, CardArrivalAndRemovalReachTheProgram) {
     BoardRun b;
-    const int code = b.Run("expect-log \"[TestProg] started\"\n"
-                           "card insert " + b.card().string() + "\n"
-                           "expect-log \"WM_DEVICECHANGE 0x8000 type 3\"\n"
-                           "card remove\n"
-                           "expect-log \"WM_DEVICECHANGE 0x8004 type 3\"\n"
-                           "card insert /nonexistent/card\n");
+    const int code = b.Run(
+        "expect-log \"[TestProg] started\"\n"
+        "card insert " +
+        b.card().string() +
+        "\n"
+        "expect-log \"WM_DEVICECHANGE 0x8000 type 3\"\n"
+        "card remove\n"
+        "expect-log \"WM_DEVICECHANGE 0x8004 type 3\"\n"
+        "card insert /nonexistent/card\n");
     EXPECT_EQ(1, code) << b.output();
     EXPECT_NE(std::string::npos, b.output().find("script line 6")) << b.output();
     EXPECT_NE(std::string::npos, b.output().find("/nonexistent/card does not exist")) << b.output();
@@ -103,14 +109,15 @@ TEST(BoardScript, CardArrivalAndRemovalReachTheProgram) {
 
 TEST(BoardScript, RebootStartsTheBootProgramAgain) {
     BoardRun b;
-    const int code = b.Run("expect-log \"[TestProg] started\"\n"
-                           "reboot\n"
-                           "expect-log \"[TestProg] started\"\n"
-                           "expect-foreground TestProg\n"
-                           "tap 8 8\n"
-                           "expect-cmd 08 01 02 02\n"
-                           "poweroff\n"
-                           "expect-log \"not reached\" within 100\n");
+    const int code = b.Run(
+        "expect-log \"[TestProg] started\"\n"
+        "reboot\n"
+        "expect-log \"[TestProg] started\"\n"
+        "expect-foreground TestProg\n"
+        "tap 8 8\n"
+        "expect-cmd 08 01 02 02\n"
+        "poweroff\n"
+        "expect-log \"not reached\" within 100\n");
     EXPECT_EQ(0, code) << b.output();
 }
 
@@ -118,16 +125,17 @@ TEST(BoardScript, TouchCalibrationScreenTakesTheTouches) {
     BoardRun b;
     // Five taps on the targets answer the calibration; none of them reaches the program, so no
     // record of the first target's point arrives.
-    const int code = b.Run("probe 80 48 #FFFFFF within 5000\n"
-                           "probe 400 240 #000000\n"
-                           "tap 80 48\n"
-                           "probe 720 48 #FFFFFF within 1000\n"
-                           "probe 80 48 #000000\n"
-                           "tap 720 48\ntap 720 432\ntap 80 432\ntap 400 240\n"
-                           "expect-log \"calibrated 80,48 720,48 720,432 80,432 400,240\"\n"
-                           "probe 400 240 #3366CC within 1000\n"
-                           "expect-cmd 08 01 14 0C within 300\n",
-                           {"--headless"}, {{"KVR_TESTPROG_CALIBRATE", "1"}});
+    const int code = b.Run(
+        "probe 80 48 #FFFFFF within 5000\n"
+        "probe 400 240 #000000\n"
+        "tap 80 48\n"
+        "probe 720 48 #FFFFFF within 1000\n"
+        "probe 80 48 #000000\n"
+        "tap 720 48\ntap 720 432\ntap 80 432\ntap 400 240\n"
+        "expect-log \"calibrated 80,48 720,48 720,432 80,432 400,240\"\n"
+        "probe 400 240 #3366CC within 1000\n"
+        "expect-cmd 08 01 14 0C within 300\n",
+        {"--headless"}, {{"KVR_TESTPROG_CALIBRATE", "1"}});
     EXPECT_EQ(1, code) << b.output();
     EXPECT_NE(std::string::npos, b.output().find("script line 12")) << b.output();
     EXPECT_NE(std::string::npos, b.output().find("seen since the previous expect-cmd: none")) << b.output();
@@ -135,10 +143,11 @@ TEST(BoardScript, TouchCalibrationScreenTakesTheTouches) {
 
 TEST(BoardScript, ScriptAnswersACalibration) {
     BoardRun b;
-    const int code = b.Run("calibrate 1,2 3,4 5,6 7,8 9,10\n"
-                           "expect-log \"calibrated 1,2 3,4 5,6 7,8 9,10\"\n"
-                           "calibrate 1,1 2,2 3,3 4,4 5,5 within 200\n",
-                           {"--headless"}, {{"KVR_TESTPROG_CALIBRATE", "1"}});
+    const int code = b.Run(
+        "calibrate 1,2 3,4 5,6 7,8 9,10\n"
+        "expect-log \"calibrated 1,2 3,4 5,6 7,8 9,10\"\n"
+        "calibrate 1,1 2,2 3,3 4,4 5,5 within 200\n",
+        {"--headless"}, {{"KVR_TESTPROG_CALIBRATE", "1"}});
     EXPECT_EQ(1, code) << b.output();
     EXPECT_NE(std::string::npos, b.output().find("script line 3")) << b.output();
     EXPECT_NE(std::string::npos, b.output().find("none was running")) << b.output();
@@ -167,7 +176,8 @@ TEST(BoardScript, OneBoardPerUnitName) {
 // once another Mode is on.
 TEST(BoardScript, ALiveClockTicksOnTheHomeModeOnly) {
     BoardRun b;
-    const int code = b.Run("mode 10\nwait 2300\nmode 20\nmark other\nwait 1500\nend\n", {"--headless", "--live-clock", "--keep"});
+    const int code =
+        b.Run("mode 10\nwait 2300\nmode 20\nmark other\nwait 1500\nend\n", {"--headless", "--live-clock", "--keep"});
     ASSERT_EQ(0, code) << b.output();
     std::set<int> homeSeconds;
     bool home = false, other = false;

@@ -33,10 +33,10 @@ bool CountColour(const std::string& xwd, std::uint32_t rgb, int tol, long* count
         *why = "no XWD header";
         return false;
     }
-    const std::uint32_t headerSize = Be32(xwd, 0), format = Be32(xwd, 8), width = Be32(xwd, 16),
-                        height = Be32(xwd, 20), byteOrder = Be32(xwd, 28), bpp = Be32(xwd, 44),
-                        bytesPerLine = Be32(xwd, 48), redMask = Be32(xwd, 56), greenMask = Be32(xwd, 60),
-                        blueMask = Be32(xwd, 64), ncolors = Be32(xwd, 76);
+    const std::uint32_t headerSize = Be32(xwd, 0), format = Be32(xwd, 8), width = Be32(xwd, 16), height = Be32(xwd, 20),
+                        byteOrder = Be32(xwd, 28), bpp = Be32(xwd, 44), bytesPerLine = Be32(xwd, 48),
+                        redMask = Be32(xwd, 56), greenMask = Be32(xwd, 60), blueMask = Be32(xwd, 64),
+                        ncolors = Be32(xwd, 76);
     // Xvfb's 24-bit screen comes as 24 or 32 bits per pixel depending on the visual xwd is given.
     if (format != 2 || (bpp != 24 && bpp != 32)) {
         *why = "XWD format " + std::to_string(format) + " with " + std::to_string(bpp) + " bits per pixel";
@@ -60,7 +60,8 @@ bool CountColour(const std::string& xwd, std::uint32_t rgb, int tol, long* count
             const int r = static_cast<int>((px & redMask) >> MaskShift(redMask));
             const int g = static_cast<int>((px & greenMask) >> MaskShift(greenMask));
             const int b = static_cast<int>((px & blueMask) >> MaskShift(blueMask));
-            if (std::abs(r - static_cast<int>(rgb >> 16)) <= tol && std::abs(g - static_cast<int>((rgb >> 8) & 0xFF)) <= tol &&
+            if (std::abs(r - static_cast<int>(rgb >> 16)) <= tol &&
+                std::abs(g - static_cast<int>((rgb >> 8) & 0xFF)) <= tol &&
                 std::abs(b - static_cast<int>(rgb & 0xFF)) <= tol)
                 ++*count;
         }
@@ -113,12 +114,14 @@ TEST(BoardWindow, PanelIsShownInADesktopWindow) {
     XServer x;
     ASSERT_TRUE(x.Start(b.base())) << ReadAll(b.base() / "xvfb.out");
 
-    ASSERT_TRUE(b.Start("expect-foreground TestProg\n"
-                        "probe 400 240 #3366CC\n"
-                        "mark shown\n"
-                        "wait 60000\n",
-                        {"--window"}, {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}}));
-    ASSERT_TRUE(WaitForLogLine(b.child(), b.run() / "events.jsonl", "\"kind\":\"mark\"", std::chrono::seconds(30))) << b.output();
+    ASSERT_TRUE(
+        b.Start("expect-foreground TestProg\n"
+                "probe 400 240 #3366CC\n"
+                "mark shown\n"
+                "wait 60000\n",
+                {"--window"}, {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}}));
+    ASSERT_TRUE(WaitForLogLine(b.child(), b.run() / "events.jsonl", "\"kind\":\"mark\"", std::chrono::seconds(30)))
+        << b.output();
 
     // The window presents a frame within a few of the panel's ticks; look until it shows.
     const fs::path shot = b.base() / "screen.xwd";

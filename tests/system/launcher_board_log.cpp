@@ -13,8 +13,8 @@ namespace {
 
 // One status record and the line that shows the launcher has handled it (its last step has run).
 struct Step {
-    const char* record;  // the script's "mode ..." arguments
-    const char* sync;    // script lines that wait for the record's last effects
+    const char* record;        // the script's "mode ..." arguments
+    const char* sync;          // script lines that wait for the record's last effects
     std::vector<int> escapes;  // values of escape 6511, repeats of one value counted once
     std::vector<int> video;    // LcdVidOnOff calls
     int spiArms;               // SPI receive starts

@@ -19,22 +19,21 @@ void ChooseNavi(LauncherUnit& u) { u.WriteFlash("VirodeDuzo/SysData.dat", SysDat
 TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
     LauncherUnit u;
     ChooseNavi(u);
-    const int code = u.Run(
-        kHomeUp
-        "mode FE\n"
-        "expect-log \"[Standin Setting] release\"\n"
-        "expect-log \"[Kestrun] navigation program in front\"\n"
-        "expect-foreground \"Navi\"\n"
-        "mode 20\n"
-        "expect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
-        "expect-foreground \"Tuner\"\n"
-        "mode FE\n"
-        "expect-log \"[Standin Tuner] release\"\n"
-        "expect-foreground \"Navi\"\n"
-        "mode 10\n"
-        "expect-log \"[Standin Setting] switch 0x110\"\n"
-        "end\n",
-        {"--card", u.card().string()});
+    const int code = u.Run(kHomeUp
+                           "mode FE\n"
+                           "expect-log \"[Standin Setting] release\"\n"
+                           "expect-log \"[Kestrun] navigation program in front\"\n"
+                           "expect-foreground \"Navi\"\n"
+                           "mode 20\n"
+                           "expect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
+                           "expect-foreground \"Tuner\"\n"
+                           "mode FE\n"
+                           "expect-log \"[Standin Tuner] release\"\n"
+                           "expect-foreground \"Navi\"\n"
+                           "mode 10\n"
+                           "expect-log \"[Standin Setting] switch 0x110\"\n"
+                           "end\n",
+                           {"--card", u.card().string()});
     EXPECT_EQ(0, code) << u.output();
     // The navigation program takes the broadcasts in its own time: their lines may come before or
     // after those of the programs the launcher switched meanwhile.
@@ -45,36 +44,34 @@ TEST(LauncherNavi, StartsBroadcastsAndGivesFrontBack) {
 TEST(LauncherNavi, EscapeAfterACalibrationRequestReachesTheWindowInFront) {
     LauncherUnit u;
     ChooseNavi(u);
-    const int code = u.Run(
-        kHomeUp
-        "mode FE\n"
-        "expect-log \"[Kestrun] navigation program in front\"\n"
-        "mode 20\n"
-        "expect-log \"[Kestrun] SysCommand a5a50001 done\"\n"  // the Tuner's request, carried out
-        "mode 20\n"
-        "expect-log \"[Standin Tuner] status mode 0x20\"\n"
-        "mode FE\n"
-        "expect-foreground \"Navi\"\n"
-        "expect-log \"[Navi] key 0x1B down\"\n"
-        "expect-log \"[Navi] key 0x1B up\"\n"
-        "mode 10\n"
-        "expect-log \"[Standin Setting] switch 0x110 flags 0x34000002\"\n"
-        "end\n",
-        {"--card", u.card().string()}, {{"KVR_STANDIN", "Tuner:request=107/0/0"}});
+    const int code = u.Run(kHomeUp
+                           "mode FE\n"
+                           "expect-log \"[Kestrun] navigation program in front\"\n"
+                           "mode 20\n"
+                           "expect-log \"[Kestrun] SysCommand a5a50001 done\"\n"  // the Tuner's request, carried out
+                           "mode 20\n"
+                           "expect-log \"[Standin Tuner] status mode 0x20\"\n"
+                           "mode FE\n"
+                           "expect-foreground \"Navi\"\n"
+                           "expect-log \"[Navi] key 0x1B down\"\n"
+                           "expect-log \"[Navi] key 0x1B up\"\n"
+                           "mode 10\n"
+                           "expect-log \"[Standin Setting] switch 0x110 flags 0x34000002\"\n"
+                           "end\n",
+                           {"--card", u.card().string()}, {{"KVR_STANDIN", "Tuner:request=107/0/0"}});
     EXPECT_EQ(0, code) << u.output();
     EXPECT_EQ(1u, u.Count("[Navi] key 0x1B down")) << "one Escape for one calibration";
 }
 
 TEST(LauncherNavi, WithoutAChosenProgramTheMcuIsTold) {
     LauncherUnit u;
-    const int code = u.Run(
-        kHomeUp
-        "mode FE\n"
-        "expect-log \"[Standin Setting] release\"\n"
-        "expect-cmd 08 10\n"
-        "mode 20\n"
-        "expect-log \"[Standin Tuner] switch 0x220\"\n"
-        "end\n");
+    const int code = u.Run(kHomeUp
+                           "mode FE\n"
+                           "expect-log \"[Standin Setting] release\"\n"
+                           "expect-cmd 08 10\n"
+                           "mode 20\n"
+                           "expect-log \"[Standin Tuner] switch 0x220\"\n"
+                           "end\n");
     EXPECT_EQ(0, code) << u.output();
 }
 
@@ -91,23 +88,24 @@ TEST(LauncherNavi, ItsEndIsNoticedAndTheWatchdogSparesTheDemo) {
     };
     const Case kCases[] = {
         {"ends by itself", "exit-after=300",
-         "mode FE\nexpect-log \"[Navi] ends by itself\"\n" + kRecords + "expect-cmd FE 12\n"
-         "mode FE\nexpect-log \"[Navi] started\"\n"},
+         "mode FE\nexpect-log \"[Navi] ends by itself\"\n" + kRecords +
+             "expect-cmd FE 12\n"
+             "mode FE\nexpect-log \"[Navi] started\"\n"},
         {"low memory", "",
          "mode 19\nexpect-log \"[Standin Demo] switch 0x619\"\n"
          "mode FE\nexpect-log \"[Kestrun] navigation program in front\"\n"
          "mode 20\nexpect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
          "memory 1048576\nmode 21\nexpect-log \"[Standin Tuner] status mode 0x21\"\n"
-         "memory 0\n" + kRecords + "expect-cmd FE 12\n"
-         "mode 19\nexpect-log \"[Standin Tuner] release\"\nexpect-log \"[Standin Demo] switch 0x619\"\n"},
+         "memory 0\n" +
+             kRecords +
+             "expect-cmd FE 12\n"
+             "mode 19\nexpect-log \"[Standin Tuner] release\"\nexpect-log \"[Standin Demo] switch 0x619\"\n"},
     };
     for (const Case& c : kCases) {
         LauncherUnit u;
         ChooseNavi(u);
         std::ofstream(u.card() / "Navi" / "navi.ini") << c.naviIni;
-        const int code = u.Run(kHomeUp + c.script +
-                                   "end\n",
-                               {"--card", u.card().string()});
+        const int code = u.Run(kHomeUp + c.script + "end\n", {"--card", u.card().string()});
         EXPECT_EQ(0, code) << c.name << "\n" << u.output();
     }
 }
@@ -116,17 +114,16 @@ TEST(LauncherNavi, CardRemovalEmptiesThePathAndRebootsOnlyWithNavigationStarted)
     {
         LauncherUnit u;
         ChooseNavi(u);
-        const int code = u.Run(
-            kHomeUp
-            "mode FE\n"
-            "expect-log \"[Kestrun] navigation program in front\"\n"
-            "mode 20\n"
-            "expect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
-            "card remove\n"
-            "expect-cmd 08 FC\n"
-            "expect-log \"[Kestrun] SYSCFG00=\" within 10000\n"
-            "end\n",
-            {"--card", u.card().string()});
+        const int code = u.Run(kHomeUp
+                               "mode FE\n"
+                               "expect-log \"[Kestrun] navigation program in front\"\n"
+                               "mode 20\n"
+                               "expect-log \"[Standin Tuner] switch 0x220 flags 0x34000002\"\n"
+                               "card remove\n"
+                               "expect-cmd 08 FC\n"
+                               "expect-log \"[Kestrun] SYSCFG00=\" within 10000\n"
+                               "end\n",
+                               {"--card", u.card().string()});
         EXPECT_EQ(0, code) << u.output();
         EXPECT_NE(std::string::npos, u.events().find("\"kind\":\"reboot\"")) << "the unit rebooted";
         const std::string saved = ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
@@ -136,14 +133,13 @@ TEST(LauncherNavi, CardRemovalEmptiesThePathAndRebootsOnlyWithNavigationStarted)
     {
         LauncherUnit u;
         ChooseNavi(u);
-        const int code = u.Run(
-            kHomeUp
-            "card remove\n"
-            "wait 300\n"
-            "mode 20\n"
-            "expect-log \"[Standin Tuner] switch 0x220\"\n"
-            "end\n",
-            {"--card", u.card().string()});
+        const int code = u.Run(kHomeUp
+                               "card remove\n"
+                               "wait 300\n"
+                               "mode 20\n"
+                               "expect-log \"[Standin Tuner] switch 0x220\"\n"
+                               "end\n",
+                               {"--card", u.card().string()});
         EXPECT_EQ(0, code) << u.output();
         EXPECT_EQ(std::string::npos, u.events().find("\"kind\":\"reboot\""));
         const std::string saved = ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");

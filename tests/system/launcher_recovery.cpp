@@ -127,14 +127,13 @@ TEST(LauncherRecovery, AKilledScreenProgramComesBackOnItsNextMode) {
 
 TEST(LauncherRecovery, AKilledLauncherRebootsTheUnit) {
     LauncherUnit u;
-    ASSERT_TRUE(u.Start(std::string(kBooted) +
-                        "mark shown\n"
-                        "expect-log \"[test] killed\" within 30000\n"
-                        // the reboot's boot
-                        "expect-log \"[Standin Setting] switch 0x110\" within 15000\n"
-                        "mode 20\n"
-                        "expect-log \"[Standin Tuner] switch 0x220\"\n"
-                        "end\n"));
+    ASSERT_TRUE(u.Start(std::string(kBooted) + "mark shown\n"
+                                               "expect-log \"[test] killed\" within 30000\n"
+                                               // the reboot's boot
+                                               "expect-log \"[Standin Setting] switch 0x110\" within 15000\n"
+                                               "mode 20\n"
+                                               "expect-log \"[Standin Tuner] switch 0x220\"\n"
+                                               "end\n"));
     ASSERT_TRUE(WaitForEntry(u, "mark", "text", "shown")) << u.output();
     const std::vector<pid_t> first = Started(u, "Kestrun.exe");
     ASSERT_EQ(1u, first.size());

@@ -9,7 +9,8 @@ namespace {
 
 TEST(LauncherSkin, GroupsUnpackByModeAndATunerThemeChangeUnpacksItsGroup) {
     LauncherUnit u;
-    const char* kRed[5] = {"Setting_Red.dat", "Tuner_Red.dat", "BlueTooth_Red.dat", "Vistrel_Red.dat", "Dynamic_Red.dat"};
+    const char* kRed[5] = {"Setting_Red.dat", "Tuner_Red.dat", "BlueTooth_Red.dat", "Vistrel_Red.dat",
+                           "Dynamic_Red.dat"};
     const char* kBlue[5] = {"Setting_blue.dat", "Tuner_Blue.dat", "BlueTooth_blue.dat", "Vistrel_blue.dat",
                             "Dynamic_Blue.dat"};
     const char* kNames[5] = {"SET", "TUN", "BT", "VIS", "DYN"};

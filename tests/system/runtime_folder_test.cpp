@@ -50,13 +50,15 @@ TEST(RuntimeFolder, PlantedFoldersAndLinksAreRefused) {
              fs::create_symlink(victim, run / "events.jsonl");
          },
          false},
-        {"a link to a folder", [](const fs::path& run, const fs::path& victim) {
+        {"a link to a folder",
+         [](const fs::path& run, const fs::path& victim) {
              fs::create_directories(victim.parent_path() / "elsewhere");
              fs::permissions(victim.parent_path() / "elsewhere", fs::perms::owner_all);
              fs::create_symlink(victim.parent_path() / "elsewhere", run);
          },
          false},
-        {"a folder of another user", [](const fs::path& run, const fs::path& victim) {
+        {"a folder of another user",
+         [](const fs::path& run, const fs::path& victim) {
              fs::create_directories(run);
              fs::permissions(run, fs::perms::owner_all);
              fs::create_symlink(victim, run / "events.jsonl");
@@ -72,7 +74,7 @@ TEST(RuntimeFolder, PlantedFoldersAndLinksAreRefused) {
         c.plant(b.run(), victim);
         EXPECT_EQ(2, b.Run(kScript)) << c.what << "\n" << b.output();
         EXPECT_NE(std::string::npos, b.output().find("is not a private folder of this user")) << c.what << "\n"
-                                                                                               << b.output();
+                                                                                              << b.output();
         EXPECT_EQ("untouched\n", ReadAll(victim)) << c.what;
         EXPECT_FALSE(fs::exists(b.run() / "devices.sock")) << c.what;
     }

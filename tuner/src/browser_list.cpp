@@ -27,9 +27,12 @@ void EntryName(DWORD kind, const BrowserEntry& e, WCHAR* out, DWORD size) {
     char name[NAME_BYTES + 2] = {};
     int info = 0;
     if (e.IsFolder) {
-        if (kind == 2) GetPhotoDirName(e.Folder, name);
-        else if (kind == 3) GetVideoDirName(e.Folder, name);
-        else GetMusicDirName(e.Folder, name);
+        if (kind == 2)
+            GetPhotoDirName(e.Folder, name);
+        else if (kind == 3)
+            GetVideoDirName(e.Folder, name);
+        else
+            GetMusicDirName(e.Folder, name);
     } else if (kind == 2) {
         GetPhotoDirItem(e.Folder, e.File, &info, name);
     } else if (kind == 3) {
@@ -47,8 +50,12 @@ void EntryName(DWORD kind, const BrowserEntry& e, WCHAR* out, DWORD size) {
 }
 
 void Play(DWORD folder, DWORD file) {
-    const BYTE word[7] = {GROUP_MEDIA, 0x22, static_cast<BYTE>(folder >> 8), static_cast<BYTE>(folder & 0xFF),
-                          static_cast<BYTE>(file >> 8), static_cast<BYTE>(file & 0xFF),
+    const BYTE word[7] = {GROUP_MEDIA,
+                          0x22,
+                          static_cast<BYTE>(folder >> 8),
+                          static_cast<BYTE>(folder & 0xFF),
+                          static_cast<BYTE>(file >> 8),
+                          static_cast<BYTE>(file & 0xFF),
                           static_cast<BYTE>(BrowserState.ListKind & 0xFF)};
     WriteMcu(word, 7);
 }
@@ -108,7 +115,8 @@ void LoadBrowserPage(DWORD, DWORD position) {
     BrowserState.ListTop = top;
     for (int i = 0; i < ROWS; ++i) {
         DD_ReleaseTexture(ROW_SLOT + i);
-        const BrowserEntry e = BrowserEntryAt(c, BrowserState.Folder, BrowserState.TopLevel, top + static_cast<DWORD>(i) - 1);
+        const BrowserEntry e =
+            BrowserEntryAt(c, BrowserState.Folder, BrowserState.TopLevel, top + static_cast<DWORD>(i) - 1);
         BrowserPageState.Rows[i] = e;
         if (!e.Exists) continue;
         WCHAR text[SKIN_TEXT_MAX];

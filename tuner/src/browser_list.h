@@ -6,9 +6,9 @@
 
 // What the library says about the list kind shown.
 struct FolderCounts {
-    int Folders;      // D: the kind's folder count (a count below 0 reads as none)
-    int RootFiles;    // F0: files of folder 0
-    int FolderFiles;  // files of the open folder
+    int Folders;       // D: the kind's folder count (a count below 0 reads as none)
+    int RootFiles;     // F0: files of folder 0
+    int FolderFiles;   // files of the open folder
     bool SpecialRoot;  // folder 0 is the medium's root ("-", "C:" or a name below 0x20)
 };
 struct BrowserEntry {

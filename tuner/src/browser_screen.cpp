@@ -21,9 +21,11 @@ const WCHAR* FlashName(const SkinFlash& f, int k) {
 
 DWORD KindOfContent(BYTE content) {
     switch (content) {
-        case 4: case 5: return 1;
+        case 4:
+        case 5: return 1;
         case 6: return 2;
-        case 3: case 7: return 3;
+        case 3:
+        case 7: return 3;
         default: return 0;
     }
 }
@@ -32,7 +34,8 @@ void MakeHeading() {
     WCHAR text[SKIN_TEXT_MAX] = {};
     DWORD n = 0;
     auto put = [&](const WCHAR* t) {
-        for (DWORD i = 0; t != nullptr && t[i] != 0 && n + 1 < SKIN_TEXT_MAX; ++i) text[n++] = t[i] == u'_' ? u' ' : t[i];
+        for (DWORD i = 0; t != nullptr && t[i] != 0 && n + 1 < SKIN_TEXT_MAX; ++i)
+            text[n++] = t[i] == u'_' ? u' ' : t[i];
         text[n] = 0;
     };
     const BYTE source = MediaByte(0x40);
@@ -184,9 +187,12 @@ void DrawBrowserScreen(HDC) {
     for (int k = 3; k <= 5; ++k) Image(buffer, g_S3Button1[k].Name, g_S3Button1[k].x, g_S3Button1[k].y);
     const SkinFlash& lit = g_S3Flash[0];
     const DWORD kind = BrowserState.ListKind;
-    if (kind >= 1 && kind <= 3) Image(buffer, FlashName(lit, static_cast<int>(kind) + 2), g_S3Button1[2 + kind].x, g_S3Button1[2 + kind].y);
+    if (kind >= 1 && kind <= 3)
+        Image(buffer, FlashName(lit, static_cast<int>(kind) + 2), g_S3Button1[2 + kind].x, g_S3Button1[2 + kind].y);
     const DWORD pressed = PressedButton.load();
-    if (pressed >= 1 && pressed <= 6) Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), g_S3Button1[pressed - 1].x, g_S3Button1[pressed - 1].y);
+    if (pressed >= 1 && pressed <= 6)
+        Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), g_S3Button1[pressed - 1].x,
+              g_S3Button1[pressed - 1].y);
     if (TouchDown.load() == 0) PressedButton = 0;
     DrawRows(buffer);
     for (int i = 0; i < 2; ++i) {
@@ -249,7 +255,9 @@ void BrowserAction(DWORD id) {
             }
             return;
         case 3: WriteMcuWord(GROUP_COMMON, 0x04); return;
-        case 4: case 5: case 6:
+        case 4:
+        case 5:
+        case 6:
             if (BrowserState.ListKind != id - 3) {
                 BrowserState.ListKind = id - 3;
                 BrowserState.Folder = 0;

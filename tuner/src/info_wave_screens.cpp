@@ -44,7 +44,8 @@ void InfoTableRow(const char* table, int first, int count, WCHAR* out) {
     out[1] = 0;
     int n = 1;
     for (int v = first; v < first + count; ++v) {
-        const unsigned value = static_cast<unsigned char>(table[2 * v]) << 8 | static_cast<unsigned char>(table[2 * v + 1]);
+        const unsigned value =
+            static_cast<unsigned char>(table[2 * v]) << 8 | static_cast<unsigned char>(table[2 * v + 1]);
         WCHAR part[8];
         wsprintfW(part, u" %05d", value);
         for (int i = 0; part[i] != 0 && n + 1 < INFO_ROW_MAX; ++i) out[n++] = part[i];

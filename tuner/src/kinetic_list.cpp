@@ -169,9 +169,12 @@ bool KineticStep(KineticList* k, ListScrollState* s, int last, const KineticInpu
             k->Elapsed = held;
             *upTick = in.DownTick;
         }
-        if (k->Velocity > 0) MoveDown(k, s);
-        else if (k->Velocity < 0) MoveUp(k, s, last);
-        else Settle(k, s, last);
+        if (k->Velocity > 0)
+            MoveDown(k, s);
+        else if (k->Velocity < 0)
+            MoveUp(k, s, last);
+        else
+            Settle(k, s, last);
         k->DragDelta = s->Offset;
     }
     if (k->FirstRow < 1) k->FirstRow = 1;

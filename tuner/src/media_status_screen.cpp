@@ -34,8 +34,10 @@ void Append(WCHAR* out, const WCHAR* text, bool bars) {
 
 void Make(const SkinText& style, const WCHAR* text, int slot, int width = 100) {
     DD_ReleaseTexture(slot);
-    if (width == 100) CreateTextTexture(&style, text, TEXT_COLOUR1, slot);
-    else CreateTextTextureWidth(&style, text, TEXT_COLOUR1, slot, width);
+    if (width == 100)
+        CreateTextTexture(&style, text, TEXT_COLOUR1, slot);
+    else
+        CreateTextTextureWidth(&style, text, TEXT_COLOUR1, slot, width);
 }
 
 void MakeClock() {
@@ -116,8 +118,8 @@ void DrawTexts(WORD* buffer, BYTE code) {
         return;
     }
     const SkinIcon& icon = g_S2Icon[10];
-    const RECT r = Spinner(code) ? RECT{icon.x + 4, icon.y + 128, icon.x + 208, icon.y + 218}
-                                 : RECT{fx, fy, fx + 386, fy + 286};
+    const RECT r =
+        Spinner(code) ? RECT{icon.x + 4, icon.y + 128, icon.x + 208, icon.y + 218} : RECT{fx, fy, fx + 386, fy + 286};
     DD_DrawTexture(buffer, &r, 1, SLOT_STATE);
 }
 
@@ -171,7 +173,8 @@ void DrawMediaStatusScreen(HDC) {
         MakeClock();
         LastStateCode = code;
         const BYTE page = Kept(0x1F);
-        if (m_AppComInfo.LanguageId == 0 && page < sizeof(kCodePages) / sizeof(kCodePages[0])) CodePageSetting(kCodePages[page]);
+        if (m_AppComInfo.LanguageId == 0 && page < sizeof(kCodePages) / sizeof(kCodePages[0]))
+            CodePageSetting(kCodePages[page]);
         MakeStateTexts(code, true);
         DD_SaveScreenImage(nullptr);
         buffer = DD_GetGuiBuffer();
@@ -211,7 +214,8 @@ void DrawMediaStatusScreen(HDC) {
             if (up) PressedButton = 0;
         } else if (pressed == 3) {
             if (Kept(0x23) & 0x01)
-                Image(buffer, (Kept(10) & 0x10) ? g_S2Flash[10].Name4 : g_S2Flag[2].Name1, g_S2Flag[2].x, g_S2Flag[2].y);
+                Image(buffer, (Kept(10) & 0x10) ? g_S2Flash[10].Name4 : g_S2Flag[2].Name1, g_S2Flag[2].x,
+                      g_S2Flag[2].y);
             if (up) PressedButton = 0;
         } else if (pressed == 4) {
             PressedButton = 0;

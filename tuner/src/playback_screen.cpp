@@ -339,11 +339,16 @@ void DrawObjects(WORD* buffer, bool first) {
     if (!control) {
         const SkinFlag& repeat = g_S2Flag[4];
         const BYTE mode = MediaByte(0x51);
-        const WCHAR* r = mode == 1 ? g_S2Flag[13].Name0 : mode == 2 ? g_S2Flag[13].Name1 : mode == 3 ? repeat.Name1 : repeat.Name0;
+        const WCHAR* r = mode == 1   ? g_S2Flag[13].Name0
+                         : mode == 2 ? g_S2Flag[13].Name1
+                         : mode == 3 ? repeat.Name1
+                                     : repeat.Name0;
         Image(buffer, r, repeat.x, repeat.y);
         const SkinFlag& shuffle = g_S2Flag[5];
-        if (Ipod()) Image(buffer, (flags & 0x08) ? g_S2Flag[16].Name0 : g_S2Flag[16].Name1, shuffle.x, shuffle.y);
-        else Image(buffer, (flags & 0x01) ? shuffle.Name1 : shuffle.Name0, shuffle.x, shuffle.y);
+        if (Ipod())
+            Image(buffer, (flags & 0x08) ? g_S2Flag[16].Name0 : g_S2Flag[16].Name1, shuffle.x, shuffle.y);
+        else
+            Image(buffer, (flags & 0x01) ? shuffle.Name1 : shuffle.Name0, shuffle.x, shuffle.y);
     }
     if (Kept(0x20) != 2) {
         const BYTE style = Kept(0x1C);
@@ -398,13 +403,21 @@ void DrawHighlight(WORD* buffer) {
     const DWORD id = PressedButton.load();
     auto flag1 = [&](const SkinFlag& f) { Image(buffer, f.Name1, f.x, f.y); };
     switch (id) {
-        case 1: case 2: case 4: flag1(g_S2Flag[id - 1]); break;
-        case 6: if (!Ipod()) flag1(g_S2Flag[5]); break;
-        case 7: case 8: case 9: case 10: flag1(g_S2Flag[id - 1]); break;
+        case 1:
+        case 2:
+        case 4: flag1(g_S2Flag[id - 1]); break;
+        case 6:
+            if (!Ipod()) flag1(g_S2Flag[5]);
+            break;
+        case 7:
+        case 8:
+        case 9:
+        case 10: flag1(g_S2Flag[id - 1]); break;
         case 11: flag1(g_S2Flag[10]); break;
         case 12: flag1(g_S2Flag[11]); break;
         case 13:
-            Image(buffer, MediaByte(0x50) == 3 ? g_S2Flash[1].Name3 : g_S2Flash[1].Name1, g_S2Flash[1].x, g_S2Flash[1].y);
+            Image(buffer, MediaByte(0x50) == 3 ? g_S2Flash[1].Name3 : g_S2Flash[1].Name1, g_S2Flash[1].x,
+                  g_S2Flash[1].y);
             break;
         case 14: flag1(g_S2Flag[12]); break;
         case 15: flag1(g_S2Flag[14]); break;

@@ -11,9 +11,7 @@ namespace {
 constexpr DWORD PICTURE_MAX = 293;
 constexpr int SCREEN_W = 800, SCREEN_H = 480;
 
-DWORD Seconds(DWORD at) {
-    return (MediaByte(at) & 0x1Fu) * 3600u + MediaByte(at + 1) * 60u + MediaByte(at + 2);
-}
+DWORD Seconds(DWORD at) { return (MediaByte(at) & 0x1Fu) * 3600u + MediaByte(at + 1) * 60u + MediaByte(at + 2); }
 
 DWORD Length(const WCHAR* s) {
     DWORD n = 0;
@@ -33,8 +31,10 @@ DWORD TotalSeconds() { return Seconds(0x42); }
 
 void FormatMediaTime(DWORD s, WCHAR* out) {
     const int h = static_cast<int>(s / 3600), m = static_cast<int>(s % 3600 / 60), sec = static_cast<int>(s % 60);
-    if (h == 0) wsprintfW(out, u"%02d : %02d", m, sec);
-    else wsprintfW(out, u"%d : %02d : %02d", h, m, sec);
+    if (h == 0)
+        wsprintfW(out, u"%02d : %02d", m, sec);
+    else
+        wsprintfW(out, u"%d : %02d : %02d", h, m, sec);
 }
 
 bool IsRootName(const char* name) {

@@ -239,8 +239,12 @@ void DrawHighlight(WORD* buffer) {
         case 6:
             if (ControlsVisible()) Flag(buffer, g_S1Flag[id == 5 ? 10 : 11], true);
             break;
-        case 7: if (Kept(11) & 0x02) Flag(buffer, g_S1Flag[4], true); break;
-        case 8: if ((Kept(11) & 0x02) && (Kept(0x23) & 0x10)) Flag(buffer, g_S1Flag[5], true); break;
+        case 7:
+            if (Kept(11) & 0x02) Flag(buffer, g_S1Flag[4], true);
+            break;
+        case 8:
+            if ((Kept(11) & 0x02) && (Kept(0x23) & 0x10)) Flag(buffer, g_S1Flag[5], true);
+            break;
         case 9: Flag(buffer, g_S1Flag[6], true); break;
         case 10: FlagAt(buffer, g_S1Flag[8], true, g_S1Flag[7]); break;
         case 11: FlagAt(buffer, g_S1Flag[9], true, g_S1Flag[8]); break;
@@ -312,8 +316,10 @@ void ListSetUp() {
     WCHAR clock[16];
     wsprintfW(clock, u"%02d : %02d", Kept(7) & 0x1F, Kept(8));
     CreateTextTexture(&g_S1Text[0], clock, TEXT_COLOUR1, 0);
-    if (m_AppComInfo.LanguageId == 8) CreateTextTextureWidth(&g_S1Text[19], nullptr, TEXT_COLOUR1, LIST_SLOT_TITLE, 80);
-    else CreateTextTexture(&g_S1Text[19], nullptr, TEXT_COLOUR1, LIST_SLOT_TITLE);
+    if (m_AppComInfo.LanguageId == 8)
+        CreateTextTextureWidth(&g_S1Text[19], nullptr, TEXT_COLOUR1, LIST_SLOT_TITLE, 80);
+    else
+        CreateTextTexture(&g_S1Text[19], nullptr, TEXT_COLOUR1, LIST_SLOT_TITLE);
     ListRingBase = 0;
     ListRingTop = 1;
     for (int i = 0; i < LIST_RING; ++i) MakeRingEntry(i);  // entries 0..6: 0 shows entry 1's text
@@ -410,17 +416,22 @@ void SideLongPress() {
     if (UiMode.load() != UI_MODE_RADIO || LongPressFired == 0 || TapZoneTouch == 0 || PanelOpen()) return;
     if (std::abs(g_ptTouch.x - TouchDownPoint.x) >= 60) return;
     const POINT p = g_ptTouch;
-    if (PointInTouchRect({100, 247, 208, 387}, p)) WriteMcuWord(0x02, 0x0E);
-    else if (PointInTouchRect({707, 247, 800, 387}, p)) WriteMcuWord(0x02, 0x0D);
-    else return;
+    if (PointInTouchRect({100, 247, 208, 387}, p))
+        WriteMcuWord(0x02, 0x0E);
+    else if (PointInTouchRect({707, 247, 800, 387}, p))
+        WriteMcuWord(0x02, 0x0D);
+    else
+        return;
     LongPressFired = 0;
     TapZoneTouch = 0;
     PressedButton = 0;
 }
 
 void MainView(WORD* buffer, bool first) {
-    if (first) DrawScreenBackground(buffer);
-    else DrawMainBackground(buffer);
+    if (first)
+        DrawScreenBackground(buffer);
+    else
+        DrawMainBackground(buffer);
     DrawMainObjects(buffer);
     const bool intro = ControlsVisible() && !PanelOpen() && PaintedOnce == 1 && !first;
     if (intro && DialState == 1) AdvanceOpening();

@@ -22,8 +22,10 @@ bool DecimalStyle(BYTE style) { return style == 1 || style == 2; }
 // FM text with `whole` formatted by `wholeFormat`: one decimal when the hundredths are 0.
 void FmText(DWORD v, const WCHAR* oneDecimal, const WCHAR* twoDecimals, BYTE style, WCHAR* out) {
     const DWORD whole = v / 100, part = v % 100;
-    if (DecimalStyle(style) && part % 10 == 0) wsprintfW(out, oneDecimal, static_cast<int>(whole), static_cast<int>(part / 10));
-    else wsprintfW(out, twoDecimals, static_cast<int>(whole), static_cast<int>(part));
+    if (DecimalStyle(style) && part % 10 == 0)
+        wsprintfW(out, oneDecimal, static_cast<int>(whole), static_cast<int>(part / 10));
+    else
+        wsprintfW(out, twoDecimals, static_cast<int>(whole), static_cast<int>(part));
 }
 
 void Append(WCHAR* out, const WCHAR* text, DWORD max) {
@@ -51,7 +53,7 @@ bool DynamicHidden() { return (g_dwSysFlags.load() & SYSF_DYNAMIC_BG) != 0 && Re
 void DrawDigit(WORD* buffer, int d, int x, int y) {
     const SkinFlash& low = g_S1Flash[4];
     const SkinFlash& high = g_S1Flash[5];
-    const WCHAR* names[10] = {low.Name0, low.Name1, low.Name2, low.Name3, low.Name4,
+    const WCHAR* names[10] = {low.Name0, low.Name1,  low.Name2,  low.Name3,  low.Name4,
                               low.Name5, high.Name0, high.Name1, high.Name2, high.Name3};
     if (d >= 0 && d <= 9) DrawImage(buffer, names[d], x, y, LUMAVEX_DRAW_ALPHA);
 }
@@ -110,8 +112,8 @@ DWORD KindEntry(BYTE state) {
         BYTE State;
         DWORD Entry;
     };
-    static constexpr Row kRows[] = {{2, 118},  {3, 123},  {4, 122},  {9, 120},  {11, 119}, {12, 124}, {13, 125},
-                                    {14, 121}, {32, 127}, {33, 128}, {34, 129}, {35, 130}};
+    static constexpr Row kRows[] = {{2, 118},  {3, 123},  {4, 122},  {9, 120},  {11, 119}, {12, 124},
+                                    {13, 125}, {14, 121}, {32, 127}, {33, 128}, {34, 129}, {35, 130}};
     for (const Row& r : kRows)
         if (r.State == state) return r.Entry;
     return 0;
@@ -141,8 +143,10 @@ int ScaleGlyphs(BYTE band, DWORD g, const ScaleGeometry& at, ScaleGlyph* out) {
             if (k == 6 && u >= 100 && X - 34 > 689) {
                 // The last label would run past the scale: the next one shows at the left end.
                 const int next = static_cast<int>(g / 100) + 4;
-                if (static_cast<int>(g / 100) >= 105) n = Push(out, n, -1, fx - l - 26);
-                else n = FmLabel(out, n, next, fx - 90 - l, a);
+                if (static_cast<int>(g / 100) >= 105)
+                    n = Push(out, n, -1, fx - l - 26);
+                else
+                    n = FmLabel(out, n, next, fx - 90 - l, a);
                 continue;
             }
             n = FmLabel(out, n, u, X, a);
@@ -157,8 +161,10 @@ int ScaleGlyphs(BYTE band, DWORD g, const ScaleGeometry& at, ScaleGlyph* out) {
             continue;
         }
         if (k == 6 && u >= 1000 && X - a - 34 > 689) {
-            if (static_cast<int>(g) + 400 > 1720) n = Push(out, n, -1, fx - l - 116);
-            else n = AmLabel(out, n, static_cast<int>(g) + 400, fx - 90 - l, a);
+            if (static_cast<int>(g) + 400 > 1720)
+                n = Push(out, n, -1, fx - l - 116);
+            else
+                n = AmLabel(out, n, static_cast<int>(g) + 400, fx - 90 - l, a);
             continue;
         }
         n = AmLabel(out, n, u, X, a);
@@ -178,8 +184,10 @@ RECT ClipStrip(int x, int y, int width, int height) {
 DWORD PresetValue(BYTE band, int k) {
     DWORD base = 0;
     switch (band) {
-        case 1: case 4: base = 0x50; break;
-        case 2: case 5: base = 0x5C; break;
+        case 1:
+        case 4: base = 0x50; break;
+        case 2:
+        case 5: base = 0x5C; break;
         case 3: base = 0x68; break;
         default: return 0;
     }
@@ -206,7 +214,8 @@ void MakeRadioSlot(int slot, DWORD f, BYTE band) {
             Append(text, EntryText(ENTRY_SOURCE), RADIO_TEXT_MAX);
             Append(text, u" | ", RADIO_TEXT_MAX);
             Append(text, EntryText(kind), RADIO_TEXT_MAX);
-            if (state == STATE_PTY_SEEK && PtyEntry(Kept(0x47)) != 0) Append(text, EntryText(PtyEntry(Kept(0x47))), RADIO_TEXT_MAX);
+            if (state == STATE_PTY_SEEK && PtyEntry(Kept(0x47)) != 0)
+                Append(text, EntryText(PtyEntry(Kept(0x47))), RADIO_TEXT_MAX);
             Spaces(text);
             MakeText(g_S1Text[1], text, SLOT_SOURCE);
             return;
@@ -226,8 +235,10 @@ void MakeRadioSlot(int slot, DWORD f, BYTE band) {
             }
             if (!dragging && state == STATE_PTY) {
                 const DWORD e = PtyEntry(Kept(0x47));
-                if (e == 0) wsprintfW(text, u"NONE");
-                else Append(text, EntryText(e), RADIO_TEXT_MAX);
+                if (e == 0)
+                    wsprintfW(text, u"NONE");
+                else
+                    Append(text, EntryText(e), RADIO_TEXT_MAX);
                 Spaces(text);
                 MakeText(g_S1Text[73], text, SLOT_FREQUENCY);
                 return;
@@ -243,9 +254,7 @@ void MakeRadioSlot(int slot, DWORD f, BYTE band) {
             MakeText(g_S1Text[IsFmBand(band) ? 3 : 4], nullptr, SLOT_BAND);
             LastBand = band;
             return;
-        case SLOT_UNIT:
-            MakeText(g_S1Text[5], EntryText(IsFmBand(band) ? ENTRY_MHZ : ENTRY_KHZ), SLOT_UNIT);
-            return;
+        case SLOT_UNIT: MakeText(g_S1Text[5], EntryText(IsFmBand(band) ? ENTRY_MHZ : ENTRY_KHZ), SLOT_UNIT); return;
         case SLOT_DASH: MakeText(g_S1Text[0], u"--", SLOT_DASH); return;
         default:
             if (slot >= SLOT_PRESET && slot < SLOT_PRESET + 6) {

@@ -27,9 +27,9 @@ struct ScaleGlyph {
 };
 constexpr int SCALE_GLYPHS_MAX = 32;
 struct ScaleGeometry {
-    int OriginX;   // x of the scale's origin (the frame's digit strip)
-    int Advance;   // digit advance
-    int AmSpacing; // spacing of the AM "--" marks
+    int OriginX;    // x of the scale's origin (the frame's digit strip)
+    int Advance;    // digit advance
+    int AmSpacing;  // spacing of the AM "--" marks
 };
 // The glyphs of the scale's seven labels around frequency g: 90 pixels per MHz (FM) or per
 // 100 kHz (AM), shifted by the part of g below the label. Returns how many were written.

@@ -94,8 +94,10 @@ int SlideShift() {
     static constexpr int kShift[] = {204, 120, 50, 20, 0};
     if (MenuSlideDone == 1) return 0;
     const int s = kShift[MenuSlideStep < 4 ? MenuSlideStep : 4];
-    if (s == 0) MenuSlideDone = 1;
-    else ++MenuSlideStep;
+    if (s == 0)
+        MenuSlideDone = 1;
+    else
+        ++MenuSlideStep;
     RedrawRequest = 1;
     return s;
 }
@@ -141,9 +143,12 @@ void SubPanel(WORD* buffer) {
     Image(buffer, second ? mark.Name0 : mark.Name1, x + 180, y + 176);
     const int py = pointer.y - 80 * Kinetic.FirstRow + 80;
     const int e = static_cast<int>(SubSlideStep);
-    if (SubPanelState == 1 && e > 4) Image(buffer, pointer.Name, frame.x - e, py);
-    else if (SubPanelState == 2) Image(buffer, pointer.Name, pointer.x, py);
-    else if (SubPanelState == 3 && e < 4) Image(buffer, pointer.Name, pointer.x + e, py);
+    if (SubPanelState == 1 && e > 4)
+        Image(buffer, pointer.Name, frame.x - e, py);
+    else if (SubPanelState == 2)
+        Image(buffer, pointer.Name, pointer.x, py);
+    else if (SubPanelState == 3 && e < 4)
+        Image(buffer, pointer.Name, pointer.x + e, py);
 }
 
 void TrackList() {
@@ -195,8 +200,10 @@ void RadioList(WORD* buffer, int s) {
     }
     if (o < 0) {
         int slot = -1;
-        if (f == 1) slot = 7;
-        else if (f == 2 && Kept(0x1D) == 2) slot = SLOT_EXTRA_ROW;
+        if (f == 1)
+            slot = 7;
+        else if (f == 2 && Kept(0x1D) == 2)
+            slot = SLOT_EXTRA_ROW;
         if (slot >= 0) Label(buffer, slot, x7, g_S1Text[11].y + o + 72, h);
     } else if (o > 0 && f > 1) {
         Label(buffer, f + 1, x7, g_S1Text[8].y + o - 88, h);
@@ -225,7 +232,8 @@ void RadioList(WORD* buffer, int s) {
 void PlaybackList(WORD* buffer, int s) {
     const SkinIcon& row = g_S1Icon[8];
     for (int k = 0; k < 3; ++k) Image(buffer, row.Name, g_S1Button1[21 + k].x + s, g_S1Button1[21 + k].y);
-    if (PressedButton.load() == 17) Image(buffer, g_S1Button1[20].Name, g_S1Button1[20].x, g_S1Button1[20].y + ListScroll.Offset);
+    if (PressedButton.load() == 17)
+        Image(buffer, g_S1Button1[20].Name, g_S1Button1[20].x, g_S1Button1[20].y + ListScroll.Offset);
     if (PressedButton.load() != 0 && TouchDown.load() == 0) PressedButton = 0;
     const SkinText& t = g_S1Text[7];
     Label(buffer, 3, t.x + s, t.y + 68, t.FontSize);
@@ -249,14 +257,18 @@ void DrawSideMenu(WORD* buffer) {
         Kinetic.SampleStarted = false;
         DD_ReleaseAllTexture();
         MakeClock();
-        if (radio) MakeRadioTextures();
-        else MakePlaybackTextures();
+        if (radio)
+            MakeRadioTextures();
+        else
+            MakePlaybackTextures();
         OverlayBuild = 2;
     } else if ((Kept(7) & 0x1F) != ClockShown[0] || Kept(8) != ClockShown[1]) {
         MakeClock();
     }
-    if (radio) RadioList(buffer, s);
-    else PlaybackList(buffer, s);
+    if (radio)
+        RadioList(buffer, s);
+    else
+        PlaybackList(buffer, s);
 }
 
 void RunSideMenuItem(DWORD item) {
@@ -277,13 +289,18 @@ void RunSideMenuItem(DWORD item) {
             SubPanelState = 0;
             return;
         case 3:
-            if (SubPanelState == 0) SubPanelState = 1;
-            else if (SubPanelState == 2) SubPanelState = 3;
+            if (SubPanelState == 0)
+                SubPanelState = 1;
+            else if (SubPanelState == 2)
+                SubPanelState = 3;
             SubSlideStep = 0;
             WriteMcuWord(GROUP_COMMON, 0xFF);
             BgSaved = 0;
             return;
-        case 4: SubPanelState = 0; WriteMcuWord(GROUP_TUNER, 0x23); return;
+        case 4:
+            SubPanelState = 0;
+            WriteMcuWord(GROUP_TUNER, 0x23);
+            return;
         case 5:
             SubPanelState = 0;
             if (Extended()) WriteMcuWord(GROUP_TUNER, 0x0B);
@@ -308,11 +325,23 @@ void RunSideMenuItem(DWORD item) {
             BgSaved = 0;
             return;
         }
-        case 8: SubPanelState = 0; WriteMcuWord(GROUP_TUNER, 0x29); return;
-        case 9: SubPanelState = 0; WriteMcuWord(GROUP_TUNER, 0x22); return;
-        case 10: SubPanelState = 0; WriteMcuWord(GROUP_TUNER, 0x23); return;
+        case 8:
+            SubPanelState = 0;
+            WriteMcuWord(GROUP_TUNER, 0x29);
+            return;
+        case 9:
+            SubPanelState = 0;
+            WriteMcuWord(GROUP_TUNER, 0x22);
+            return;
+        case 10:
+            SubPanelState = 0;
+            WriteMcuWord(GROUP_TUNER, 0x23);
+            return;
         case 11: WriteMcuWord(GROUP_TUNER, 0x24); return;
-        case 12: OverlayBuild = 0; WriteMcuWord(GROUP_TUNER, 0x0B); return;
+        case 12:
+            OverlayBuild = 0;
+            WriteMcuWord(GROUP_TUNER, 0x0B);
+            return;
         default: return;
     }
 }

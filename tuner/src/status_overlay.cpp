@@ -81,7 +81,8 @@ void DrawDisplayLevel(WORD* buffer) {
     DrawImage(buffer, popup.Name, popup.x, popup.y, LUMAVEX_DRAW_ALPHA);
     const DWORD level = display & 0x0F;
     const WCHAR* text = level == 1 ? u" 1" : level == 2 ? u" 2" : u" 3";
-    DrawText(buffer, g_S1Text[TEXT_OVERLAY], text, SLOT_LEVEL, {popup.x, popup.y + 142, popup.x + 198, popup.y + 198}, 1);
+    DrawText(buffer, g_S1Text[TEXT_OVERLAY], text, SLOT_LEVEL, {popup.x, popup.y + 142, popup.x + 198, popup.y + 198},
+             1);
 }
 
 const WCHAR* NoticeIcon(BYTE code) {

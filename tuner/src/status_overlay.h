@@ -6,9 +6,9 @@
 constexpr BYTE NOTICE_NONE = 255;
 
 struct BannerFrame {
-    bool Drawn;   // a banner is drawn in this frame
-    BYTE Code;    // the notice whose text and icon it shows
-    int Offset;   // how far above its resting place it is drawn
+    bool Drawn;  // a banner is drawn in this frame
+    BYTE Code;   // the notice whose text and icon it shows
+    int Offset;  // how far above its resting place it is drawn
 };
 
 // One frame of the banner for notice byte `notice`, advancing `shown` and `slide` (NoticeShown,

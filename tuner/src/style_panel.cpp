@@ -78,8 +78,12 @@ void ColourBar(WORD* buffer) {
         if (TouchDown.load() == 0) {
             ColourDrag = 1;
             const DWORD pixel = DD_GetUiObjectPixel(bar.Name, static_cast<int>(ColourCursor), 20, 0);
-            const BYTE word[6] = {0x08, 0x0F, 0x10, static_cast<BYTE>((pixel >> 11) & 0x1F),
-                                  static_cast<BYTE>((pixel >> 6) & 0x1F), static_cast<BYTE>(pixel & 0x1F)};
+            const BYTE word[6] = {0x08,
+                                  0x0F,
+                                  0x10,
+                                  static_cast<BYTE>((pixel >> 11) & 0x1F),
+                                  static_cast<BYTE>((pixel >> 6) & 0x1F),
+                                  static_cast<BYTE>(pixel & 0x1F)};
             WriteMcu(word, 6);
         }
     }
@@ -205,7 +209,8 @@ void DrawStylePanel(WORD* buffer) {
         StyleSlideStep = 0;
         ThemeShown = SkinColour();
     }
-    if (OverlayBuild == 0) MakeTextures();
+    if (OverlayBuild == 0)
+        MakeTextures();
     else if ((Kept(7) & 0x1F) != ClockShown[0] || Kept(8) != ClockShown[1]) {
         ClockShown[0] = Kept(7) & 0x1F;
         ClockShown[1] = Kept(8);
@@ -260,8 +265,10 @@ void DrawStyleScreen(HDC) {
     if (!first) {
         const DWORD pressed = PressedButton.load();
         const bool phone = (g_dwSysFlags.load() & SYSF_BT_PHONE_LINK) != 0;
-        if (pressed == 1) Image(buffer, g_S2Flag[0].Name1, g_S2Flag[0].x, g_S2Flag[0].y);
-        else if (pressed == 2) Image(buffer, g_S2Flag[1].Name1, g_S2Flag[1].x, g_S2Flag[1].y);
+        if (pressed == 1)
+            Image(buffer, g_S2Flag[0].Name1, g_S2Flag[0].x, g_S2Flag[0].y);
+        else if (pressed == 2)
+            Image(buffer, g_S2Flag[1].Name1, g_S2Flag[1].x, g_S2Flag[1].y);
         else if (pressed == 3 && (Kept(0x23) & 0x01))
             Image(buffer, phone ? g_S2Flash[10].Name4 : g_S2Flag[2].Name1, g_S2Flag[2].x, g_S2Flag[2].y);
         if (pressed >= 1 && pressed <= 3 && TouchDown.load() == 0) PressedButton = 0;

@@ -101,16 +101,21 @@ void StyleAction(DWORD id, bool styleScreen) {
     }
     if (id >= 40 && id <= 46) {
         if (tab != 2) return;
-        if (styleScreen) ApplyDisplayStyle(id - 40, 1);
-        else if (id <= 41) ApplyDisplayStyle(id == 40 ? 0 : 3, 2);
-        else return;
+        if (styleScreen)
+            ApplyDisplayStyle(id - 40, 1);
+        else if (id <= 41)
+            ApplyDisplayStyle(id == 40 ? 0 : 3, 2);
+        else
+            return;
         done();
         return;
     }
     if (id >= 47 && id <= 52) {
         if (tab != 3) return;
-        if (id == 47 && styleScreen) ApplyDisplayStyle(0, 2);
-        else if (id >= 48) ApplyDisplayStyle(id - 47, 2);
+        if (id == 47 && styleScreen)
+            ApplyDisplayStyle(0, 2);
+        else if (id >= 48)
+            ApplyDisplayStyle(id - 47, 2);
         done();
         return;
     }
@@ -162,7 +167,9 @@ void RadioAction(DWORD id) {
         case 5: WriteMcuWord(GROUP_TUNER, 0x05); return;
         case 6: WriteMcuWord(GROUP_TUNER, 0x06); return;
         case 7: WriteMcuWord(GROUP_TUNER, 0x24); return;
-        case 8: if (Kept(0x23) & 0x10) WriteMcuWord(GROUP_TUNER, 0x25); return;
+        case 8:
+            if (Kept(0x23) & 0x10) WriteMcuWord(GROUP_TUNER, 0x25);
+            return;
         case 9: WriteMcuWord(GROUP_COMMON, 0x0C); return;
         case 10: WriteMcuWord(GROUP_COMMON, 0x09); return;
         case 11: WriteMcuWord(GROUP_COMMON, 0x0A); return;
@@ -174,8 +181,10 @@ void RadioAction(DWORD id) {
         case 100: WriteMcuWord(GROUP_COMMON, 0xFD); return;
         default: break;
     }
-    if (id >= 13 && id <= 18) SendPresetCommand(LongPressFired, id - 12, Kept(0x42) & 0x0F);
-    else if (id >= 21 && id <= 24) RunSideMenuItem(static_cast<DWORD>(Kinetic.FirstRow) + id - 21);
+    if (id >= 13 && id <= 18)
+        SendPresetCommand(LongPressFired, id - 12, Kept(0x42) & 0x0F);
+    else if (id >= 21 && id <= 24)
+        RunSideMenuItem(static_cast<DWORD>(Kinetic.FirstRow) + id - 21);
     else if (id >= 25 && id <= 29) {
         ListChosen = BrowserState.ListTop + id - 25;
         WriteMcuWord(GROUP_LIST, static_cast<BYTE>(ListChosen & 0xFF));
@@ -185,10 +194,14 @@ void RadioAction(DWORD id) {
 }
 
 void StyleScreenAction(DWORD id) {
-    if (id == 1) WriteMcuWord(GROUP_COMMON, 0x02);
-    else if (id == 2) WriteMcuWord(GROUP_COMMON, 0x01);
-    else if (id == 3) WriteMcuWord(GROUP_COMMON, 0x04);
-    else if (id >= 30 && id <= 58) StyleAction(id, true);
+    if (id == 1)
+        WriteMcuWord(GROUP_COMMON, 0x02);
+    else if (id == 2)
+        WriteMcuWord(GROUP_COMMON, 0x01);
+    else if (id == 3)
+        WriteMcuWord(GROUP_COMMON, 0x04);
+    else if (id >= 30 && id <= 58)
+        StyleAction(id, true);
 }
 
 // ---- Playback and media status screens ---------------------------------------------------------
@@ -233,8 +246,10 @@ DWORD PlaybackReleaseId(POINT p) {
     if (SwipeActive == 1) {
         SwipeActive = 0;
         SlideStart = 1;
-        if (SwipeDx < -100) id = 98;
-        else if (SwipeDx > 100) id = 97;
+        if (SwipeDx < -100)
+            id = 98;
+        else if (SwipeDx > 100)
+            id = 97;
     }
     return id;
 }
@@ -256,7 +271,11 @@ void IpodBack() {
 void Seek() {
     const DWORD length = ((MediaByte(0x42) & 0x1Fu) * 60u + MediaByte(0x43)) * 60u + MediaByte(0x44);
     const DWORD t = length * SeekPos / SEEK_BAR;
-    const BYTE word[6] = {GROUP_MEDIA, 0x1F, 0x00, static_cast<BYTE>(t / 3600), static_cast<BYTE>(t % 3600 / 60),
+    const BYTE word[6] = {GROUP_MEDIA,
+                          0x1F,
+                          0x00,
+                          static_cast<BYTE>(t / 3600),
+                          static_cast<BYTE>(t % 3600 / 60),
                           static_cast<BYTE>(t % 60)};
     WriteMcu(word, 6);
     SeekTime = GetTickCount();
@@ -318,11 +337,24 @@ void PlaybackAction(DWORD id) {
         case 9: WriteMcuWord(GROUP_COMMON, 0x09); return;
         case 10: WriteMcuWord(GROUP_COMMON, 0x0A); return;
         case 11: NextFolder(); return;
-        case 12: case 23: case 71: WriteMcuWord(GROUP_MEDIA, 0x02); Slide(200); return;
-        case 13: case 24: case 72: WriteMcuWord(GROUP_MEDIA, 0x03); return;
-        case 14: case 25: case 73: WriteMcuWord(GROUP_MEDIA, 0x01); Slide(-200); return;
+        case 12:
+        case 23:
+        case 71:
+            WriteMcuWord(GROUP_MEDIA, 0x02);
+            Slide(200);
+            return;
+        case 13:
+        case 24:
+        case 72: WriteMcuWord(GROUP_MEDIA, 0x03); return;
+        case 14:
+        case 25:
+        case 73:
+            WriteMcuWord(GROUP_MEDIA, 0x01);
+            Slide(-200);
+            return;
         case 15: WriteMcuWord(GROUP_COMMON, 0x13); return;
-        case 16: case 21: WriteMcuWord(IpodSource() ? GROUP_MEDIA : GROUP_COMMON, IpodSource() ? 0x27 : 0x01); return;
+        case 16:
+        case 21: WriteMcuWord(IpodSource() ? GROUP_MEDIA : GROUP_COMMON, IpodSource() ? 0x27 : 0x01); return;
         case 17:
             WriteMcuWord(GROUP_COMMON, 0xFF);
             StyleTab = 1;
@@ -330,7 +362,9 @@ void PlaybackAction(DWORD id) {
             SideMenuOpen = 0;
             BgSaved = 0;
             return;
-        case 20: if (IpodSource() && GetIPODControlStatus() != 1) IpodBack(); return;
+        case 20:
+            if (IpodSource() && GetIPODControlStatus() != 1) IpodBack();
+            return;
         case 22: WriteMcuWord(GROUP_MEDIA, 0x2D); return;
         case 69: WriteMcuWord(GROUP_COMMON, 0x18); return;
         case 70: WriteMcuWord(GROUP_COMMON, 0x01); return;
@@ -364,9 +398,15 @@ void MediaStatusAction(DWORD id) {
         case 2: WriteMcuWord(GROUP_COMMON, 0x01); return;
         case 3: WriteMcuWord(GROUP_COMMON, 0x04); return;
         case 20: WriteMcuWord(GROUP_MEDIA, 0x27); return;
-        case 21: WriteMcuWord(GROUP_MEDIA, 0x02); Slide(200); return;
+        case 21:
+            WriteMcuWord(GROUP_MEDIA, 0x02);
+            Slide(200);
+            return;
         case 22: WriteMcuWord(GROUP_MEDIA, 0x03); return;
-        case 23: WriteMcuWord(GROUP_MEDIA, 0x01); Slide(-200); return;
+        case 23:
+            WriteMcuWord(GROUP_MEDIA, 0x01);
+            Slide(-200);
+            return;
         case 90: WriteMcuWord(GROUP_COMMON, 0x17); return;
         default: return;
     }
@@ -386,21 +426,35 @@ void PageTouchUp() {
     GestureTouch = 0;
     const DWORD mode = UiMode.load();
     DWORD id = 0;
-    if (mode == UI_MODE_RADIO) id = RadioReleaseId(g_ptTouch);
-    else if (mode == UI_MODE_STYLE) id = StyleScreenReleaseId(g_ptTouch);
-    else if (mode == UI_MODE_PLAYBACK) id = PlaybackReleaseId(g_ptTouch);
-    else if (mode == UI_MODE_MEDIA_STATUS) id = MediaStatusReleaseId(g_ptTouch);
-    else if (mode == UI_MODE_BROWSER) id = BrowserReleaseId(g_ptTouch);
-    else if (mode == UI_MODE_INFO) id = FirstHit(g_PlaybackRects, 0, 1, g_ptTouch, nullptr);
-    else if (mode == UI_MODE_UPGRADE_MENU) id = UpgradeMenuReleaseId(g_ptTouch);
+    if (mode == UI_MODE_RADIO)
+        id = RadioReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_STYLE)
+        id = StyleScreenReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_PLAYBACK)
+        id = PlaybackReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_MEDIA_STATUS)
+        id = MediaStatusReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_BROWSER)
+        id = BrowserReleaseId(g_ptTouch);
+    else if (mode == UI_MODE_INFO)
+        id = FirstHit(g_PlaybackRects, 0, 1, g_ptTouch, nullptr);
+    else if (mode == UI_MODE_UPGRADE_MENU)
+        id = UpgradeMenuReleaseId(g_ptTouch);
     if (id != ActionButton) return;
-    if (mode == UI_MODE_RADIO) RadioAction(id);
-    else if (mode == UI_MODE_STYLE) StyleScreenAction(id);
-    else if (mode == UI_MODE_PLAYBACK) PlaybackAction(id);
-    else if (mode == UI_MODE_MEDIA_STATUS) MediaStatusAction(id);
-    else if (mode == UI_MODE_BROWSER) BrowserAction(id);
-    else if (mode == UI_MODE_UPGRADE_MENU) UpgradeMenuAction(id);
-    else if (mode == UI_MODE_INFO && (id == 1 || id == 2)) WriteMcuWord(GROUP_COMMON, id == 1 ? 0x02 : 0x01);
+    if (mode == UI_MODE_RADIO)
+        RadioAction(id);
+    else if (mode == UI_MODE_STYLE)
+        StyleScreenAction(id);
+    else if (mode == UI_MODE_PLAYBACK)
+        PlaybackAction(id);
+    else if (mode == UI_MODE_MEDIA_STATUS)
+        MediaStatusAction(id);
+    else if (mode == UI_MODE_BROWSER)
+        BrowserAction(id);
+    else if (mode == UI_MODE_UPGRADE_MENU)
+        UpgradeMenuAction(id);
+    else if (mode == UI_MODE_INFO && (id == 1 || id == 2))
+        WriteMcuWord(GROUP_COMMON, id == 1 ? 0x02 : 0x01);
     ActionButton = 0;
 }
 

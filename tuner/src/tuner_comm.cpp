@@ -123,8 +123,8 @@ void KeepRecord(const BYTE* r, BYTE mode) {
         case 0x31: KeepMediaStatus(r, mode); break;
         case 0xA1: UpgradeRequest.McuBlock = static_cast<WORD>(r[2] << 8 | r[3]); break;
         case 0xA5:
-            UpgradeRequest.ModuleOffset = static_cast<DWORD>(r[2]) << 24 | static_cast<DWORD>(r[3]) << 16 |
-                                          static_cast<DWORD>(r[4]) << 8 | r[5];
+            UpgradeRequest.ModuleOffset =
+                static_cast<DWORD>(r[2]) << 24 | static_cast<DWORD>(r[3]) << 16 | static_cast<DWORD>(r[4]) << 8 | r[5];
             UpgradeRequest.ModuleLength = r[6];
             break;
         case 0xA6: UpgradeRequest.ModuleResult = r[2]; break;

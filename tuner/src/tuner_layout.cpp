@@ -72,12 +72,12 @@ SkinSectionTable SectionTable(const TunerSection& s) {
 }
 
 const LPCWSTR kLanguageFiles[] = {
-    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtEN.inf",      u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtPOR.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtESP.inf",     u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtChina.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtEN.inf",         u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtPOR.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtESP.inf",        u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtChina.inf",
     u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtChina_jian.inf", u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtRussia.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtHebrew.inf",  u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtHebrew.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtGerman.inf",  u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtITA.inf",
-    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtdutch.inf",   u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtFrench.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtHebrew.inf",     u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtHebrew.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtGerman.inf",     u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtITA.inf",
+    u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtdutch.inf",      u"\\VirodeDuzo\\KVR\\Skin\\RadioTxtFrench.inf",
 };
 // Code page of each LanguageId with a file of its own; 0 for the English file.
 constexpr UINT kLanguageCodePages[] = {0, 1252, 1252, 950, 936, 1251, 1255, 1256, 1252, 1252, 1252, 1252};
@@ -98,13 +98,15 @@ void StylePanelRects() {
 
 }  // namespace
 
-const LanguageTextTable g_TunerTexts = {kLanguageFiles, static_cast<DWORD>(sizeof(kLanguageFiles) / sizeof(kLanguageFiles[0])),
+const LanguageTextTable g_TunerTexts = {kLanguageFiles,
+                                        static_cast<DWORD>(sizeof(kLanguageFiles) / sizeof(kLanguageFiles[0])),
                                         g_LangTexts, TUNER_TEXT_ENTRIES};
 
 UINT TunerCodePage(DWORD language, BYTE codePageIndex) {
     if (language >= 1 && language < sizeof(kLanguageCodePages) / sizeof(kLanguageCodePages[0]))
         return kLanguageCodePages[language];
-    return codePageIndex < sizeof(kEnglishCodePages) / sizeof(kEnglishCodePages[0]) ? kEnglishCodePages[codePageIndex] : 0;
+    return codePageIndex < sizeof(kEnglishCodePages) / sizeof(kEnglishCodePages[0]) ? kEnglishCodePages[codePageIndex]
+                                                                                    : 0;
 }
 
 int LoadSkinLayout(int flag) {

@@ -61,11 +61,10 @@ extern const TunerSection g_TunerLayout[TUNER_SECTIONS];
 extern const LPCWSTR TUNER_LAYOUT_PATH;
 
 // ---- Touch rectangles (left <= x < right, top <= y < bottom) ------------------------------------
-constexpr DWORD RADIO_RECTS = 29, PLAYBACK_RECTS = 22, LIST_RECTS = 11, S4_RECTS = 16, S5_RECTS = 19,
-                STYLE_RECTS = 29;
-extern RECT g_RadioRects[RADIO_RECTS];      // R k: section 1 BUTTON1 k
+constexpr DWORD RADIO_RECTS = 29, PLAYBACK_RECTS = 22, LIST_RECTS = 11, S4_RECTS = 16, S5_RECTS = 19, STYLE_RECTS = 29;
+extern RECT g_RadioRects[RADIO_RECTS];        // R k: section 1 BUTTON1 k
 extern RECT g_PlaybackRects[PLAYBACK_RECTS];  // P k: section 2 BUTTON1 k
-extern RECT g_ListRects[LIST_RECTS];        // L k: section 3 BUTTON1 k
+extern RECT g_ListRects[LIST_RECTS];          // L k: section 3 BUTTON1 k
 extern RECT g_S4Rects[S4_RECTS];
 extern RECT g_S5Rects[S5_RECTS];
 extern RECT g_StylePanelRects[STYLE_RECTS];  // T k: button ids 30..58
@@ -103,14 +102,14 @@ enum UpgradeServe : BYTE { SERVE_NONE, SERVE_MCU_AFTER, SERVE_MCU_BEFORE, SERVE_
 struct TunerModeRow {
     BYTE Mode;
     DWORD UiMode;
-    bool Redraw;          // the record itself asks for a paint
-    UpgradeServe Serve;   // the upgrade server it calls, and whether after or before the switch
+    bool Redraw;         // the record itself asks for a paint
+    UpgradeServe Serve;  // the upgrade server it calls, and whether after or before the switch
 };
 extern const TunerModeRow g_TunerModes[];
 extern const DWORD g_TunerModeCount;
 const TunerModeRow* FindTunerMode(BYTE mode);
 
-extern std::atomic<BYTE> CurrentMode;        // Mode of the last record, 255 before the first
+extern std::atomic<BYTE> CurrentMode;  // Mode of the last record, 255 before the first
 extern std::atomic<DWORD> UiMode;
 extern std::atomic<DWORD> PrevUiMode;
 // The frame loop sleeps while it is clear: whatever needs a paint (a record, a touch, the next
@@ -147,12 +146,12 @@ struct InfoPageTexts {
 };
 extern std::mutex g_StoreLock;
 extern char StationName[STATION_NAME_BYTES];  // under g_StoreLock
-extern InfoPageTexts InfoPageData;             // under g_StoreLock
+extern InfoPageTexts InfoPageData;            // under g_StoreLock
 struct UpgradeRequestData {
     std::atomic<WORD> McuBlock;
     std::atomic<DWORD> ModuleOffset;  // counted from 1
     std::atomic<BYTE> ModuleLength;
-    std::atomic<BYTE> ModuleResult;   // 0xFF failed
+    std::atomic<BYTE> ModuleResult;  // 0xFF failed
 };
 extern UpgradeRequestData UpgradeRequest;
 extern std::atomic<DWORD> UpgradeTotal;

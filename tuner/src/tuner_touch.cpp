@@ -47,8 +47,10 @@ void HoldRepeat(POINT p) {
     }
     if (GetIPODAudioBook() != 0 && MediaByte(0x40) == 4 && (ActionButton == 23 || ActionButton == 25) &&
         HoldStart != 0) {
-        if (PointInTouchRect({429, 400, 501, 480}, p) && Held(HOLD_REPEAT_LONG_MS)) FireRepeat(0x05);
-        else if (PointInTouchRect({695, 400, 767, 480}, p) && Held(HOLD_REPEAT_LONG_MS)) FireRepeat(0x04);
+        if (PointInTouchRect({429, 400, 501, 480}, p) && Held(HOLD_REPEAT_LONG_MS))
+            FireRepeat(0x05);
+        else if (PointInTouchRect({695, 400, 767, 480}, p) && Held(HOLD_REPEAT_LONG_MS))
+            FireRepeat(0x04);
     }
 }
 
@@ -119,8 +121,10 @@ void OnTouchUp(WPARAM, POINT* point) {
         case UI_MODE_PLAYBACK:
             if (SwipeActive == 1) {
                 SwipeDx = p.x - SwipeStartX;
-                if (SwipeDx < -SWIPE_PIXELS) ActionButton = 98;
-                else if (SwipeDx > SWIPE_PIXELS) ActionButton = 97;
+                if (SwipeDx < -SWIPE_PIXELS)
+                    ActionButton = 98;
+                else if (SwipeDx > SWIPE_PIXELS)
+                    ActionButton = 97;
                 if (SwipeDx > -SWIPE_PIXELS && SwipeDx < SWIPE_PIXELS) {
                     SwipeDx = 0;
                     SwipeActive = 0;

@@ -6,9 +6,7 @@ constexpr int FM_LOWEST = 8750;
 constexpr int FM_REGION_NARROW = 4;  // the region whose FM band 3 reaches below 87.50 MHz
 
 // The glide's unit: 9 kHz in the AM regions other than 1 and 2, else 10.
-int GlideUnit(const RadioInput& in) {
-    return !IsFmBand(in.Band) && in.Region != 1 && in.Region != 2 ? 9 : 10;
-}
+int GlideUnit(const RadioInput& in) { return !IsFmBand(in.Band) && in.Region != 1 && in.Region != 2 ? 9 : 10; }
 
 int TruncDiv(int a, int b) { return a / b; }  // C++ division truncates toward zero
 

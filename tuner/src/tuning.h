@@ -17,7 +17,7 @@ constexpr bool IsFmBand(BYTE band) { return band < 4; }
 struct BandLimits {
     int Lowest;
     int Highest;
-    int Step;            // in the band's unit
+    int Step;             // in the band's unit
     bool HalfPixelSteps;  // a step is 4.5 pixels of drag; otherwise 9
 };
 // The row for the band and region; FM band 3 between 6500 and 7400 (by the tuned frequency) is
@@ -25,7 +25,7 @@ struct BandLimits {
 BandLimits TuningLimits(const RadioInput& in);
 
 struct RadioTuning {
-    int Shown;           // the frequency the screen shows and the drag changes
+    int Shown;  // the frequency the screen shows and the drag changes
     int GlideFrequency;
     int GlideSteps;
     bool GlideDone;

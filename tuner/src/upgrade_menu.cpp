@@ -20,7 +20,8 @@ struct UpgradeKind {
     LPCWSTR Question;
 };
 constexpr UpgradeKind kKinds[3] = {
-    {0x80, u"\\Storage Card\\5830@@MCU\\*.bin", u"\\Storage Card\\5830@@MCU\\", u"MCU", u"Do you want to Upgrade MCU ?"},
+    {0x80, u"\\Storage Card\\5830@@MCU\\*.bin", u"\\Storage Card\\5830@@MCU\\", u"MCU",
+     u"Do you want to Upgrade MCU ?"},
     {0x40, u"\\Storage Card\\5830@ARM\\*.*", u"\\Storage Card\\5830@ARM\\", u"ARM", u"Do you want to Upgrade ARM ?"},
     {0x20, u"\\Storage Card\\5830@@BT\\*.dfu", u"\\Storage Card\\5830@@BT\\", u"Bluetooth",
      u"Do you want to Upgrade Bluetooth ?"},
@@ -30,8 +31,10 @@ void Image(WORD* b, const WCHAR* name, int x, int y) { DrawImage(b, name, x, y, 
 
 void Make(const SkinText& style, const WCHAR* text, int slot, DWORD flags = TEXT_COLOUR1, int width = 100) {
     DD_ReleaseTexture(slot);
-    if (width == 100) CreateTextTexture(&style, text, flags, slot);
-    else CreateTextTextureWidth(&style, text, flags, slot, width);
+    if (width == 100)
+        CreateTextTexture(&style, text, flags, slot);
+    else
+        CreateTextTextureWidth(&style, text, flags, slot, width);
 }
 
 }  // namespace
@@ -170,15 +173,20 @@ void UpgradeMenuAction(DWORD id) {
             WriteMcuWord(GROUP_COMMON, 0xFF);
             return;
         }
-        case 7: case 8: case 9:
+        case 7:
+        case 8:
+        case 9:
             UpgradeMenuState = id - 5;
             UpgradeChoice = id;
             WriteMcuWord(GROUP_COMMON, 0xFF);
             return;
         case 20:
-            if (UpgradeMenuState == 2) WriteMcuWord(0x69, 0x02);
-            else if (UpgradeMenuState == 3) WriteMcuWord(0x6A, 0x00);
-            else if (UpgradeMenuState == 4) WriteMcuWord(0xF1, 0x00);
+            if (UpgradeMenuState == 2)
+                WriteMcuWord(0x69, 0x02);
+            else if (UpgradeMenuState == 3)
+                WriteMcuWord(0x6A, 0x00);
+            else if (UpgradeMenuState == 4)
+                WriteMcuWord(0xF1, 0x00);
             return;
         case 21:
             UpgradeFiles = 0;

@@ -37,8 +37,10 @@ int UpgradeBarWidth(DWORD position, DWORD total) {
 
 void UpgradePercentText(BYTE mode, DWORD position, DWORD total, WCHAR* out) {
     const DWORD hundredths = UpgradePercentHundredths(position > total ? total : position, total);
-    if (mode == 0xA5) wsprintfW(out, u"%02d.%02d%%", static_cast<int>(hundredths / 100), static_cast<int>(hundredths % 100));
-    else wsprintfW(out, u"%02d%%", static_cast<int>(hundredths / 100));
+    if (mode == 0xA5)
+        wsprintfW(out, u"%02d.%02d%%", static_cast<int>(hundredths / 100), static_cast<int>(hundredths % 100));
+    else
+        wsprintfW(out, u"%02d%%", static_cast<int>(hundredths / 100));
 }
 
 void DrawUpgradeProgress(HDC) {

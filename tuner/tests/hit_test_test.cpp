@@ -25,8 +25,8 @@ protected:
 
 struct RadioCase {
     const char* what;
-    DWORD k;          // touched rectangle
-    BYTE state;       // kept byte 0x40
+    DWORD k;     // touched rectangle
+    BYTE state;  // kept byte 0x40
     BYTE options0B, options23;
     bool sideMenu;
     DWORD action, pressed;
@@ -47,21 +47,20 @@ TEST_P(RadioTable, SetsItsIds) {
     EXPECT_EQ(PressedButton.load(), c.pressed) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RadioTable,
-    ::testing::Values(RadioCase{"home", 0, 0, 2, 1, false, 1, 1},
-                      RadioCase{"back without a panel", 1, 0, 2, 1, false, 0, 0},
-                      RadioCase{"back with the list view", 1, 7, 2, 1, false, 2, 2},
-                      RadioCase{"back with the side menu", 1, 0, 2, 1, true, 2, 2},
-                      RadioCase{"button 3 needs option bit 0", 2, 0, 2, 0, false, 0, 0},
-                      RadioCase{"button 3", 2, 0, 2, 1, false, 3, 3},
-                      RadioCase{"button 5 has no pressed look", 4, 0, 2, 1, false, 5, 0},
-                      RadioCase{"button 7 needs option bit 1", 6, 0, 0, 1, false, 0, 0},
-                      RadioCase{"button 7", 6, 0, 2, 1, false, 7, 7},
-                      RadioCase{"a preset", 13, 0, 2, 1, false, 14, 14},
-                      RadioCase{"the list view ends the loop", 13, 7, 2, 1, false, 0, 0},
-                      RadioCase{"a panel ends the loop past the top bar", 13, 0, 2, 1, true, 0, 0},
-                      RadioCase{"phone link", 28, 0, 2, 1, false, 90, 90}));
+INSTANTIATE_TEST_SUITE_P(Table, RadioTable,
+                         ::testing::Values(RadioCase{"home", 0, 0, 2, 1, false, 1, 1},
+                                           RadioCase{"back without a panel", 1, 0, 2, 1, false, 0, 0},
+                                           RadioCase{"back with the list view", 1, 7, 2, 1, false, 2, 2},
+                                           RadioCase{"back with the side menu", 1, 0, 2, 1, true, 2, 2},
+                                           RadioCase{"button 3 needs option bit 0", 2, 0, 2, 0, false, 0, 0},
+                                           RadioCase{"button 3", 2, 0, 2, 1, false, 3, 3},
+                                           RadioCase{"button 5 has no pressed look", 4, 0, 2, 1, false, 5, 0},
+                                           RadioCase{"button 7 needs option bit 1", 6, 0, 0, 1, false, 0, 0},
+                                           RadioCase{"button 7", 6, 0, 2, 1, false, 7, 7},
+                                           RadioCase{"a preset", 13, 0, 2, 1, false, 14, 14},
+                                           RadioCase{"the list view ends the loop", 13, 7, 2, 1, false, 0, 0},
+                                           RadioCase{"a panel ends the loop past the top bar", 13, 0, 2, 1, true, 0, 0},
+                                           RadioCase{"phone link", 28, 0, 2, 1, false, 90, 90}));
 
 TEST_F(RadioHits, PresetsCannotBePressedWhileTheirPanelIsHidden) {
     g_dwSysFlags = SYSF_DYNAMIC_BG;
@@ -239,7 +238,8 @@ TEST_F(PlaybackHits, StylePanelIdsAbove41CannotBePressed) {
 }
 
 TEST_F(TunerTest, MediaStatusIdsAndTheIpodKeys) {
-    for (DWORD k = 0; k < 4; ++k) g_PlaybackRects[k] = {static_cast<LONG>(100 * k), 0, static_cast<LONG>(100 * k + 80), 80};
+    for (DWORD k = 0; k < 4; ++k)
+        g_PlaybackRects[k] = {static_cast<LONG>(100 * k), 0, static_cast<LONG>(100 * k + 80), 80};
     UiMode = UI_MODE_MEDIA_STATUS;
     Down({150, 40});
     EXPECT_EQ(ActionButton, 2u);
@@ -253,7 +253,8 @@ TEST_F(TunerTest, MediaStatusIdsAndTheIpodKeys) {
 }
 
 TEST_F(TunerTest, BrowserRowsPastTheEndOfTheFolderList) {
-    for (DWORD k = 0; k < LIST_RECTS; ++k) g_ListRects[k] = {100, static_cast<LONG>(40 * k), 700, static_cast<LONG>(40 * k + 38)};
+    for (DWORD k = 0; k < LIST_RECTS; ++k)
+        g_ListRects[k] = {100, static_cast<LONG>(40 * k), 700, static_cast<LONG>(40 * k + 38)};
     UiMode = UI_MODE_BROWSER;
     MediaSourceStatus[MediaStatusIndex(0x41)] = 1;  // music: the rows count
     BrowserState.ItemCount = 2;
@@ -281,7 +282,8 @@ TEST_F(TunerTest, BrowserPhoneLinkSkipsTheUnmute) {
 }
 
 TEST_F(TunerTest, UpgradeMenuChoicesNeedTheirFiles) {
-    for (DWORD k = 0; k < 9; ++k) g_ListRects[k] = {100, static_cast<LONG>(40 * k), 700, static_cast<LONG>(40 * k + 38)};
+    for (DWORD k = 0; k < 9; ++k)
+        g_ListRects[k] = {100, static_cast<LONG>(40 * k), 700, static_cast<LONG>(40 * k + 38)};
     UiMode = UI_MODE_UPGRADE_MENU;
     UpgradeMenuState = 1;
     Down(CentreOf(g_ListRects[6]));

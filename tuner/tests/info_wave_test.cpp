@@ -17,7 +17,7 @@ TEST(WaveScreen, ThirtyFramesCountingDown) {
         bool restart;
     };
     const std::vector<Case> cases = {{1, u"Wave_30A", false}, {2, u"Wave_29A", false}, {30, u"Wave_01A", false},
-                                     {31, u"Wave_30A", true},  {0, u"Wave_30A", true},  {500, u"Wave_30A", true}};
+                                     {31, u"Wave_30A", true}, {0, u"Wave_30A", true},  {500, u"Wave_30A", true}};
     for (const Case& c : cases) {
         WCHAR name[16];
         bool restart = false;
@@ -77,7 +77,7 @@ TEST_F(TunerTest, MediaStatusNamesTheSource) {
         BYTE kind, flags9;
         std::u16string name;
     };
-    const std::vector<Case> cases = {{1, 0, u"Disc"}, {2, 0, u"SD"},   {3, 0, u"USB"},
+    const std::vector<Case> cases = {{1, 0, u"Disc"}, {2, 0, u"SD"},  {3, 0, u"USB"},
                                      {3, 1, u"iPod"}, {0, 0, u"   "}, {9, 1, u"   "}};
     for (const Case& c : cases) EXPECT_EQ(std::u16string(MediaSourceName(c.kind, c.flags9)), c.name) << int(c.kind);
 }
@@ -95,9 +95,10 @@ TEST(UpgradeProgress, TheBarStaysInsideAndThePercentageIsExact) {
         DWORD position, total;
         int width;
     };
-    const std::vector<Case> cases = {{0, 40, 0},   {20, 40, 226}, {40, 40, 453},
+    const std::vector<Case> cases = {{0, 40, 0},    {20, 40, 226}, {40, 40, 453},
                                      {90, 40, 453}, {5, 0, 0},     {4000000000u, 4200000000u, 431}};
-    for (const Case& c : cases) EXPECT_EQ(UpgradeBarWidth(c.position, c.total), c.width) << c.position << "/" << c.total;
+    for (const Case& c : cases)
+        EXPECT_EQ(UpgradeBarWidth(c.position, c.total), c.width) << c.position << "/" << c.total;
     const std::vector<std::tuple<BYTE, DWORD, DWORD, std::u16string>> texts = {
         {0xA5, 1234, 5000, u"24.68%"}, {0xA1, 1234, 5000, u"24%"}, {0xA1, 7, 5, u"100%"}, {0xA5, 0, 5000, u"00.00%"}};
     for (const auto& [mode, p, total, text] : texts) {

@@ -38,8 +38,8 @@ TEST_F(LayoutTest, SectionsKeepTheirCapacityAndTheSeventhStartEnds) {
     s1 += u"<END/>\r\n";
     std::u16string text = s1 + u"<START/>\r\n" + Button(7, 8) + u"<END/>\r\n";
     text += u"<START/>\r\n<END/>\r\n<START/>\r\n<END/>\r\n<START/>\r\n" + Button(50, 60) + u"<END/>\r\n";
-    text += u"<START/>\r\n" + Button(1, 1) + u"<END/>\r\n";   // the sixth: passed over
-    text += u"<START/>\r\n" + Button(2, 2) + u"<END/>\r\n";   // the seventh: ends the reading
+    text += u"<START/>\r\n" + Button(1, 1) + u"<END/>\r\n";  // the sixth: passed over
+    text += u"<START/>\r\n" + Button(2, 2) + u"<END/>\r\n";  // the seventh: ends the reading
     Load(text);
     EXPECT_EQ(g_S1Button1[28].x, 128) << "the first 29 of 35 are kept";
     EXPECT_EQ(g_S2Button1[0].x, 7);

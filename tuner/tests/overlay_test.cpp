@@ -8,7 +8,7 @@
 namespace {
 
 struct Frame {
-    BYTE notice;     // the notice byte of the frame
+    BYTE notice;  // the notice byte of the frame
     bool drawn;
     BYTE code;
     int offset;
@@ -30,18 +30,40 @@ void Slide(const std::vector<Frame>& frames, BYTE shown = NOTICE_NONE, DWORD sli
 constexpr BYTE NONE = NOTICE_NONE;
 
 TEST(NoticeBanner, SlidesInOverFiveFramesAndOutOverThree) {
-    Slide({{3, true, 3, 38}, {3, true, 3, 18}, {3, true, 3, 8}, {3, true, 3, 3}, {3, true, 3, 0}, {3, true, 3, 0},
-         {NONE, true, 3, 10}, {NONE, true, 3, 30}, {NONE, true, 3, 55}, {NONE, false, 0, 0}, {NONE, false, 0, 0}});
+    Slide({{3, true, 3, 38},
+           {3, true, 3, 18},
+           {3, true, 3, 8},
+           {3, true, 3, 3},
+           {3, true, 3, 0},
+           {3, true, 3, 0},
+           {NONE, true, 3, 10},
+           {NONE, true, 3, 30},
+           {NONE, true, 3, 55},
+           {NONE, false, 0, 0},
+           {NONE, false, 0, 0}});
 }
 
 TEST(NoticeBanner, SameCodeAgainSlidesInAgain) {
-    Slide({{5, true, 5, 38}, {5, true, 5, 18}, {5, true, 5, 8}, {5, true, 5, 3}, {5, true, 5, 0},
-         {NONE, true, 5, 10}, {NONE, true, 5, 30}, {NONE, true, 5, 55}, {NONE, false, 0, 0}, {5, true, 5, 38}});
+    Slide({{5, true, 5, 38},
+           {5, true, 5, 18},
+           {5, true, 5, 8},
+           {5, true, 5, 3},
+           {5, true, 5, 0},
+           {NONE, true, 5, 10},
+           {NONE, true, 5, 30},
+           {NONE, true, 5, 55},
+           {NONE, false, 0, 0},
+           {5, true, 5, 38}});
 }
 
 TEST(NoticeBanner, ANewCodeWhileDownChangesAtOnce) {
-    Slide({{1, true, 1, 38}, {1, true, 1, 18}, {1, true, 1, 8}, {1, true, 1, 3}, {1, true, 1, 0}, {2, true, 2, 0},
-         {NONE, true, 2, 10}});
+    Slide({{1, true, 1, 38},
+           {1, true, 1, 18},
+           {1, true, 1, 8},
+           {1, true, 1, 3},
+           {1, true, 1, 0},
+           {2, true, 2, 0},
+           {NONE, true, 2, 10}});
 }
 
 // A notice that ends while its banner comes in turns round where it is and leaves; one that comes
@@ -49,10 +71,25 @@ TEST(NoticeBanner, ANewCodeWhileDownChangesAtOnce) {
 TEST(NoticeBanner, ACutShortSlideTurnsRound) {
     Slide({{4, true, 4, 38}, {NONE, true, 4, 55}, {NONE, false, 0, 0}});
     Slide({{4, true, 4, 38}, {4, true, 4, 18}, {NONE, true, 4, 30}, {NONE, true, 4, 55}, {NONE, false, 0, 0}});
-    Slide({{4, true, 4, 38}, {4, true, 4, 18}, {4, true, 4, 8}, {4, true, 4, 3}, {NONE, true, 4, 10},
-         {NONE, true, 4, 30}, {NONE, true, 4, 55}, {NONE, false, 0, 0}});
-    Slide({{6, true, 6, 38}, {6, true, 6, 18}, {6, true, 6, 8}, {6, true, 6, 3}, {6, true, 6, 0}, {NONE, true, 6, 10},
-         {NONE, true, 6, 30}, {6, true, 6, 18}, {6, true, 6, 8}, {6, true, 6, 3}, {6, true, 6, 0}});
+    Slide({{4, true, 4, 38},
+           {4, true, 4, 18},
+           {4, true, 4, 8},
+           {4, true, 4, 3},
+           {NONE, true, 4, 10},
+           {NONE, true, 4, 30},
+           {NONE, true, 4, 55},
+           {NONE, false, 0, 0}});
+    Slide({{6, true, 6, 38},
+           {6, true, 6, 18},
+           {6, true, 6, 8},
+           {6, true, 6, 3},
+           {6, true, 6, 0},
+           {NONE, true, 6, 10},
+           {NONE, true, 6, 30},
+           {6, true, 6, 18},
+           {6, true, 6, 8},
+           {6, true, 6, 3},
+           {6, true, 6, 0}});
 }
 
 TEST(NoticeBanner, EveryStartEndsIdleWithinTenFrames) {

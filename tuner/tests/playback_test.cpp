@@ -75,7 +75,8 @@ class PlaybackActions : public TunerTest {
 protected:
     void SetUp() override {
         TunerTest::SetUp();
-        for (LONG k = 0; k < static_cast<LONG>(PLAYBACK_RECTS); ++k) g_PlaybackRects[k] = {k * 30, 200, k * 30 + 25, 220};
+        for (LONG k = 0; k < static_cast<LONG>(PLAYBACK_RECTS); ++k)
+            g_PlaybackRects[k] = {k * 30, 200, k * 30 + 25, 220};
         g_RadioRects[28] = {700, 0, 760, 60};
         UiMode = UI_MODE_PLAYBACK;
         MediaSourceStatus[MediaStatusIndex(0x40)] = 2;
@@ -92,9 +93,9 @@ protected:
 
 TEST_F(PlaybackActions, ButtonsWriteTheirWords) {
     const std::vector<std::pair<DWORD, std::vector<BYTE>>> cases = {
-        {1, {0x08, 0x02}},  {2, {0x08, 0x01}},  {3, {0x08, 0x04}},  {5, {0x40, 0x20}},  {6, {0x40, 0x0C}},
-        {7, {0x08, 0x0D}},  {12, {0x40, 0x02}}, {13, {0x40, 0x03}}, {14, {0x40, 0x01}}, {15, {0x08, 0x13}},
-        {16, {0x08, 0x01}},
+        {1, {0x08, 0x02}},  {2, {0x08, 0x01}},  {3, {0x08, 0x04}},  {5, {0x40, 0x20}},
+        {6, {0x40, 0x0C}},  {7, {0x08, 0x0D}},  {12, {0x40, 0x02}}, {13, {0x40, 0x03}},
+        {14, {0x40, 0x01}}, {15, {0x08, 0x13}}, {16, {0x08, 0x01}},
     };
     for (const auto& [id, words] : cases) EXPECT_EQ(Release(id), words) << "button " << id;
     EXPECT_EQ(Release(4), (std::vector<BYTE>{0x08, 0xFF}));

@@ -24,10 +24,10 @@ TEST(RadioTexts, FrequencyAndPresetTexts) {
         const char* preset;
     };
     const std::vector<Case> cases = {
-        {8750, 1, 1, "87.5", "87.5"},      {8750, 1, 0, "87.50", "87.50"},  {10800, 2, 1, "108.0", "108.0"},
-        {10800, 2, 0, "108.00", "108.00"}, {6503, 3, 1, "65.03", "65.03"},  {8755, 1, 2, "87.55", "87.55"},
-        {9000, 3, 2, "90.0", "90.0"},      {999, 4, 1, "999", "999"},       {1602, 5, 0, "1602", "1602"},
-        {530, 4, 0, "530", "530"},         {700, 1, 0, "07.00", "07.00"},   {700, 1, 1, "7.0", "07.0"},
+        {8750, 1, 1, "87.5", "87.5"},      {8750, 1, 0, "87.50", "87.50"}, {10800, 2, 1, "108.0", "108.0"},
+        {10800, 2, 0, "108.00", "108.00"}, {6503, 3, 1, "65.03", "65.03"}, {8755, 1, 2, "87.55", "87.55"},
+        {9000, 3, 2, "90.0", "90.0"},      {999, 4, 1, "999", "999"},      {1602, 5, 0, "1602", "1602"},
+        {530, 4, 0, "530", "530"},         {700, 1, 0, "07.00", "07.00"},  {700, 1, 1, "7.0", "07.0"},
     };
     for (const Case& c : cases) {
         WCHAR text[RADIO_TEXT_MAX];
@@ -41,9 +41,9 @@ TEST(RadioTexts, FrequencyAndPresetTexts) {
 TEST(RadioTexts, ProgrammeTypesAndKindsStayInTheirTables) {
     const std::vector<std::pair<BYTE, DWORD>> pty = {{0, 0}, {1, 32}, {15, 46}, {31, 62}, {32, 0}, {40, 0}, {255, 0}};
     for (const auto& [type, entry] : pty) EXPECT_EQ(PtyEntry(type), entry) << int(type);
-    const std::vector<std::pair<BYTE, DWORD>> kinds = {{2, 118},  {3, 123},  {4, 122},  {9, 120}, {11, 119},
+    const std::vector<std::pair<BYTE, DWORD>> kinds = {{2, 118},  {3, 123},  {4, 122},  {9, 120},  {11, 119},
                                                        {12, 124}, {13, 125}, {14, 121}, {32, 127}, {35, 130},
-                                                       {0, 0},    {1, 0},    {6, 0},    {7, 0},   {15, 0}};
+                                                       {0, 0},    {1, 0},    {6, 0},    {7, 0},    {15, 0}};
     for (const auto& [state, entry] : kinds) EXPECT_EQ(KindEntry(state), entry) << int(state);
 }
 
@@ -108,9 +108,8 @@ TEST(RadioScale, StripsAreCutToThePanel) {
         RECT clipped;
     };
     const std::vector<Case> cases = {
-        {731, 307, 118, 60, {731, 307, 69, 60}}, {0, 307, 188, 60, {0, 307, 188, 60}},
-        {-10, -5, 20, 10, {0, 0, 10, 5}},        {800, 0, 10, 10, {800, 0, 0, 10}},
-        {0, 470, 10, 20, {0, 470, 10, 10}},
+        {731, 307, 118, 60, {731, 307, 69, 60}}, {0, 307, 188, 60, {0, 307, 188, 60}}, {-10, -5, 20, 10, {0, 0, 10, 5}},
+        {800, 0, 10, 10, {800, 0, 0, 10}},       {0, 470, 10, 20, {0, 470, 10, 10}},
     };
     for (const Case& c : cases) {
         const RECT r = ClipStrip(c.x, c.y, c.w, c.h);
@@ -202,7 +201,8 @@ protected:
     void SetUp() override {
         TunerTest::SetUp();
         for (LONG k = 0; k < static_cast<LONG>(RADIO_RECTS); ++k) g_RadioRects[k] = {k * 27, 200, k * 27 + 20, 220};
-        for (LONG k = 0; k < static_cast<LONG>(STYLE_RECTS); ++k) g_StylePanelRects[k] = {k * 27, 300, k * 27 + 20, 320};
+        for (LONG k = 0; k < static_cast<LONG>(STYLE_RECTS); ++k)
+            g_StylePanelRects[k] = {k * 27, 300, k * 27 + 20, 320};
         for (LONG k = 0; k < static_cast<LONG>(LIST_RECTS); ++k) g_ListRects[k] = {k * 70, 400, k * 70 + 60, 420};
         UiMode = UI_MODE_RADIO;
     }
@@ -222,10 +222,10 @@ TEST_F(RadioActions, ButtonsWriteTheirWords) {
         std::vector<BYTE> words;
     };
     const std::vector<Case> cases = {
-        {1, 0, {0x08, 0x02}},  {2, 0, {0x08, 0x01}},  {3, 0, {0x08, 0x04}},  {5, 0, {0x02, 0x05}},
+        {1, 0, {0x08, 0x02}},  {2, 0, {0x08, 0x01}},  {3, 0, {0x08, 0x04}},    {5, 0, {0x02, 0x05}},
         {6, 0, {0x02, 0x06}},  {7, 0, {0x02, 0x24}},  {8, 0x10, {0x02, 0x25}}, {8, 0, {}},
-        {9, 0, {0x08, 0x0C}},  {10, 0, {0x08, 0x09}}, {11, 0, {0x08, 0x0A}}, {12, 0, {0x08, 0x13}},
-        {13, 0, {0x02, 0x10}}, {18, 0, {0x02, 0x15}}, {20, 0, {0x08, 0x01}}, {19, 0, {}},
+        {9, 0, {0x08, 0x0C}},  {10, 0, {0x08, 0x09}}, {11, 0, {0x08, 0x0A}},   {12, 0, {0x08, 0x13}},
+        {13, 0, {0x02, 0x10}}, {18, 0, {0x02, 0x15}}, {20, 0, {0x08, 0x01}},   {19, 0, {}},
     };
     for (const Case& c : cases) {
         KeptStatus[0x23] = c.options;
@@ -275,9 +275,14 @@ TEST_F(RadioActions, StylePanelChoicesNeedTheirTab) {
         DWORD tabAfter;
     };
     const std::vector<Case> cases = {
-        {1, 31, {0x08, 0xFF}, 2}, {2, 30, {0x08, 0xFF}, 1}, {1, 32, {}, 1},
-        {2, 34, {}, 2},           {3, 47, {0x08, 0xFF}, 3}, {2, 42, {}, 2},
-        {4, 53, {0x08, 0x0F, 0x01, 0x00, 0x00, 0x00}, 4}, {4, 58, {0x08, 0x0F, 0x05, 0x00, 0x00, 0x00}, 4},
+        {1, 31, {0x08, 0xFF}, 2},
+        {2, 30, {0x08, 0xFF}, 1},
+        {1, 32, {}, 1},
+        {2, 34, {}, 2},
+        {3, 47, {0x08, 0xFF}, 3},
+        {2, 42, {}, 2},
+        {4, 53, {0x08, 0x0F, 0x01, 0x00, 0x00, 0x00}, 4},
+        {4, 58, {0x08, 0x0F, 0x05, 0x00, 0x00, 0x00}, 4},
     };
     for (const Case& c : cases) {
         StyleTab = c.tab;
@@ -303,9 +308,17 @@ TEST_F(RadioActions, SideMenuItems) {
         DWORD menuOpen;
     };
     const std::vector<Case> cases = {
-        {1, 0, {0x02, 0x0A}, 0}, {2, 0, {0x08, 0xFF}, 0}, {4, 0, {0x02, 0x23}, 1}, {5, 0, {}, 1},
-        {5, 0x02, {0x02, 0x0B}, 1}, {6, 0, {}, 0}, {6, 0x02, {0x02, 0x26}, 0}, {8, 0, {0x02, 0x29}, 1},
-        {9, 0, {0x02, 0x22}, 1}, {11, 0, {0x02, 0x24}, 1}, {13, 0, {}, 1},
+        {1, 0, {0x02, 0x0A}, 0},
+        {2, 0, {0x08, 0xFF}, 0},
+        {4, 0, {0x02, 0x23}, 1},
+        {5, 0, {}, 1},
+        {5, 0x02, {0x02, 0x0B}, 1},
+        {6, 0, {}, 0},
+        {6, 0x02, {0x02, 0x26}, 0},
+        {8, 0, {0x02, 0x29}, 1},
+        {9, 0, {0x02, 0x22}, 1},
+        {11, 0, {0x02, 0x24}, 1},
+        {13, 0, {}, 1},
     };
     for (const Case& c : cases) {
         SideMenuOpen = 1;
@@ -349,8 +362,8 @@ TEST_F(RadioActions, TheOpeningAnimationFrameByFrame) {
         DrawRadioScreen(nullptr);
         seen.emplace_back(DialState, SlideStep);
     }
-    const std::vector<std::pair<DWORD, DWORD>> want = {{0, 0},  {0, 35},  {0, 61},   {1, 0},   {1, 5}, {1, 30},
-                                                       {1, 90}, {1, 160}, {2, 0},    {2, 0},   {2, 0}};
+    const std::vector<std::pair<DWORD, DWORD>> want = {{0, 0},  {0, 35},  {0, 61}, {1, 0}, {1, 5}, {1, 30},
+                                                       {1, 90}, {1, 160}, {2, 0},  {2, 0}, {2, 0}};
     EXPECT_EQ(seen, want);
 }
 

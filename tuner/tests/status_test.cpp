@@ -32,14 +32,14 @@ TEST_P(ModeTable, SwitchesToItsScreen) {
     EXPECT_EQ(RedrawRequest.load(), c.redraw ? TRUE : FALSE) << std::hex << int(c.mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ModeTable,
-    ::testing::Values(ModeCase{0x12, 8, true}, ModeCase{0x1A, 15, true}, ModeCase{0x5A, 15, true},
-                      ModeCase{0x20, 4, true}, ModeCase{0x21, 5, false}, ModeCase{0x30, 6, true},
-                      ModeCase{0x31, 11, true}, ModeCase{0xA0, 10, true}, ModeCase{0xA1, 10, true},
-                      ModeCase{0xA2, 10, true}, ModeCase{0xA4, 10, true}, ModeCase{0xA5, 10, true},
-                      ModeCase{0xA6, 10, true}, ModeCase{0xFB, 21, true}, ModeCase{0xFD, 13, true},
-                      ModeCase{0xA3, 0, false}, ModeCase{0x10, 0, false}, ModeCase{0x50, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Table, ModeTable,
+                         ::testing::Values(ModeCase{0x12, 8, true}, ModeCase{0x1A, 15, true}, ModeCase{0x5A, 15, true},
+                                           ModeCase{0x20, 4, true}, ModeCase{0x21, 5, false}, ModeCase{0x30, 6, true},
+                                           ModeCase{0x31, 11, true}, ModeCase{0xA0, 10, true}, ModeCase{0xA1, 10, true},
+                                           ModeCase{0xA2, 10, true}, ModeCase{0xA4, 10, true}, ModeCase{0xA5, 10, true},
+                                           ModeCase{0xA6, 10, true}, ModeCase{0xFB, 21, true}, ModeCase{0xFD, 13, true},
+                                           ModeCase{0xA3, 0, false}, ModeCase{0x10, 0, false},
+                                           ModeCase{0x50, 0, false}));
 
 TEST_F(TunerTest, AnUnknownModeChangesOnlyTheModeAndTheCodePageByte) {
     Handle(MakeRecord(0x20, {{0x09, 0x45}}));
@@ -59,15 +59,24 @@ struct KeptCase {
 };
 
 TEST_F(TunerTest, EachByteIsKeptByItsModesOnly) {
-    const std::vector<KeptCase> table = {
-        {0x02, 0x0D, {0x12, 0x1A, 0x5A, 0x20, 0x30, 0x31}}, {0x0E, 0x14, {0x12, 0x1A, 0x5A, 0x30}},
-        {0x15, 0x15, {0x20}}, {0x16, 0x16, {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31}},
-        {0x17, 0x18, {}}, {0x19, 0x19, {0x12, 0x1A, 0x5A, 0x31}}, {0x1A, 0x1A, {0x12, 0x1A, 0x5A, 0x30, 0x31}},
-        {0x1B, 0x1B, {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31}}, {0x1C, 0x1C, {0x1A, 0x5A, 0x20, 0x30}},
-        {0x1D, 0x1D, {0x20}}, {0x1E, 0x1E, {0x12, 0x1A, 0x5A, 0x20, 0x30, 0x31}},
-        {0x20, 0x22, {0x12, 0x1A, 0x5A, 0x20, 0x30, 0x31}}, {0x23, 0x23, {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31}},
-        {0x24, 0x24, {0x12}}, {0x25, 0x3F, {}}, {0x40, 0x73, {0x20}}};
-    const BYTE modes[] = {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31, 0xA0, 0xA1, 0xA2, 0xA4, 0xA5, 0xA6, 0xFB, 0xFD, 0xA3};
+    const std::vector<KeptCase> table = {{0x02, 0x0D, {0x12, 0x1A, 0x5A, 0x20, 0x30, 0x31}},
+                                         {0x0E, 0x14, {0x12, 0x1A, 0x5A, 0x30}},
+                                         {0x15, 0x15, {0x20}},
+                                         {0x16, 0x16, {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31}},
+                                         {0x17, 0x18, {}},
+                                         {0x19, 0x19, {0x12, 0x1A, 0x5A, 0x31}},
+                                         {0x1A, 0x1A, {0x12, 0x1A, 0x5A, 0x30, 0x31}},
+                                         {0x1B, 0x1B, {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31}},
+                                         {0x1C, 0x1C, {0x1A, 0x5A, 0x20, 0x30}},
+                                         {0x1D, 0x1D, {0x20}},
+                                         {0x1E, 0x1E, {0x12, 0x1A, 0x5A, 0x20, 0x30, 0x31}},
+                                         {0x20, 0x22, {0x12, 0x1A, 0x5A, 0x20, 0x30, 0x31}},
+                                         {0x23, 0x23, {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31}},
+                                         {0x24, 0x24, {0x12}},
+                                         {0x25, 0x3F, {}},
+                                         {0x40, 0x73, {0x20}}};
+    const BYTE modes[] = {0x12, 0x1A, 0x5A, 0x20, 0x21, 0x30, 0x31, 0xA0,
+                          0xA1, 0xA2, 0xA4, 0xA5, 0xA6, 0xFB, 0xFD, 0xA3};
     for (const KeptCase& row : table) {
         for (BYTE mode : modes) {
             for (auto& b : KeptStatus) b = 0;
@@ -143,9 +152,8 @@ TEST_F(TunerTest, InfoPageTextsAreBoundedAndTerminated) {
 }
 
 TEST_F(TunerTest, CodePageOfEveryLanguage) {
-    const std::vector<std::pair<DWORD, UINT>> own = {{1, 1252}, {2, 1252}, {3, 950}, {4, 936}, {5, 1251},
-                                                     {6, 1255}, {7, 1256}, {8, 1252}, {9, 1252}, {10, 1252},
-                                                     {11, 1252}};
+    const std::vector<std::pair<DWORD, UINT>> own = {{1, 1252}, {2, 1252}, {3, 950},  {4, 936},   {5, 1251}, {6, 1255},
+                                                     {7, 1256}, {8, 1252}, {9, 1252}, {10, 1252}, {11, 1252}};
     for (const auto& [language, page] : own) EXPECT_EQ(TunerCodePage(language, 7), page) << language;
     const UINT english[] = {936, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
     for (BYTE index = 0; index < 11; ++index) {

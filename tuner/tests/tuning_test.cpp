@@ -14,7 +14,9 @@ struct LimitCase {
     bool half;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << "band " << int(c.band) << " region " << int(c.region) << " at " << c.frequency; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << "band " << int(c.band) << " region " << int(c.region) << " at " << c.frequency;
+}
 
 class Limits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -42,9 +44,9 @@ struct DragCase {
     const char* what;
     BYTE band, region;
     int frequency;
-    int delta;      // anchor minus finger, one paint
-    int shown;      // frequency after the paint
-    int unused;     // pixels the anchor keeps
+    int delta;   // anchor minus finger, one paint
+    int shown;   // frequency after the paint
+    int unused;  // pixels the anchor keeps
 };
 
 void PrintTo(const DragCase& c, std::ostream* os) { *os << c.what; }
@@ -88,7 +90,8 @@ TEST(DragStill, NoRowRunsAwayWithTheFingerStill) {
             DragStep(&t, in, true, 400 - delta);
             const int settled = t.Shown;
             for (int paint = 0; paint < 20; ++paint) DragStep(&t, in, true, 400 - delta);
-            EXPECT_EQ(t.Shown, settled) << "band " << int(in.Band) << " region " << int(in.Region) << " delta " << delta;
+            EXPECT_EQ(t.Shown, settled) << "band " << int(in.Band) << " region " << int(in.Region) << " delta "
+                                        << delta;
         }
     }
 }
@@ -160,16 +163,15 @@ TEST_P(GlideStart, StartsBelowAndEndsOnTheTunedFrequency) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, GlideStart,
-    ::testing::Values(GlideCase{"FM near the bottom", {1, 1, 9000}, 8750, 25},
-                      GlideCase{"FM at the bottom", {1, 1, 8750}, 8750, 0},
-                      GlideCase{"FM band 3 at 70.00 MHz in region 4", {3, 4, 7000}, 7010, 0},
-                      GlideCase{"FM band 3 at 72.00 MHz in region 4", {3, 4, 7200}, 7010, 19},
-                      GlideCase{"AM region 1", {4, 1, 1000}, 530, 47},
-                      GlideCase{"AM region 2 far up", {4, 2, 1600}, 1100, 50},
-                      GlideCase{"AM default", {5, 0, 999}, 549, 50},
-                      GlideCase{"AM default at the bottom", {5, 0, 522}, 522, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, GlideStart,
+                         ::testing::Values(GlideCase{"FM near the bottom", {1, 1, 9000}, 8750, 25},
+                                           GlideCase{"FM at the bottom", {1, 1, 8750}, 8750, 0},
+                                           GlideCase{"FM band 3 at 70.00 MHz in region 4", {3, 4, 7000}, 7010, 0},
+                                           GlideCase{"FM band 3 at 72.00 MHz in region 4", {3, 4, 7200}, 7010, 19},
+                                           GlideCase{"AM region 1", {4, 1, 1000}, 530, 47},
+                                           GlideCase{"AM region 2 far up", {4, 2, 1600}, 1100, 50},
+                                           GlideCase{"AM default", {5, 0, 999}, 549, 50},
+                                           GlideCase{"AM default at the bottom", {5, 0, 522}, 522, 0}));
 
 // FM band 3 at 70.00 MHz in region 4: the glide ends at once, and a drag then moves in 30 kHz
 // steps within 65.00..74.00 MHz from paint to paint.

@@ -26,25 +26,27 @@ TEST(BluetoothMainPage, DISABLED_TheMusicTabPlaysSkipsAndGoesBack) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const systest::fs::path music = u.base() / "music.png";
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
-                                 "tap 100 440\n"                      // the music key
+                                 "tap 100 440\n"  // the music key
                                  "expect-cmd 34 07 within 3000\n"
                                  "probe 10 301 #E53935 tol 24 within 5000\n"  // the player's key strip
-                                 "screenshot " + music.string() + "\n"
-                                 "tap 400 348\n"                      // play
+                                 "screenshot " +
+                                 music.string() +
+                                 "\n"
+                                 "tap 400 348\n"  // play
                                  "expect-log [BtModule] got mp within 3000\n"
                                  "expect-log [BtModule] sent MS1 within 3000\n"
                                  "expect-cmd 08 FF within 3000\n"
-                                 "tap 475 348\n"                      // next
+                                 "tap 475 348\n"  // next
                                  "expect-log [BtModule] got mf within 3000\n"
-                                 "tap 325 348\n"                      // previous
+                                 "tap 325 348\n"  // previous
                                  "expect-log [BtModule] got mb within 3000\n"
-                                 "drag 600 200 300 200 300\n"         // a swipe to the left: next
+                                 "drag 600 200 300 200 300\n"  // a swipe to the left: next
                                  "expect-log [BtModule] got mf within 3000\n"
-                                 "drag 300 200 600 200 300\n"         // to the right: previous
+                                 "drag 300 200 600 200 300\n"  // to the right: previous
                                  "expect-log [BtModule] got mb within 3000\n"
-                                 "tap 400 348\n"                      // pause
+                                 "tap 400 348\n"  // pause
                                  "expect-log [BtModule] got mu within 3000\n"
-                                 "tap 55 145\n"                       // the phone key
+                                 "tap 55 145\n"  // the phone key
                                  "expect-cmd 08 FF within 3000\n"
                                  "probe 10 301 #1B1F24 tol 24 within 5000\n");  // the strip is gone
     ASSERT_EQ(0, code) << u.Output();
@@ -88,14 +90,14 @@ TEST(BluetoothMainPage, DISABLED_TheOverlayMenuSearchesAndListsTheFoundDevicesAn
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
-                                 "tap 692 32\n"                       // the overlay key
+                                 "tap 692 32\n"  // the overlay key
                                  "expect-cmd 08 FF within 3000\n"
                                  "probe 471 200 #E53935 tol 40 within 5000\n"  // the menu's frame
-                                 "tap 630 110\n"                      // its first row: search
+                                 "tap 630 110\n"                               // its first row: search
                                  "expect-log [BtModule] got pq within 3000\n"
                                  "expect-log [BtModule] sent PS within 3000\n"
-                                 "probe 300 100 #2C333B tol 6 within 5000\n"  // the results' first row
-                                 "mode 50 09=4A\n"                    // volume 10, bar shown
+                                 "probe 300 100 #2C333B tol 6 within 5000\n"     // the results' first row
+                                 "mode 50 09=4A\n"                               // volume 10, bar shown
                                  "probe 257 215 #E53935 tol 40 within 5000\n");  // the bar's first segment
     ASSERT_EQ(0, code) << u.Output();
 }
@@ -119,14 +121,17 @@ TEST(BluetoothMainPage, ThePairedListFollowsTheFingerAndSpringsBack) {
                                  "expect-log [BtModule] sent MC0 within 5000\n"
                                  "expect-log [BtModule] got qd1 within 5000\n"
                                  "expect-log [BtModule] sent SD10 within 5000\n"
-                                 "probe 560 100 " + kRowColour + " tol 6 within 5000\n"
+                                 "probe 560 100 " +
+                                 kRowColour +
+                                 " tol 6 within 5000\n"
                                  "down 400 150\n"
                                  "move 400 200\n"
                                  "move 400 250\n"
                                  "move 400 252\n"
                                  "probe 560 100 #1B1F24 tol 14 within 5000\n"  // the row went 50 pixels down
                                  "up 400 252\n"
-                                 "probe 560 100 " + kRowColour + " tol 6 within 5000\n");
+                                 "probe 560 100 " +
+                                 kRowColour + " tol 6 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 
@@ -142,21 +147,23 @@ TEST(BluetoothMainPage, ADialledNumberIsCalledAndTheCallClockRuns) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
-                                 "tap 345 364\n"   // 0
-                                 "tap 465 232\n"   // 6
-                                 "tap 225 166\n"   // 1
-                                 "tap 345 166\n"   // 2
-                                 "tap 585 298\n"   // call
+                                 "tap 345 364\n"  // 0
+                                 "tap 465 232\n"  // 6
+                                 "tap 225 166\n"  // 1
+                                 "tap 345 166\n"  // 2
+                                 "tap 585 298\n"  // call
                                  "expect-log [BtModule] got fd0612\\x00 within 3000\n"
                                  "expect-log [BtModule] sent FD0612 within 3000\n"
                                  "expect-cmd 20 01 within 3000\n"
                                  "expect-log [BtModule] sent FA within 5000\n"
                                  "expect-cmd 20 05 within 3000\n"
                                  "probe 170 160 #43A047 tol 24 within 5000\n"  // the active call's sign
-                                 "expect-cmd 20 05 within 3000\n"             // a second later
+                                 "expect-cmd 20 05 within 3000\n"              // a second later
                                  "expect-cmd 20 05 within 3000\n"
-                                 "screenshot " + (u.base() / "call.png").string() + "\n"
-                                 "tap 620 365\n"   // end
+                                 "screenshot " +
+                                 (u.base() / "call.png").string() +
+                                 "\n"
+                                 "tap 620 365\n"  // end
                                  "expect-log [BtModule] got fh within 3000\n"
                                  "expect-cmd 20 02 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
@@ -179,7 +186,7 @@ TEST(BluetoothMainPage, AnIncomingCallIsAnsweredOnTheCallScreen) {
                                  "bt call-in 0612345678 \"Anna Smith\"\n"
                                  "expect-cmd 20 01 within 5000\n"
                                  "probe 170 160 #43A047 tol 24 within 5000\n"  // the ringing sign
-                                 "tap 480 365\n"                              // answer
+                                 "tap 480 365\n"                               // answer
                                  "expect-log [BtModule] got fa within 3000\n"
                                  "expect-cmd 08 FF within 3000\n"
                                  "expect-cmd 20 05 within 5000\n");
@@ -201,21 +208,25 @@ TEST(BluetoothMainPage, DISABLED_TheDeviceRowsDisconnectConnectAndPair) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     constexpr const char* kRowColour = "#2C333B";
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
-                                 "tap 692 32\n"                       // the overlay key
+                                 "tap 692 32\n"  // the overlay key
                                  "expect-cmd 08 FF within 3000\n"
                                  "probe 471 200 #E53935 tol 40 within 5000\n"
-                                 "tap 630 190\n"                      // its second row: the paired list
+                                 "tap 630 190\n"  // its second row: the paired list
                                  "expect-log [BtModule] got qd1 within 3000\n"
                                  "expect-log [BtModule] sent SD10 within 3000\n"
-                                 "probe 560 100 " + kRowColour + " tol 6 within 5000\n"
-                                 "tap 300 120\n"                      // the first row: the connected phone
+                                 "probe 560 100 " +
+                                 kRowColour +
+                                 " tol 6 within 5000\n"
+                                 "tap 300 120\n"  // the first row: the connected phone
                                  "expect-cmd 08 FF within 3000\n"
-                                 "tap 535 120\n"                      // its first button
+                                 "tap 535 120\n"  // its first button
                                  "expect-log [BtModule] got fc0 within 3000\n"
                                  "expect-log [BtModule] sent FC0 within 3000\n"
                                  "expect-log [BtModule] sent SD10 within 5000\n"
                                  // the disconnecting panel stays until the request's 8 s guard ends
-                                 "probe 560 100 " + kRowColour + " tol 6 within 15000\n"
+                                 "probe 560 100 " +
+                                 kRowColour +
+                                 " tol 6 within 15000\n"
                                  "mark reconnect\n"
                                  "tap 300 120\n"
                                  "expect-cmd 08 FF within 3000\n"
@@ -223,14 +234,18 @@ TEST(BluetoothMainPage, DISABLED_TheDeviceRowsDisconnectConnectAndPair) {
                                  "expect-log [BtModule] got df00A0C6123456 within 3000\n"
                                  "expect-cmd 08 FF within 3000\n"
                                  "expect-log [BtModule] sent FC1 within 3000\n"
-                                 "probe 190 150 " + kRowColour + " tol 6 within 5000\n"  // the dial pad's first key
+                                 "probe 190 150 " +
+                                 kRowColour +
+                                 " tol 6 within 5000\n"  // the dial pad's first key
                                  "tap 692 32\n"
                                  "probe 471 200 #E53935 tol 40 within 5000\n"
-                                 "tap 630 110\n"                      // the first row: search
+                                 "tap 630 110\n"  // the first row: search
                                  "expect-log [BtModule] got pq within 3000\n"
                                  "expect-log [BtModule] sent PS within 3000\n"
-                                 "probe 300 100 " + kRowColour + " tol 6 within 5000\n"  // the results, the first one selected
-                                 "tap 300 200\n"                      // the second result: "Tablet"
+                                 "probe 300 100 " +
+                                 kRowColour +
+                                 " tol 6 within 5000\n"  // the results, the first one selected
+                                 "tap 300 200\n"         // the second result: "Tablet"
                                  "expect-cmd 08 FF within 3000\n"
                                  "tap 535 200\n"
                                  "expect-log [BtModule] got pp001BDC0F4A21 within 3000\n"

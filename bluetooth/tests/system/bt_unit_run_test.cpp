@@ -85,7 +85,8 @@ TEST(BluetoothRun, StartUpCommandsReachTheModuleAndTheVersionTheVersionPage) {
                                  "mode 16\n"
                                  "expect-foreground \"Setting\" within 10000\n"
                                  "probe 400 110 #E53935 within 5000\n"  // the version box's border
-                                 "screenshot " + shot.string() + "\n");
+                                 "screenshot " +
+                                 shot.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
     std::vector<std::string> got;
     for (const std::string& t : Fields(u.Events(), "debug", "text"))

@@ -66,8 +66,8 @@ TEST(BluetoothUpgrade, DISABLED_TheCardsFileUpgradesTheModuleToItsVersion) {
                                   "expect-cmd F2 within 10000\n"
                                   // The bar full in the red theme's colour, to its right end.
                                   "probe 590 307 #FF0400 within 5000\n"
-                                  "screenshot " + (u.base() / "done.png").string() + "\n" +
-                                  kLinkBack);
+                                  "screenshot " +
+                                  (u.base() / "done.png").string() + "\n" + kLinkBack);
     ASSERT_EQ(0, code) << u.Output();
     // After the upgrade the program asks the module's version on the text link again.
     const std::string log = u.Events();
@@ -89,7 +89,8 @@ TEST(BluetoothUpgrade, DISABLED_AFaultEndsTheUpgradeWithItsCodeAndTheLinkComesBa
                                   kCallReaches +
                                   // A failure shows no bar: its track stays dark from its start.
                                   "probe 200 307 #1B1F24 tol 24 within 5000\n"
-                                  "screenshot " + (u.base() / "failed.png").string() + "\n" + kModes);
+                                  "screenshot " +
+                                  (u.base() / "failed.png").string() + "\n" + kModes);
     ASSERT_EQ(0, code) << u.Output();
     const auto shot = settingsys::ReadPng(u.base() / "failed.png");
     ASSERT_TRUE(shot.has_value());
@@ -103,9 +104,8 @@ TEST(BluetoothUpgrade, DISABLED_AFaultEndsTheUpgradeWithItsCodeAndTheLinkComesBa
 TEST(BluetoothUpgrade, DISABLED_WithoutAFileTheUpgradeEndsAndTheModuleIsLeftAlone) {
     UpgradeUnit u;
     ASSERT_TRUE(u.PrepareCard(false)) << u.MakeOutput();
-    const int code = u.RunUpgrade(std::string(kUpgradePage) +
-                                  "expect-log No upgrade file within 15000\n" + kCallReaches +
-                                  "screenshot " + (u.base() / "nofile.png").string() + "\n" + kModes);
+    const int code = u.RunUpgrade(std::string(kUpgradePage) + "expect-log No upgrade file within 15000\n" +
+                                  kCallReaches + "screenshot " + (u.base() / "nofile.png").string() + "\n" + kModes);
     ASSERT_EQ(0, code) << u.Output();
     const auto shot = settingsys::ReadPng(u.base() / "nofile.png");
     ASSERT_TRUE(shot.has_value());

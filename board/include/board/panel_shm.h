@@ -40,10 +40,10 @@ struct PanelShared {
     // Bumped by the board's camera after each picture it put into `video` (under primaryLock).
     std::atomic<std::uint32_t> videoSeq;
     std::uint32_t reserved[15];
-    std::uint16_t primary[kPanelPixels];   // RGB565, row-major, 800 per row
-    std::uint8_t osd[kPanelPixels];        // palette indices
-    std::uint32_t osdPalette[256];         // 0x00RRGGBB
-    std::uint16_t video[kPanelPixels];     // RGB565 camera picture
+    std::uint16_t primary[kPanelPixels];  // RGB565, row-major, 800 per row
+    std::uint8_t osd[kPanelPixels];       // palette indices
+    std::uint32_t osdPalette[256];        // 0x00RRGGBB
+    std::uint16_t video[kPanelPixels];    // RGB565 camera picture
 };
 
 inline const char* kPanelSegmentSuffix = "-panel";

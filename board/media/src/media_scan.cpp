@@ -17,14 +17,12 @@ namespace fs = std::filesystem;
 // folder structure made to loop (bind mounts) from running away.
 constexpr int kMaxDepth = 8;
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
 
-void ReadFileTags(MediaFile& f)
-{
+void ReadFileTags(MediaFile& f) {
     TagLib::FileRef ref(f.path.c_str(), false);
     if (ref.isNull() || ref.tag() == nullptr) return;
     const TagLib::Tag* tag = ref.tag();
@@ -33,8 +31,7 @@ void ReadFileTags(MediaFile& f)
     f.artist = tag->artist().to8Bit(true);
 }
 
-void ReadTags(MediaFile& f, TagCache* cache)
-{
+void ReadTags(MediaFile& f, TagCache* cache) {
     if (Lower(f.path.extension().string()) != ".mp3") return;
     TagCache::Key key;
     struct stat st {};
@@ -48,8 +45,7 @@ void ReadTags(MediaFile& f, TagCache* cache)
     if (known) cache->Put(f, key);
 }
 
-void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLibrary& lib, const ScanHooks& hooks)
-{
+void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLibrary& lib, const ScanHooks& hooks) {
     if (hooks.stop != nullptr && hooks.stop->load()) return;
     std::vector<fs::path> files, folders;
     std::error_code ec;
@@ -70,23 +66,20 @@ void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLi
         if (!type) continue;
         MediaFile f{path.filename().string(), path, {}, {}, {}};
         switch (*type) {
-        case MediaType::Music:
-            ReadTags(f, hooks.cache);
-            music.files.push_back(std::move(f));
-            break;
-        case MediaType::Photo:
-            photo.files.push_back(std::move(f));
-            break;
-        case MediaType::Video:
-            video.files.push_back(std::move(f));
-            break;
+            case MediaType::Music:
+                ReadTags(f, hooks.cache);
+                music.files.push_back(std::move(f));
+                break;
+            case MediaType::Photo: photo.files.push_back(std::move(f)); break;
+            case MediaType::Video: video.files.push_back(std::move(f)); break;
         }
     }
     const struct {
         MediaType type;
         MediaFolder& folder;
         std::vector<MediaFolder>& list;
-    } kept[] = {{MediaType::Music, music, lib.music}, {MediaType::Photo, photo, lib.photo},
+    } kept[] = {{MediaType::Music, music, lib.music},
+                {MediaType::Photo, photo, lib.photo},
                 {MediaType::Video, video, lib.video}};
     for (const auto& k : kept) {
         if (k.folder.files.empty()) continue;
@@ -100,21 +93,16 @@ void ScanFolder(const fs::path& dir, const std::string& name, int depth, MediaLi
 
 }  // namespace
 
-const std::vector<MediaFolder>& MediaLibrary::List(MediaType type) const
-{
+const std::vector<MediaFolder>& MediaLibrary::List(MediaType type) const {
     switch (type) {
-    case MediaType::Music:
-        return music;
-    case MediaType::Photo:
-        return photo;
-    case MediaType::Video:
-        return video;
+        case MediaType::Music: return music;
+        case MediaType::Photo: return photo;
+        case MediaType::Video: return video;
     }
     return video;
 }
 
-std::optional<MediaType> MediaTypeOf(const fs::path& file)
-{
+std::optional<MediaType> MediaTypeOf(const fs::path& file) {
     struct Ext {
         const char* ext;
         MediaType type;
@@ -130,8 +118,7 @@ std::optional<MediaType> MediaTypeOf(const fs::path& file)
 
 MediaLibrary ScanMediaFolder(const fs::path& root) { return ScanMediaFolder(root, ScanHooks{}); }
 
-MediaLibrary ScanMediaFolder(const fs::path& root, const ScanHooks& hooks)
-{
+MediaLibrary ScanMediaFolder(const fs::path& root, const ScanHooks& hooks) {
     MediaLibrary lib;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return lib;

@@ -18,8 +18,7 @@ constexpr std::size_t kRecordNameMax = 255;
 constexpr std::size_t kFieldTextMax = 31;
 
 // `s` cut to at most `max` bytes, never inside a double-byte character of 936 or 950.
-std::string CutWhole(std::string s, std::size_t max, unsigned codePage)
-{
+std::string CutWhole(std::string s, std::size_t max, unsigned codePage) {
     const bool dbcs = codePage == 936 || codePage == 950;
     std::size_t n = 0;
     while (n < s.size()) {
@@ -32,13 +31,11 @@ std::string CutWhole(std::string s, std::size_t max, unsigned codePage)
 }
 
 // A name as a record carries it: in the code page, cut to the longest name.
-std::string RecordName(const std::string& name, unsigned codePage)
-{
+std::string RecordName(const std::string& name, unsigned codePage) {
     return CutWhole(ToCodePage(name, codePage), kRecordNameMax, codePage);
 }
 
-std::size_t ListBytes(const std::vector<MediaFolder>& list, unsigned codePage)
-{
+std::size_t ListBytes(const std::vector<MediaFolder>& list, unsigned codePage) {
     std::size_t n = 0;
     for (const auto& d : list) {
         n += sizeof(MediaDirRecord) + RecordName(d.name, codePage).size();
@@ -47,14 +44,12 @@ std::size_t ListBytes(const std::vector<MediaFolder>& list, unsigned codePage)
     return n;
 }
 
-bool Fits16(const std::vector<MediaFolder>& list)
-{
+bool Fits16(const std::vector<MediaFolder>& list) {
     if (list.size() > 0xFFFF) return false;
     return std::all_of(list.begin(), list.end(), [](const MediaFolder& d) { return d.files.size() <= 0xFFFF; });
 }
 
-void PutText(char* field, std::size_t fieldSize, std::string_view utf8, unsigned codePage)
-{
+void PutText(char* field, std::size_t fieldSize, std::string_view utf8, unsigned codePage) {
     std::memset(field, 0, fieldSize);
     const std::string text = CutWhole(ToCodePage(utf8, codePage), std::min(fieldSize - 1, kFieldTextMax), codePage);
     std::memcpy(field, text.data(), text.size());
@@ -63,8 +58,7 @@ void PutText(char* field, std::size_t fieldSize, std::string_view utf8, unsigned
 // Writes one list from `at` on: its folder records back to back, then each folder's files. Returns
 // the offset past it; the caller has checked that it fits.
 std::size_t PutList(std::span<std::uint8_t> view, std::size_t at, const std::vector<MediaFolder>& list,
-                    unsigned codePage)
-{
+                    unsigned codePage) {
     std::size_t filesAt = at;
     for (const auto& d : list) filesAt += sizeof(MediaDirRecord) + RecordName(d.name, codePage).size();
     for (std::size_t sn = 0; sn < list.size(); ++sn) {
@@ -91,28 +85,22 @@ std::size_t PutList(std::span<std::uint8_t> view, std::size_t at, const std::vec
     return filesAt;
 }
 
-BYTE KindNibble(MediaType type)
-{
+BYTE KindNibble(MediaType type) {
     switch (type) {
-    case MediaType::Music:
-        return MEDIA_KIND_MUSIC;
-    case MediaType::Photo:
-        return MEDIA_KIND_PHOTO;
-    case MediaType::Video:
-        return MEDIA_KIND_VIDEO;
+        case MediaType::Music: return MEDIA_KIND_MUSIC;
+        case MediaType::Photo: return MEDIA_KIND_PHOTO;
+        case MediaType::Video: return MEDIA_KIND_VIDEO;
     }
     return MEDIA_KIND_VIDEO;
 }
 
-const MediaFile* PlayingMusic(const MediaLibrary& lib, const MediaState& state)
-{
+const MediaFile* PlayingMusic(const MediaLibrary& lib, const MediaState& state) {
     if (state.playType != MediaType::Music || state.curDir >= lib.music.size()) return nullptr;
     const MediaFolder& d = lib.music[state.curDir];
     return state.curFile < d.files.size() ? &d.files[state.curFile] : nullptr;
 }
 
-void PutId3(ReceiveHeader& h, const MediaFile* f, unsigned codePage)
-{
+void PutId3(ReceiveHeader& h, const MediaFile* f, unsigned codePage) {
     if (!f) return;
     struct Tag {
         const std::string* text;
@@ -129,8 +117,7 @@ void PutId3(ReceiveHeader& h, const MediaFile* f, unsigned codePage)
     }
 }
 
-void PutIpodPage(IpodBlock& b, ReceiveHeader& h, const MediaLibrary& lib, const MediaState& state)
-{
+void PutIpodPage(IpodBlock& b, ReceiveHeader& h, const MediaLibrary& lib, const MediaState& state) {
     std::vector<std::string> entries = IpodMenuEntries(lib, state.ipodMenu);
     std::size_t first = std::size_t{state.ipodPage} * IPOD_PAGE_ITEMS;
     b.PlayMode = state.ipodPlayMode;
@@ -146,66 +133,57 @@ void PutIpodPage(IpodBlock& b, ReceiveHeader& h, const MediaLibrary& lib, const 
     h.IpodControlStatus = state.ipodControlStatus;
 }
 
-bool HasArtwork(const MediaState& s)
-{
+bool HasArtwork(const MediaState& s) {
     return s.artWidth > 0 && s.artHeight > 0 && s.artPixels.size() == std::size_t{s.artWidth} * s.artHeight;
 }
 
 }  // namespace
 
-std::vector<std::string> IpodMenuEntries(const MediaLibrary& lib, IpodMenu menu)
-{
+std::vector<std::string> IpodMenuEntries(const MediaLibrary& lib, IpodMenu menu) {
     std::vector<std::string> out;
     switch (menu) {
-    case IpodMenu::Top:
-        return {"Playlists", "Artists", "Albums", "Songs"};
-    case IpodMenu::Playlists:
-        for (const auto& d : lib.music) out.push_back(d.name == "-" ? "Library" : d.name);
-        return out;
-    case IpodMenu::Artists:
-    case IpodMenu::Albums: {
-        std::set<std::string> names;
-        for (const auto& d : lib.music)
-            for (const auto& f : d.files) {
-                const std::string& n = menu == IpodMenu::Artists ? f.artist : f.album;
-                if (!n.empty()) names.insert(n);
-            }
-        return {names.begin(), names.end()};
-    }
-    case IpodMenu::Songs:
-        for (const auto& d : lib.music)
-            for (const auto& f : d.files) out.push_back(f.title.empty() ? f.name : f.title);
-        return out;
+        case IpodMenu::Top: return {"Playlists", "Artists", "Albums", "Songs"};
+        case IpodMenu::Playlists:
+            for (const auto& d : lib.music) out.push_back(d.name == "-" ? "Library" : d.name);
+            return out;
+        case IpodMenu::Artists:
+        case IpodMenu::Albums: {
+            std::set<std::string> names;
+            for (const auto& d : lib.music)
+                for (const auto& f : d.files) {
+                    const std::string& n = menu == IpodMenu::Artists ? f.artist : f.album;
+                    if (!n.empty()) names.insert(n);
+                }
+            return {names.begin(), names.end()};
+        }
+        case IpodMenu::Songs:
+            for (const auto& d : lib.music)
+                for (const auto& f : d.files) out.push_back(f.title.empty() ? f.name : f.title);
+            return out;
     }
     return out;
 }
 
-std::string IpodMenuTitle(IpodMenu menu)
-{
+std::string IpodMenuTitle(IpodMenu menu) {
     switch (menu) {
-    case IpodMenu::Top:
-        return "Music";
-    case IpodMenu::Playlists:
-        return "Music>Playlists";
-    case IpodMenu::Artists:
-        return "Music>Artists";
-    case IpodMenu::Albums:
-        return "Music>Albums";
-    case IpodMenu::Songs:
-        return "Music>Songs";
+        case IpodMenu::Top: return "Music";
+        case IpodMenu::Playlists: return "Music>Playlists";
+        case IpodMenu::Artists: return "Music>Artists";
+        case IpodMenu::Albums: return "Music>Albums";
+        case IpodMenu::Songs: return "Music>Songs";
     }
     return "Music";
 }
 
-bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, const MediaState& state)
-{
+bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, const MediaState& state) {
     const bool ipod = state.source == MediaSource::Ipod;
     const bool art = HasArtwork(state);
     if (!ipod && !(Fits16(lib.music) && Fits16(lib.photo) && Fits16(lib.video))) return false;
 
     std::size_t end = kListsAt;
-    if (!ipod) end += ListBytes(lib.music, state.codePage) + ListBytes(lib.photo, state.codePage) +
-                      ListBytes(lib.video, state.codePage);
+    if (!ipod)
+        end += ListBytes(lib.music, state.codePage) + ListBytes(lib.photo, state.codePage) +
+               ListBytes(lib.video, state.codePage);
     const std::size_t artAt = (end + 3) & ~std::size_t{3};
     if (art) end = artAt + state.artPixels.size() * sizeof(std::uint16_t);
     if (view.size() < end || view.size() > MIRELO_MAP_SIZE) return false;

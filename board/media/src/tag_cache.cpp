@@ -122,7 +122,9 @@ bool TagCache::Take(MediaFile& f, const Key& key) {
     return true;
 }
 
-void TagCache::Put(const MediaFile& f, const Key& key) { used_[f.path.string()] = Entry{key, f.title, f.album, f.artist}; }
+void TagCache::Put(const MediaFile& f, const Key& key) {
+    used_[f.path.string()] = Entry{key, f.title, f.album, f.artist};
+}
 
 bool TagCache::Save(const std::filesystem::path& file) const {
     std::string out(kMagic, sizeof kMagic);

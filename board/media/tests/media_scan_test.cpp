@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 using board::MediaFolder;
 using board::MediaType;
 
-std::vector<std::string> Names(const std::vector<MediaFolder>& list)
-{
+std::vector<std::string> Names(const std::vector<MediaFolder>& list) {
     std::vector<std::string> out;
     for (const auto& d : list) {
         std::string line = d.name + ":";
@@ -26,18 +25,16 @@ std::vector<std::string> Names(const std::vector<MediaFolder>& list)
     return out;
 }
 
-TEST(MediaScan, FixtureGivesFoldersByFileType)
-{
+TEST(MediaScan, FixtureGivesFoldersByFileType) {
     board::MediaLibrary lib = board::ScanMediaFolder(KVR_MEDIA_FIXTURE);
-    EXPECT_EQ(Names(lib.music),
-              (std::vector<std::string>{"-: intro.mp3", "Jazz: Caf\xC3\xA9.mp3 a_very_long_file_name_for_the_cut_test.mp3",
-                                        "Mixed: song.wav", "Rock: highway.mp3 night drive.mp3"}));
+    EXPECT_EQ(Names(lib.music), (std::vector<std::string>{
+                                    "-: intro.mp3", "Jazz: Caf\xC3\xA9.mp3 a_very_long_file_name_for_the_cut_test.mp3",
+                                    "Mixed: song.wav", "Rock: highway.mp3 night drive.mp3"}));
     EXPECT_EQ(Names(lib.photo), (std::vector<std::string>{"Mixed: shot.png", "Photos: moon.PNG sun.png"}));
     EXPECT_EQ(Names(lib.video), (std::vector<std::string>{"Clips: intro.avi"}));
 }
 
-TEST(MediaScan, Mp3TagsAreRead)
-{
+TEST(MediaScan, Mp3TagsAreRead) {
     board::MediaLibrary lib = board::ScanMediaFolder(KVR_MEDIA_FIXTURE);
     ASSERT_EQ(lib.music.size(), 4u);
     const board::MediaFile& highway = lib.music[3].files[0];
@@ -49,8 +46,7 @@ TEST(MediaScan, Mp3TagsAreRead)
     EXPECT_EQ(wav.title + wav.artist + wav.album, "") << "only MP3 tags are read";
 }
 
-TEST(MediaScan, FileTypesByExtension)
-{
+TEST(MediaScan, FileTypesByExtension) {
     struct Case {
         const char* name;
         std::optional<MediaType> type;
@@ -62,8 +58,7 @@ TEST(MediaScan, FileTypesByExtension)
     for (const auto& c : kCases) EXPECT_EQ(board::MediaTypeOf(c.name), c.type) << c.name;
 }
 
-TEST(MediaScan, NamesAreWrittenInTheCodePageOfTheirScript)
-{
+TEST(MediaScan, NamesAreWrittenInTheCodePageOfTheirScript) {
     struct Case {
         const char* utf8;
         unsigned codePage;
@@ -89,8 +84,7 @@ TEST(MediaScan, NamesAreWrittenInTheCodePageOfTheirScript)
         EXPECT_EQ(board::ToCodePage(c.utf8, c.codePage), c.bytes) << c.utf8 << " in " << c.codePage;
 }
 
-TEST(MediaScan, TheFirstNonLatinScriptChoosesTheCodePage)
-{
+TEST(MediaScan, TheFirstNonLatinScriptChoosesTheCodePage) {
     struct Case {
         const char* folder;
         const char* title;
@@ -119,28 +113,23 @@ TEST(MediaScan, TheFirstNonLatinScriptChoosesTheCodePage)
 
 class MediaScanFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() /
-               ("kvrmedia-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("kvrmedia-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    void Touch(const fs::path& rel)
-    {
+    void Touch(const fs::path& rel) {
         fs::create_directories((root / rel).parent_path());
         std::ofstream(root / rel) << "x";
     }
     fs::path root;
 };
 
-TEST_F(MediaScanFolder, LinksAreNotFollowed)
-{
+TEST_F(MediaScanFolder, LinksAreNotFollowed) {
     Touch("Real/a.mp3");
     fs::create_directory_symlink(root / "Real", root / "Link");
     fs::create_symlink(root / "Real" / "a.mp3", root / "b.mp3");
@@ -148,8 +137,7 @@ TEST_F(MediaScanFolder, LinksAreNotFollowed)
     EXPECT_EQ(Names(lib.music), (std::vector<std::string>{"Real: a.mp3"}));
 }
 
-TEST_F(MediaScanFolder, NestedFoldersAreListedDepthFirst)
-{
+TEST_F(MediaScanFolder, NestedFoldersAreListedDepthFirst) {
     Touch("B/x.jpg");
     Touch("A/Inner/y.jpg");
     Touch("A/z.jpg");
@@ -158,8 +146,7 @@ TEST_F(MediaScanFolder, NestedFoldersAreListedDepthFirst)
     EXPECT_TRUE(lib.music.empty());
 }
 
-TEST_F(MediaScanFolder, MissingRootGivesAnEmptyLibrary)
-{
+TEST_F(MediaScanFolder, MissingRootGivesAnEmptyLibrary) {
     board::MediaLibrary lib = board::ScanMediaFolder(root / "absent");
     EXPECT_TRUE(lib.music.empty() && lib.photo.empty() && lib.video.empty());
 }
@@ -168,30 +155,26 @@ TEST_F(MediaScanFolder, MissingRootGivesAnEmptyLibrary)
 // afresh, and a cache file that is not what was written reads as empty.
 class TagCacheTest : public MediaScanFolder {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MediaScanFolder::SetUp();
         media = root / "usb";
         fs::copy(KVR_MEDIA_FIXTURE, media, fs::copy_options::recursive);
         cacheFile = root / "media-tags.cache";
     }
-    static std::size_t Mp3Count(const board::MediaLibrary& lib)
-    {
+    static std::size_t Mp3Count(const board::MediaLibrary& lib) {
         std::size_t n = 0;
         for (const auto& d : lib.music)
             for (const auto& f : d.files) n += board::MediaTypeOf(f.path) && f.path.extension() == ".mp3";
         return n;
     }
-    static std::vector<std::string> Tags(const board::MediaLibrary& lib)
-    {
+    static std::vector<std::string> Tags(const board::MediaLibrary& lib) {
         std::vector<std::string> out;
         for (const auto& d : lib.music)
             for (const auto& f : d.files) out.push_back(f.name + "|" + f.title + "|" + f.album + "|" + f.artist);
         return out;
     }
     // Scans with a cache loaded from the file; the number of tags it took from the cache.
-    std::size_t ScanWithCache(board::MediaLibrary* lib, bool save = true)
-    {
+    std::size_t ScanWithCache(board::MediaLibrary* lib, bool save = true) {
         board::TagCache cache;
         cache.Load(cacheFile);
         board::ScanHooks hooks;
@@ -205,8 +188,7 @@ protected:
     fs::path media, cacheFile;
 };
 
-TEST_F(TagCacheTest, ASecondScanReusesWhatTheFirstReadAndRereadsAChangedFile)
-{
+TEST_F(TagCacheTest, ASecondScanReusesWhatTheFirstReadAndRereadsAChangedFile) {
     const board::MediaLibrary fresh = board::ScanMediaFolder(media);
     board::MediaLibrary lib;
     EXPECT_EQ(0u, ScanWithCache(&lib)) << "no cache yet";
@@ -226,8 +208,7 @@ TEST_F(TagCacheTest, ASecondScanReusesWhatTheFirstReadAndRereadsAChangedFile)
     EXPECT_EQ(mp3s - 1, ScanWithCache(&lib)) << "the removed file was not kept";
 }
 
-TEST_F(TagCacheTest, ACacheFileThatIsNotWhatWasWrittenReadsAsEmpty)
-{
+TEST_F(TagCacheTest, ACacheFileThatIsNotWhatWasWrittenReadsAsEmpty) {
     board::MediaLibrary lib;
     ScanWithCache(&lib);
     std::ifstream in(cacheFile, std::ios::binary);
@@ -240,13 +221,15 @@ TEST_F(TagCacheTest, ACacheFileThatIsNotWhatWasWrittenReadsAsEmpty)
         board::TagCache cache;
         EXPECT_FALSE(cache.Load(cacheFile)) << "cut to " << n << " bytes";
     }
-    std::vector<std::pair<std::string, std::string>> cases = {{"cut in its last entry", good.substr(0, good.size() - 1)}};
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"cut in its last entry", good.substr(0, good.size() - 1)}};
     std::string bad = good;
     bad[0] = 'X';
     cases.push_back({"another magic", bad});
     cases.push_back({"bytes after the last entry", good + "x"});
     bad = good;
-    bad[8] = static_cast<char>(0xFF), bad[9] = static_cast<char>(0xFF), bad[10] = static_cast<char>(0xFF), bad[11] = 0x7F;
+    bad[8] = static_cast<char>(0xFF), bad[9] = static_cast<char>(0xFF), bad[10] = static_cast<char>(0xFF),
+    bad[11] = 0x7F;
     cases.push_back({"a count far above the entries", bad});
     bad = good;
     bad[12] = static_cast<char>(0xFF), bad[13] = static_cast<char>(0xFF);
@@ -266,8 +249,7 @@ TEST_F(TagCacheTest, ACacheFileThatIsNotWhatWasWrittenReadsAsEmpty)
     EXPECT_FALSE(cache.Load(cacheFile));
 }
 
-TEST_F(MediaScanFolder, FoldersArePassedOnAsTheyAreListedAndAStopEndsTheScan)
-{
+TEST_F(MediaScanFolder, FoldersArePassedOnAsTheyAreListedAndAStopEndsTheScan) {
     Touch("A/a.mp3");
     Touch("A/b.jpg");
     Touch("B/c.mp3");

@@ -74,8 +74,8 @@ void Report(int n) {
     const std::string tag = "report " + std::to_string(n);
     Say(tag + " status " + Hex(GetMireloStatus()) + " disc " + Hex(GetDvdStatus()) + " mode " +
         std::to_string(GetDvdCurMode()));
-    Say("music folders " + std::to_string(GetMusicDirTotal()) + " photo folders " +
-        std::to_string(GetPhotoDirTotal()) + " video folders " + std::to_string(GetVideoDirTotal()));
+    Say("music folders " + std::to_string(GetMusicDirTotal()) + " photo folders " + std::to_string(GetPhotoDirTotal()) +
+        " video folders " + std::to_string(GetVideoDirTotal()));
     for (const ListGetters& g : kLists) ReportList(g);
 
     DWORD dir = 0, file = 0;

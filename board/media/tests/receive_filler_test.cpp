@@ -22,8 +22,7 @@ class ReceiveFiller : public ::testing::Test {
 protected:
     void SetUp() override { lib = board::ScanMediaFolder(KVR_MEDIA_FIXTURE); }
     void TearDown() override { MireloAttachView(nullptr, 0); }
-    bool Fill(const MediaState& s)
-    {
+    bool Fill(const MediaState& s) {
         return board::FillReceiveMapping(view, lib, s) && MireloAttachView(view.data(), view.size());
     }
     board::MediaLibrary lib;
@@ -43,8 +42,7 @@ const ListApi kLists[] = {
     {MediaType::Video, GetVideoDirTotal, GetVideoDirTotalFile, GetVideoDirName, GetVideoDirItem},
 };
 
-TEST_F(ReceiveFiller, GettersReadBackEveryFolderAndFile)
-{
+TEST_F(ReceiveFiller, GettersReadBackEveryFolderAndFile) {
     ASSERT_TRUE(Fill(MediaState{}));
     for (const auto& l : kLists) {
         const auto& folders = lib.List(l.type);
@@ -73,8 +71,7 @@ TEST_F(ReceiveFiller, GettersReadBackEveryFolderAndFile)
 }
 
 // The bytes themselves, as a reader other than the library would see them.
-TEST_F(ReceiveFiller, RecordsOfTheFixtureByteForByte)
-{
+TEST_F(ReceiveFiller, RecordsOfTheFixtureByteForByte) {
     ASSERT_TRUE(board::FillReceiveMapping(view, lib, MediaState{}));
     ReceiveHeader h;
     std::memcpy(&h, view.data(), sizeof h);
@@ -106,8 +103,7 @@ TEST_F(ReceiveFiller, RecordsOfTheFixtureByteForByte)
     EXPECT_GT(h.VideoDirList, h.PhotoDirList);
 }
 
-TEST_F(ReceiveFiller, PlayingMusicFileGivesItsNamesAndTags)
-{
+TEST_F(ReceiveFiller, PlayingMusicFileGivesItsNamesAndTags) {
     MediaState s;
     s.curDir = 1;
     s.curFile = 1;
@@ -134,8 +130,7 @@ TEST_F(ReceiveFiller, PlayingMusicFileGivesItsNamesAndTags)
 
 // Names and tags reach the getters in the code page of the state; a double-byte name is cut at a
 // whole character.
-TEST_F(ReceiveFiller, NamesAndTagsAreWrittenInTheStatesCodePage)
-{
+TEST_F(ReceiveFiller, NamesAndTagsAreWrittenInTheStatesCodePage) {
     struct Case {
         unsigned codePage;
         const char *folder, *file, *title;
@@ -175,8 +170,7 @@ TEST_F(ReceiveFiller, NamesAndTagsAreWrittenInTheStatesCodePage)
     }
 }
 
-TEST_F(ReceiveFiller, PlayingPhotoHasNoTags)
-{
+TEST_F(ReceiveFiller, PlayingPhotoHasNoTags) {
     MediaState s;
     s.playType = MediaType::Photo;
     s.curDir = 1;
@@ -191,8 +185,7 @@ TEST_F(ReceiveFiller, PlayingPhotoHasNoTags)
     EXPECT_EQ(GetCurID3Title(t) + GetCurID3Artist(t) + GetCurID3Album(t), 0);
 }
 
-TEST_F(ReceiveFiller, IpodSourcePresentsMenuPages)
-{
+TEST_F(ReceiveFiller, IpodSourcePresentsMenuPages) {
     MediaState s;
     s.source = MediaSource::Ipod;
     s.ipodMenu = IpodMenu::Songs;
@@ -212,8 +205,9 @@ TEST_F(ReceiveFiller, IpodSourcePresentsMenuPages)
     EXPECT_EQ(Text(b), "Music>Songs");
     GetIPODDeviceName(b);
     EXPECT_EQ(Text(b), "Fixture iPod");
-    const char* kSongs[] = {"Intro", "Caf\xE9 Au Lait", "A Title That Is Much Longer Th", "song.wav", "Highway Song",
-                            "Night Drive", "", ""};
+    const char* kSongs[] = {
+        "Intro", "Caf\xE9 Au Lait", "A Title That Is Much Longer Th", "song.wav", "Highway Song", "Night Drive", "",
+        ""};
     for (int i = 0; i < 8; ++i) {
         char item[32];
         GetIPODItem(item, i);
@@ -227,11 +221,11 @@ TEST_F(ReceiveFiller, IpodSourcePresentsMenuPages)
     EXPECT_EQ(Text(b), "The Wheels");
 }
 
-TEST_F(ReceiveFiller, IpodSecondPageStartsAtItemNine)
-{
+TEST_F(ReceiveFiller, IpodSecondPageStartsAtItemNine) {
     lib = {};
     lib.music.push_back({"All", {}});
-    for (int i = 0; i < 10; ++i) lib.music[0].files.push_back({"f" + std::to_string(i), {}, "Song " + std::to_string(i), "", ""});
+    for (int i = 0; i < 10; ++i)
+        lib.music[0].files.push_back({"f" + std::to_string(i), {}, "Song " + std::to_string(i), "", ""});
     MediaState s;
     s.source = MediaSource::Ipod;
     s.ipodMenu = IpodMenu::Songs;
@@ -246,8 +240,7 @@ TEST_F(ReceiveFiller, IpodSecondPageStartsAtItemNine)
     EXPECT_EQ(Text(b), "");
 }
 
-TEST_F(ReceiveFiller, ArtworkIsReachableThroughItsAddress)
-{
+TEST_F(ReceiveFiller, ArtworkIsReachableThroughItsAddress) {
     MediaState s;
     s.rxStatus = MIRELO_RX_ITEM_DATA | MIRELO_RX_PICTURE;
     ASSERT_TRUE(Fill(s));
@@ -270,8 +263,7 @@ TEST_F(ReceiveFiller, ArtworkIsReachableThroughItsAddress)
     EXPECT_EQ(std::memcmp(pixels, s.artPixels.data(), 12), 0);
 }
 
-TEST_F(ReceiveFiller, TooSmallViewIsLeftAsItWas)
-{
+TEST_F(ReceiveFiller, TooSmallViewIsLeftAsItWas) {
     std::vector<std::uint8_t> small(1100, 0xAB);
     EXPECT_FALSE(board::FillReceiveMapping(small, lib, MediaState{}));
     EXPECT_EQ(std::count(small.begin(), small.end(), 0xAB), 1100);

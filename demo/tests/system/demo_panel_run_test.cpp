@@ -35,19 +35,30 @@ TEST(DemoPanelRun, ButtonsSendTheirWordsAndButtonOneEndsTheProgram) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunDemo(kOpenPanel +
                                // pressed on 2, shown pressed; released on 1: nothing happens
-                               "down " + Centre(2) + "\n"
-                               "probe " + FacePoint(2) + " #E53935 within 3000\n"
-                               "up " + Centre(1) + "\n"
-                               "probe " + FacePoint(2) + " " + kFace + " within 3000\n"
+                               "down " + Centre(2) +
+                               "\n"
+                               "probe " +
+                               FacePoint(2) +
+                               " #E53935 within 3000\n"
+                               "up " +
+                               Centre(1) +
+                               "\n"
+                               "probe " +
+                               FacePoint(2) + " " + kFace +
+                               " within 3000\n"
                                "probe 400 100 #FFFFFF\n"
                                // button 3: the animation goes on behind
-                               "tap " + Centre(3) + "\n"
+                               "tap " +
+                               Centre(3) +
+                               "\n"
                                "expect-cmd 08 FF within 3000\n"
                                "probe 230 110 #0C1228 within 5000\n"
                                "tap 400 240\n"
                                "expect-cmd 08 FF within 6000\n"
                                "probe 400 100 #FFFFFF within 3000\n"
-                               "tap " + Centre(1) + "\n"
+                               "tap " +
+                               Centre(1) +
+                               "\n"
                                "expect-cmd 08 16 within 3000\n"
                                "expect-log \"APP exit\" within 5000\n"
                                "end\n");
@@ -107,9 +118,8 @@ TEST(DemoPanelRun, PanelScreenshotsInEnglishRussianAndSpanish) {
         const char* name;
         bool twoLines[3];  // labels of buttons 1..3 on two lines
     };
-    static const Case kCases[] = {{0, "english", {true, true, false}},
-                                  {5, "russian", {true, true, false}},
-                                  {2, "spanish", {false, true, false}}};
+    static const Case kCases[] = {
+        {0, "english", {true, true, false}}, {5, "russian", {true, true, false}}, {2, "spanish", {false, true, false}}};
     int englishWidth = 0, russianWidth = 0;
     for (const Case& c : kCases) {
         DemoUnit u;
@@ -140,9 +150,13 @@ TEST(DemoPanelRun, ThemeFiveShowsTheThirdRecordsSecondPressedLook) {
     ASSERT_TRUE(u.Prepare(0, 5)) << u.MakeOutput();
     const int code = u.RunDemo(kOpenPanel + "down " + Centre(3) + "\n" + "probe " + FacePoint(3) +
                                " #FDD835 within 3000\n"
-                               "probe " + FacePoint(1) + " " + kFace + "\n"
+                               "probe " +
+                               FacePoint(1) + " " + kFace +
+                               "\n"
                                "up 20 20\n"
-                               "probe " + FacePoint(3) + " " + kFace + " within 3000\n"
+                               "probe " +
+                               FacePoint(3) + " " + kFace +
+                               " within 3000\n"
                                "end\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<std::string> want = {"08 FF"};

@@ -66,8 +66,8 @@ TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
         if (gap >= 600) pauses[frames[i].seq - frames.front().seq] = gap;
     }
     std::map<long long, long long> expected = {{0, 3000}, {385, 1600}};
-    for (int next : {5, 16, 25, 32, 84, 99, 105, 120, 121, 127, 147, 148, 153, 159, 166, 173, 182, 192, 224, 237,
-                     248, 292, 315, 338})
+    for (int next : {5,   16,  25,  32,  84,  99,  105, 120, 121, 127, 147, 148,
+                     153, 159, 166, 173, 182, 192, 224, 237, 248, 292, 315, 338})
         expected[PassIndex(next - 1)] = 1600;
     for (int next : {2, 7, 17, 33, 53, 79, 80, 85, 100, 106, 154, 160, 183, 197, 198, 202, 217, 218, 229, 249})
         expected[PassIndex(next - 1)] = 800;

@@ -26,8 +26,8 @@ extern HANDLE g_hIrcom;                 // "IRC1:", or INVALID_HANDLE_VALUE
 extern HANDLE g_hCommMap;
 extern BYTE* g_pCommMap;  // the program's view of "CommMapFile"
 extern HANDLE g_hIrcomEvent;
-extern HANDLE g_hNavSdcardInsertEvent;   // Vistrel: "NAV_SDCARD_INSERT"
-extern HANDLE g_hNaviVoiceStartEvent;    // Vistrel: "SYSNAVIVOICESTART_EVENT"
+extern HANDLE g_hNavSdcardInsertEvent;     // Vistrel: "NAV_SDCARD_INSERT"
+extern HANDLE g_hNaviVoiceStartEvent;      // Vistrel: "SYSNAVIVOICESTART_EVENT"
 extern std::atomic<DWORD> g_dwExeTotFile;  // executables the last card search found
 
 // String resources of every program: 1 the title (the program's name), 3 the class name.
@@ -36,17 +36,17 @@ constexpr UINT IDS_APP_CLASS = 3;
 constexpr UINT IDI_APP_ICON = 101;
 
 // ---- What differs between the programs ----------------------------------------------------------
-constexpr DWORD FRAME_COUNT_PASSES = 0x0001;        // adds 1 to LoopCounter before each UiMain
-constexpr DWORD FRAME_PLAYER_LOOP = 0x0002;         // BusyFlag, LoopCounter, UiMain, RunPendingAction
-constexpr DWORD FRAME_INITOK_ON_ACTIVATE = 0x0004;  // "InitOK" at the first activation
-constexpr DWORD FRAME_INITOK_IN_APPCOMM = 0x0008;   // "InitOK" at the end of InitAppComm
-constexpr DWORD FRAME_CARD_EVENTS = 0x0010;         // device-change messages start card searches
+constexpr DWORD FRAME_COUNT_PASSES = 0x0001;          // adds 1 to LoopCounter before each UiMain
+constexpr DWORD FRAME_PLAYER_LOOP = 0x0002;           // BusyFlag, LoopCounter, UiMain, RunPendingAction
+constexpr DWORD FRAME_INITOK_ON_ACTIVATE = 0x0004;    // "InitOK" at the first activation
+constexpr DWORD FRAME_INITOK_IN_APPCOMM = 0x0008;     // "InitOK" at the end of InitAppComm
+constexpr DWORD FRAME_CARD_EVENTS = 0x0010;           // device-change messages start card searches
 constexpr DWORD FRAME_CARD_SEARCH_AT_START = 0x0020;  // one card search after AppCommThread starts
-constexpr DWORD FRAME_NAV_EVENTS = 0x0040;          // creates the two navigation events
-constexpr DWORD FRAME_TIMER_THEN_DEFAULT = 0x0080;  // OnTimer, then default processing
-constexpr DWORD FRAME_TIMER_RESULT0 = 0x0100;       // OnTimer, result 0
-constexpr DWORD FRAME_MODULE_LINK = 0x0200;         // OnWindowCreated; InitInstance ends in StartModuleLink
-constexpr DWORD FRAME_DESTROY_HOOK = 0x0400;        // OnDestroy before the quit message
+constexpr DWORD FRAME_NAV_EVENTS = 0x0040;            // creates the two navigation events
+constexpr DWORD FRAME_TIMER_THEN_DEFAULT = 0x0080;    // OnTimer, then default processing
+constexpr DWORD FRAME_TIMER_RESULT0 = 0x0100;         // OnTimer, result 0
+constexpr DWORD FRAME_MODULE_LINK = 0x0200;           // OnWindowCreated; InitInstance ends in StartModuleLink
+constexpr DWORD FRAME_DESTROY_HOOK = 0x0400;          // OnDestroy before the quit message
 
 // Who sets "InitOK".
 enum InitOkSetter : BYTE {
@@ -57,8 +57,8 @@ enum InitOkSetter : BYTE {
 
 struct AppFrameProfile {
     BYTE AppIndex;
-    LPCWSTR Name;  // window title and IRCOM_EVENT name
-    DWORD Flags;   // FRAME_*
+    LPCWSTR Name;       // window title and IRCOM_EVENT name
+    DWORD Flags;        // FRAME_*
     DWORD PassSleepMs;  // pause after an active pass that handled messages (0: none)
     InitOkSetter InitOkBy;
 };

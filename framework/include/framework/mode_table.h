@@ -75,14 +75,14 @@ constexpr BYTE SKIN_GROUP_NAVI = 6;     // nothing to unpack
 constexpr BYTE APP_CLEARED = 255;
 
 // What the launcher does for a Mode beyond its group and program.
-constexpr DWORD MODEF_NO_SKIN_NOTE = 0x0001;      // no skin step and no SkinSwitchNote (0x13, 0x15)
-constexpr DWORD MODEF_NO_LEVEL = 0x0002;          // display level and panel bits not taken
-constexpr DWORD MODEF_LEVEL_BYTE8 = 0x0004;       // display byte 8 and panel byte 7 of the record
-constexpr DWORD MODEF_NO_PANEL = 0x0008;          // panel bits not taken (display level is)
-constexpr DWORD MODEF_UPGRADE_EXEMPT = 0x0010;    // shown as itself under the upgrade lock
-constexpr DWORD MODEF_EXEMPT_PAYLOAD4 = 0x0020;   // exempt when ModePayload byte 0x40 is 4
-constexpr DWORD MODEF_PLAYER = 0x0040;            // a player Mode for the OSD rule
-constexpr DWORD MODEF_KEEP_OSD = 0x0080;          // does not close the player's OSD
+constexpr DWORD MODEF_NO_SKIN_NOTE = 0x0001;     // no skin step and no SkinSwitchNote (0x13, 0x15)
+constexpr DWORD MODEF_NO_LEVEL = 0x0002;         // display level and panel bits not taken
+constexpr DWORD MODEF_LEVEL_BYTE8 = 0x0004;      // display byte 8 and panel byte 7 of the record
+constexpr DWORD MODEF_NO_PANEL = 0x0008;         // panel bits not taken (display level is)
+constexpr DWORD MODEF_UPGRADE_EXEMPT = 0x0010;   // shown as itself under the upgrade lock
+constexpr DWORD MODEF_EXEMPT_PAYLOAD4 = 0x0020;  // exempt when ModePayload byte 0x40 is 4
+constexpr DWORD MODEF_PLAYER = 0x0040;           // a player Mode for the OSD rule
+constexpr DWORD MODEF_KEEP_OSD = 0x0080;         // does not close the player's OSD
 constexpr DWORD MODEF_CLEAR_NAVI_RUNNING = 0x0100;
 constexpr DWORD MODEF_FLAGS_FROM_RECORD = 0x0200;   // 0x13: SysFlags bits, BT_CMD_RESET, 08 0B
 constexpr DWORD MODEF_SPI_AND_PLAYER = 0x0400;      // 0x12: SPI re-arm, rewrite to 0xE1 or 0xE4

@@ -50,16 +50,15 @@ static_assert(offsetof(McuStatusRecord, DisplayControl) == MCUREC_DISPLAY_CONTRO
 static_assert(offsetof(McuStatusRecord, OptionBits) == MCUREC_OPTION_BITS);
 static_assert(offsetof(McuStatusRecord, ModePayload) == MCUREC_MODE_PAYLOAD);
 
-
 // ---- AppComInfo -------------------------------------------------------------------------------
 // The settings record, the copy each program keeps, and the envelope of every slot message.
 struct AppComInfo {
-    DWORD AppDataState;  // APPCOM_PENDING with APPCOM_MESSAGE or APPCOM_SWITCH; 0 when none
-    DWORD AppHandleId;   // message code; in a program's copy the switch code that brought it forward
-    DWORD LanguageId;    // 0..11, 0 English
-    WCHAR NaviPath[64];     // at most 63 units and the zero
+    DWORD AppDataState;      // APPCOM_PENDING with APPCOM_MESSAGE or APPCOM_SWITCH; 0 when none
+    DWORD AppHandleId;       // message code; in a program's copy the switch code that brought it forward
+    DWORD LanguageId;        // 0..11, 0 English
+    WCHAR NaviPath[64];      // at most 63 units and the zero
     BYTE NaviPathTail[128];  // the rest of the path's 256-byte area; not used
-    DWORD SysFlags;  // SYSF_*
+    DWORD SysFlags;          // SYSF_*
     DWORD SkinColour;
     DWORD BgIndex;
     DWORD DynamicBg;
@@ -114,7 +113,7 @@ constexpr DWORD SYSF_NAVI_ENABLED = 0x20000000;
 constexpr DWORD SYSF_BIT30 = 0x40000000;
 constexpr DWORD SYSF_DYNAMIC_BG = 0x80000000;
 constexpr DWORD SYSF_RUNTIME_MASK = 0x0000FFFF;
-constexpr DWORD SYSF_DEFAULT = SYSF_BT_OPTION_A;               // no "SysData.dat"
+constexpr DWORD SYSF_DEFAULT = SYSF_BT_OPTION_A;                     // no "SysData.dat"
 constexpr DWORD SYSF_FACTORY_RESET = SYSF_BIT30 | SYSF_BT_OPTION_A;  // after REQ_FACTORY_RESET
 constexpr DWORD DISPLAY_LEVEL_DEFAULT = 3;
 constexpr DWORD SKIN_CHOICE_MAX = 5;  // SkinColour, BgIndex and DynamicBg run 0..5
@@ -138,11 +137,11 @@ constexpr DWORD BT_CMD_OPTION24 = 0xFFA70300;
 constexpr DWORD BT_CMD_OPTIONS = 0xFFA80300;
 constexpr DWORD BT_CMD_RESET = 0xFFA90300;
 constexpr DWORD AV_CMD_OSD_CLOSE = 0xFFA60400;
-constexpr DWORD AV_CMD_SUBMODE = 0xFFA70400;       // low byte: the sub-mode value
+constexpr DWORD AV_CMD_SUBMODE = 0xFFA70400;  // low byte: the sub-mode value
 constexpr DWORD AV_CMD_VIDEO_STATE = 0xFFA80401;
 constexpr DWORD AV_CMD_VIDEO_STATE_BASE = 0xFFA80400;  // the player takes 0xFFA804nn
-constexpr DWORD AV_CMD_PREVIEW_STOP = 0xFFA90400;  // low byte: the value passed on
-constexpr DWORD AV_CMD_MASK = 0xFFFFFF00;          // a player command without its value byte
+constexpr DWORD AV_CMD_PREVIEW_STOP = 0xFFA90400;      // low byte: the value passed on
+constexpr DWORD AV_CMD_MASK = 0xFFFFFF00;              // a player command without its value byte
 
 // ---- SkinSwitchNote ---------------------------------------------------------------------------
 struct SkinSwitchNote {

@@ -16,8 +16,8 @@ SkinFlash g_flashes[2];
 const SkinSectionTable g_sections[3] = {
     {0xFF, g_images, 3, g_texts, 4, g_flags, 2, g_icons, 2, g_buttons1, 3, g_masks, 2, g_buttons2, 2, g_flashes, 2},
     {},
-    {SKIN_MASK_TEXT | SKIN_MASK_FLASH, nullptr, 0, g_texts, 1, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-     g_flashes, 1},
+    {SKIN_MASK_TEXT | SKIN_MASK_FLASH, nullptr, 0, g_texts, 1, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+     0, g_flashes, 1},
 };
 const SkinLayoutTable g_layout = {u"\\fuzz.inf", 3, g_sections};
 

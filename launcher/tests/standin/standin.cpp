@@ -54,7 +54,9 @@ HANDLE g_hSyn = nullptr;
 
 const WORD kColours[7] = {0, 0x07E0, 0x001F, 0xF800, 0xFFE0, 0, 0xF81F};
 
-void Log(const std::string& text) { OutputDebugStringW(plat::ToUtf16("[Standin " + g_Name + "] " + text + "\r\n").c_str()); }
+void Log(const std::string& text) {
+    OutputDebugStringW(plat::ToUtf16("[Standin " + g_Name + "] " + text + "\r\n").c_str());
+}
 
 std::string Hex(DWORD v, int width = 0) {
     char b[16];
@@ -233,8 +235,21 @@ void StandinUiMain() {
     ReleaseMutex(g_hDraw);
 }
 
-AppFrameHooks g_Hooks = {APP_TUNER, StandinPlaformInit, StandinCommThread, StandinUiMain, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+AppFrameHooks g_Hooks = {APP_TUNER,
+                         StandinPlaformInit,
+                         StandinCommThread,
+                         StandinUiMain,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr};
 
 }  // namespace
 
@@ -245,8 +260,11 @@ int main(int argc, char** argv) {
     static const struct {
         const char* Name;
         BYTE Index;
-    } kNames[] = {{"Setting", APP_SETTING}, {"Tuner", APP_TUNER}, {"BlueTooth", APP_BLUETOOTH},
-                  {"Vistrel", APP_VISTREL}, {"Demo", APP_DEMO}};
+    } kNames[] = {{"Setting", APP_SETTING},
+                  {"Tuner", APP_TUNER},
+                  {"BlueTooth", APP_BLUETOOTH},
+                  {"Vistrel", APP_VISTREL},
+                  {"Demo", APP_DEMO}};
     for (const auto& n : kNames)
         if (strcasecmp(tag.c_str(), n.Name) == 0) {
             g_Index = n.Index;

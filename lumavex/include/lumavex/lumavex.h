@@ -176,4 +176,4 @@ BOOL DD_AppSendToKSR(const void* request);
 // fit a 64-unit field with its zero are left out.
 void InitDirSearchExeFile();
 DWORD DirSearchExeFile(LPCWSTR folder);  // count found so far
-LPCWSTR GetExeFileItem(DWORD index);      // u"" for an index past the end
+LPCWSTR GetExeFileItem(DWORD index);     // u"" for an index past the end

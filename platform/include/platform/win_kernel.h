@@ -60,8 +60,8 @@ constexpr DWORD MEM_COMMIT = 0x1000;
 constexpr DWORD MEM_RESERVE = 0x2000;
 constexpr DWORD MEM_RELEASE = 0x8000;
 
-HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES sa, DWORD protect, DWORD sizeHigh,
-                          DWORD sizeLow, LPCWSTR name);
+HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES sa, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
+                          LPCWSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
 BOOL UnmapViewOfFile(LPCVOID base);
 
@@ -98,9 +98,8 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID);
 
 // appName is a unit path ("\VirodeDuzo\KVR\Tuner.exe"); the new process's command line is cmdLine
 // alone (what WinMain receives), as on the original OS.
-BOOL CreateProcessW(LPCWSTR appName, LPWSTR cmdLine, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta,
-                    BOOL inherit, DWORD flags, LPVOID env, LPCWSTR curDir, STARTUPINFOW* si,
-                    PROCESS_INFORMATION* pi);
+BOOL CreateProcessW(LPCWSTR appName, LPWSTR cmdLine, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta, BOOL inherit,
+                    DWORD flags, LPVOID env, LPCWSTR curDir, STARTUPINFOW* si, PROCESS_INFORMATION* pi);
 DWORD ResumeThread(HANDLE thread);
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);

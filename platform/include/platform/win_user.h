@@ -137,8 +137,8 @@ constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 
 ATOM RegisterClassW(const WNDCLASSW* cls);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND wnd);
 BOOL IsWindow(HWND wnd);
 BOOL ShowWindow(HWND wnd, int cmd);

@@ -33,9 +33,12 @@ constexpr char32_t NextFromUtf8(std::string_view s, std::size_t* i) {
         ++*i;
         return b;
     }
-    if ((b & 0xE0) == 0xC0) len = 2;
-    else if ((b & 0xF0) == 0xE0) len = 3;
-    else if ((b & 0xF8) == 0xF0) len = 4;
+    if ((b & 0xE0) == 0xC0)
+        len = 2;
+    else if ((b & 0xF0) == 0xE0)
+        len = 3;
+    else if ((b & 0xF8) == 0xF0)
+        len = 4;
     if (len == 1 || *i + len > s.size()) {
         ++*i;
         return kReplacement;

@@ -85,8 +85,9 @@ void MediaLine(OsdLine& line) {
     std::size_t used = 0;
     const bool disc = source == 1;
     const unsigned char first = static_cast<unsigned char>(folder[0]);
-    const bool folderUsed = disc ? (std::string_view(folder, strnlen(folder, 32)) != "-" && first >= 0x21 && first <= 0x7F)
-                                 : std::string_view(folder, strnlen(folder, 32)) != "C:";
+    const bool folderUsed =
+        disc ? (std::string_view(folder, strnlen(folder, 32)) != "-" && first >= 0x21 && first <= 0x7F)
+             : std::string_view(folder, strnlen(folder, 32)) != "C:";
     WCHAR wide[31];
     if (folderUsed) {
         const std::size_t n = Convert(folder, wide);
@@ -115,10 +116,10 @@ void MediaLine(OsdLine& line) {
 
 struct BottomBar {
     int barY;
-    DWORD toggle;           // the toggle button
-    int toggleY;            // its image
-    bool imageInState;      // the image shows in the state (else outside it)
-    DWORD pressedMask;      // bit n: button n has a pressed image at pressedY
+    DWORD toggle;       // the toggle button
+    int toggleY;        // its image
+    bool imageInState;  // the image shows in the state (else outside it)
+    DWORD pressedMask;  // bit n: button n has a pressed image at pressedY
     int pressedY;
     int togglePressedInState, togglePressedOtherwise;
 };
@@ -191,8 +192,10 @@ void DrawDragTip(const BYTE* record, DWORD held) {
     const int half = tip.width / 2;
     const int dragX = DragX;
     int x = dragX - half;
-    if (dragX <= track.x) x = track.x - half;
-    else if (dragX > track.x + track.width) x = track.x - half + track.width;
+    if (dragX <= track.x)
+        x = track.x - half;
+    else if (dragX > track.x + track.width)
+        x = track.x - half + track.width;
     x &= ~3;
     SheetShow(412, 1786, x, tip.y, tip.width, tip.height);
     WCHAR text[16];
@@ -246,8 +249,10 @@ void DrawMediaControlOsd(HDC, DWORD held) {
     const bool sign = SignShown(m);
     // Top bar.
     SheetShow(0, 0, 0, 0, 800, 80);
-    if (!(m[MS_BUTTON_OPTIONS] & 0x01)) SheetShow(160, 0, 650, 0, 60, 80);
-    else if (phone) SheetShow(590, 81, 650, 0, 60, 80);
+    if (!(m[MS_BUTTON_OPTIONS] & 0x01))
+        SheetShow(160, 0, 650, 0, 60, 80);
+    else if (phone)
+        SheetShow(590, 81, 650, 0, 60, 80);
     if (sign) SheetShow(540, 3347, 572, 0, 52, 80);
     SheetAt(160, 0, OsdButtons[1]);
     SkinText label = OsdTexts[41];
@@ -264,8 +269,10 @@ void DrawMediaControlOsd(HDC, DWORD held) {
     // Status or media line.
     const BYTE info = m[MS_INFO_CODE];
     OsdLine media(text, 128);
-    if (info == 0 || info == 9) MediaLine(media);
-    else if (info <= 13) FormatStatusLine(ControlNames, text, 128);
+    if (info == 0 || info == 9)
+        MediaLine(media);
+    else if (info <= 13)
+        FormatStatusLine(ControlNames, text, 128);
     if (info <= 13) TextAt(OsdTexts[1], text, 1);
     // Held top-bar buttons.
     if (held == 1) SheetAt(OsdButtons[0].x, 81, OsdButtons[0]);

@@ -67,8 +67,10 @@ void DrawIpodBottom(bool control, DWORD held, bool video) {
     if (held == 6) At(IpodButtons[5].x, control ? 3267 : 2772, 5);
     if (held == 7 || held == 9) At(IpodButtons[held - 1].x, 2772, held - 1);
     if (held == 8) {
-        if (toggle == 3) At(IpodButtons[7].x, 2772, 7);
-        else At(576, 1054, 7);
+        if (toggle == 3)
+            At(IpodButtons[7].x, 2772, 7);
+        else
+            At(576, 1054, 7);
     }
 }
 
@@ -78,8 +80,10 @@ void DrawIpodOsd(HDC, DWORD held) {
     const BYTE* m = MediaStatusRecord;
     const bool video = PreviewOn;
     const bool control = g_PlayerIo.IpodControlStatus() == 1;
-    if (video) g_OsdOps.Clear();
-    else FillWindow(OsdKeyColour);
+    if (video)
+        g_OsdOps.Clear();
+    else
+        FillWindow(OsdKeyColour);
     if (StatusCode != 0xFF) {
         DrawNoticeBox(StatusCode, 7);
     } else {
@@ -116,6 +120,7 @@ void DrawSideBarOsd(HDC, DWORD held) {
     SheetShow(192, 96, 696, 40, 52, 50);
     if (held == 4) SheetShow(376, 96, 696, 40, 52, 50);
     SheetShow(0, 3474, 0, 0, 88, 480);
-    if (held >= 1 && held <= 3) SheetShow(104, 3474 + 160 * static_cast<int>(held - 1), 0, 160 * static_cast<int>(held - 1), 88, 160);
+    if (held >= 1 && held <= 3)
+        SheetShow(104, 3474 + 160 * static_cast<int>(held - 1), 0, 160 * static_cast<int>(held - 1), 88, 160);
     ShowAndRelease();
 }

@@ -170,7 +170,8 @@ void FormatStatusLine(const OsdNameSet& names, WCHAR* out, std::size_t capacity)
     static const char* const kFast[4] = {"2", "4", "8", "20"};
     switch (m[MS_INFO_CODE]) {
         case 1:
-            if (m[MS_INFO1_STATE] == 0xFF) line.Format("%s", T(38));
+            if (m[MS_INFO1_STATE] == 0xFF)
+                line.Format("%s", T(38));
             else
                 line.Format("%s %d/%d %s", T(9), m[MS_INFO1_CURRENT], m[MS_INFO1_TOTAL],
                             DvdLanguageName(m[MS_INFO1_LANGUAGE]));
@@ -197,7 +198,8 @@ void FormatStatusLine(const OsdNameSet& names, WCHAR* out, std::size_t capacity)
             if (m[MS_SPEED_CODE] >= 1 && m[MS_SPEED_CODE] <= 4) Speed(line, T(12), kFast[m[MS_SPEED_CODE] - 1]);
             break;
         case 7:
-            if (m[MS_SPEED_CODE] >= 0x10 && m[MS_SPEED_CODE] <= 0x13) Speed(line, T(13), kFast[m[MS_SPEED_CODE] - 0x10]);
+            if (m[MS_SPEED_CODE] >= 0x10 && m[MS_SPEED_CODE] <= 0x13)
+                Speed(line, T(13), kFast[m[MS_SPEED_CODE] - 0x10]);
             break;
         case 8: {
             const BYTE sub = m[MS_INFO_SUB_CODE];
@@ -213,8 +215,10 @@ void FormatStatusLine(const OsdNameSet& names, WCHAR* out, std::size_t capacity)
         case 11: {
             static const char* const kSlow[6] = {"2", "4", "8", "1/2", "1/4", "1/8"};
             const BYTE s = m[MS_SLOW_CODE];
-            if (s == 0) line.Format("%s", T(23));
-            else if (s <= 6) Speed(line, T(22), kSlow[s - 1]);
+            if (s == 0)
+                line.Format("%s", T(23));
+            else if (s <= 6)
+                Speed(line, T(22), kSlow[s - 1]);
             break;
         }
         case 12: line.Format("%s", T(40)); break;

@@ -38,8 +38,10 @@ void DrawModeRow(const BYTE* record, const SkinIcon* rowButtons, DWORD heldRow, 
 
 void DrawInputTopBar(const BYTE* record) {
     SheetShow(0, 0, 0, 0, 800, 80);
-    if (!(record[MS_BUTTON_OPTIONS] & 0x01)) SheetShow(160, 0, 650, 0, 60, 80);
-    else if (PhoneLink()) SheetShow(590, 81, 650, 0, 60, 80);
+    if (!(record[MS_BUTTON_OPTIONS] & 0x01))
+        SheetShow(160, 0, 650, 0, 60, 80);
+    else if (PhoneLink())
+        SheetShow(590, 81, 650, 0, 60, 80);
     if (SignShown(record)) SheetShow(540, 3347, 572, 0, 52, 80);
     SheetAt(160, 0, OsdButtons[1]);
     if (record[MS_PLAY_OPTION] == 2) {
@@ -68,8 +70,10 @@ void DrawVolumeOverlay(HDC, DWORD) {
     g_OsdOps.Clear();
     const BYTE volume = VolumeByte;
     const SkinIcon& sign = OsdIcons[8];
-    if (volume & 0x80) SheetAt(0, 2535, sign);
-    else if (volume & 0x60) SheetAt(0, 2453, sign);
+    if (volume & 0x80)
+        SheetAt(0, 2535, sign);
+    else if (volume & 0x60)
+        SheetAt(0, 2453, sign);
     if (MediaStatusRecord[MS_PLAY_OPTION] == 2) {
         SkinText label = OsdTexts[4];
         label.x = sign.x + 6;
@@ -91,8 +95,10 @@ void DrawVolumeOverlay(HDC, DWORD) {
 void DrawOsdStatusBar(HDC, DWORD held) {
     const BYTE* r = AvInputStatus;
     const bool video = PreviewOn;
-    if (video) g_OsdOps.Clear();
-    else FillWindow(OsdKeyColour);
+    if (video)
+        g_OsdOps.Clear();
+    else
+        FillWindow(OsdKeyColour);
     if (StatusCode != 0xFF) {
         DrawNoticeBox(StatusCode, 7);
     } else {

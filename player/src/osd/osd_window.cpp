@@ -20,9 +20,9 @@ DWORD Word(int sheet, int window) {
 
 }  // namespace
 
-const OsdOps g_LumavexOsdOps = {OSDWin_init,  OSDWin_UiObjectShow,       OSDWin_UiObjectShowX, OSDWin_BrushRect,
-                                OSDWin_Clear, OSDWin_Show,               OSDWin_ReleaseAllTexture,
-                                LumavexCreateTexture, OSD_DrawTexture, OSD_Close, SetShowHardwareWin};
+const OsdOps g_LumavexOsdOps = {OSDWin_init,     OSDWin_UiObjectShow, OSDWin_UiObjectShowX,     OSDWin_BrushRect,
+                                OSDWin_Clear,    OSDWin_Show,         OSDWin_ReleaseAllTexture, LumavexCreateTexture,
+                                OSD_DrawTexture, OSD_Close,           SetShowHardwareWin};
 OsdOps g_OsdOps = g_LumavexOsdOps;
 
 std::atomic<DWORD> OsdKeyColour{11};
@@ -59,9 +59,7 @@ void TextAt(const SkinText& rec, const WCHAR* callerText, int slot) {
 
 void DrawSlotAt(const SkinText& rec, int slot) { g_OsdOps.DrawTexture(rec.x, rec.y, slot); }
 
-void FillWindow(DWORD colourIndex) {
-    g_OsdOps.BrushRect(0, 0, OSD_WIDTH, OSD_HEIGHT, static_cast<int>(colourIndex));
-}
+void FillWindow(DWORD colourIndex) { g_OsdOps.BrushRect(0, 0, OSD_WIDTH, OSD_HEIGHT, static_cast<int>(colourIndex)); }
 
 void ShowAndRelease() {
     g_OsdOps.Show();

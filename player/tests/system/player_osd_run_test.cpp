@@ -50,10 +50,10 @@ TEST(PlayerOsdRun, TheVolumePopUpFollowsTheVolumeByte) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The bar is 300 pixels from x 320: level 50 (with bit 6, a change to show) fills it, 25 half
     // of it, 1 six pixels; with bit 7 the pop-up shows whatever changed.
-    const int code = u.RunScript(std::string("mode E4 0x02=72\nexpect-foreground \"Vistrel\" within 5000\n") +
-                                 "probe 610 240 " + kThemeRed + " within 3000\n" + "mode E4 0x02=59\nprobe 460 240 " +
-                                 kThemeRed + " within 3000\n" + "mode E4 0x02=81\nprobe 322 240 " + kThemeRed +
-                                 " within 3000\nprobe 224 200 " + kPanel + "\n");
+    const int code =
+        u.RunScript(std::string("mode E4 0x02=72\nexpect-foreground \"Vistrel\" within 5000\n") + "probe 610 240 " +
+                    kThemeRed + " within 3000\n" + "mode E4 0x02=59\nprobe 460 240 " + kThemeRed + " within 3000\n" +
+                    "mode E4 0x02=81\nprobe 322 240 " + kThemeRed + " within 3000\nprobe 224 200 " + kPanel + "\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 
@@ -75,13 +75,14 @@ TEST(PlayerOsdRun, TheSideBarsKeysSendTheirRecords) {
     PlayerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const std::string touch = "0x40=01 0x1E=40";
-    const int code = u.RunScript(
-        "mode E7 " + touch + "\nexpect-foreground \"Vistrel\" within 5000\n" + Records("E7", touch, 6) +
-        // The side bar's column over the picture.
-        "probe 10 400 " + kPanel + " within 5000\n"
-        // A key of the column sends 50 01 as it is touched; the small key goes home (08 02).
-        "tap 40 80\nexpect-cmd 50 01 within 3000\n"
-        "tap 720 60\nexpect-cmd 08 02 within 3000\n");
+    const int code =
+        u.RunScript("mode E7 " + touch + "\nexpect-foreground \"Vistrel\" within 5000\n" + Records("E7", touch, 6) +
+                    // The side bar's column over the picture.
+                    "probe 10 400 " + kPanel +
+                    " within 5000\n"
+                    // A key of the column sends 50 01 as it is touched; the small key goes home (08 02).
+                    "tap 40 80\nexpect-cmd 50 01 within 3000\n"
+                    "tap 720 60\nexpect-cmd 08 02 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 

@@ -27,9 +27,9 @@ public:
     int RunScript(const std::string& body, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--headless", "--timeout", "60"};
         args.insert(args.end(), extra.begin(), extra.end());
-        return Run("expect-foreground \"Setting\" within 20000\nexpect-log \"mode=0x10\" within 20000\n" + body +
-                       "end\n",
-                   args);
+        return Run(
+            "expect-foreground \"Setting\" within 20000\nexpect-log \"mode=0x10\" within 20000\n" + body + "end\n",
+            args);
     }
     // The "ms" of every camera-shown event of the log.
     std::vector<double> CameraShownMs() const {

@@ -89,10 +89,9 @@ TEST(PlayerUnitRun, ATouchUnderTheSecondInputPassesAsTheScaledPoint) {
 TEST(PlayerUnitRun, ALauncherDeviceCommandFromTheScriptReachesThePlayer) {
     PlayerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code = u.RunScript(
-        std::string("mode E3\nexpect-foreground \"Vistrel\" within 5000\n") + kPatternProbe +
-        // The stopped preview leaves the camera's plane black.
-        "player-command FFA90405\nprobe 50 100 #000000 within 3000\n");
+    const int code = u.RunScript(std::string("mode E3\nexpect-foreground \"Vistrel\" within 5000\n") + kPatternProbe +
+                                 // The stopped preview leaves the camera's plane black.
+                                 "player-command FFA90405\nprobe 50 100 #000000 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_NE(u.Events().find("\"name\":\"CAM_IOCTL_SAMSUNG_PREVIEW_STOP\",\"in\":\"05 00 00 00\""), std::string::npos)
         << u.Events();
@@ -105,7 +104,8 @@ TEST(PlayerUnitRun, ADeviceThatDoesNotOpenIsLoggedAndThePlayerGoesOn) {
     const int code = u.Run(
         "expect-foreground \"Setting\" within 20000\ncamera open fail\nreboot\n"
         "expect-log \"opening device 'CIS1:'\" within 20000\nexpect-log \"mode=0x10\" within 20000\n"
-        "mode E3\nexpect-log \"CAM_IOCTL_GET_ASIC ERROR\" within 5000\nexpect-foreground \"Vistrel\" within 5000\nend\n",
+        "mode E3\nexpect-log \"CAM_IOCTL_GET_ASIC ERROR\" within 5000\nexpect-foreground \"Vistrel\" within "
+        "5000\nend\n",
         {"--headless", "--timeout", "60"});
     ASSERT_EQ(0, code) << u.Output();
 }

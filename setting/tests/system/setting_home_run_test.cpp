@@ -39,8 +39,8 @@ TEST_P(RowIcon, SendsItsWord) {
     const int k = GetParam();
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const std::string script = std::string(kDefaultRow) + "mark taps\n" + SlotTap(k) + "expect-cmd " + words[k] +
-                               " within 3000\nmark done\n";
+    const std::string script =
+        std::string(kDefaultRow) + "mark taps\n" + SlotTap(k) + "expect-cmd " + words[k] + " within 3000\nmark done\n";
     ASSERT_EQ(0, u.RunScript(script)) << u.Output();
     EXPECT_EQ(SettingCommands(u.Events(), "taps"), std::vector<std::string>{words[k]});
 }
@@ -50,8 +50,9 @@ INSTANTIATE_TEST_SUITE_P(ClosedRow, RowIcon, ::testing::Values(0, 1, 2, 3, 4, 5)
 TEST(SettingHomeRun, APressThatMovesToAnotherIconSendsNothing) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const std::string script = std::string(kDefaultRow) +
-                               "mark moved\ndown 175 427\nmove 240 427\nmove 289 427\nup 289 427\nwait 700\nmark done\n";
+    const std::string script =
+        std::string(kDefaultRow) +
+        "mark moved\ndown 175 427\nmove 240 427\nmove 289 427\nup 289 427\nwait 700\nmark done\n";
     ASSERT_EQ(0, u.RunScript(script)) << u.Output();
     EXPECT_TRUE(SettingCommands(u.Events(), "moved").empty());
 }
@@ -65,7 +66,8 @@ TEST_P(PanelIcon, SendsItsWord) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const std::string script = std::string(kDefaultRow) + "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\n" +
-                               "tap " + std::to_string(61 + 114 * k) + " 182\nexpect-cmd " + words[k] + " within 3000\n";
+                               "tap " + std::to_string(61 + 114 * k) + " 182\nexpect-cmd " + words[k] +
+                               " within 3000\n";
     ASSERT_EQ(0, u.RunScript(script)) << u.Output();
 }
 
@@ -78,10 +80,10 @@ TEST(SettingHomeRun, PanelOpensAndCloses) {
     const int code = u.RunScript(std::string(kDefaultRow) +
                                  "mode 10 07=47 08=17\nprobe 75 69 #E53935 within 5000\n"
                                  "tap 743 427\nexpect-cmd 08 FF within 3000\n"
-                                 "probe 42 182 #E53935 within 3000\n"   // the iPod icon in the panel's second row
-                                 "wait 300\n"                           // the slide has no buttons
+                                 "probe 42 182 #E53935 within 3000\n"  // the iPod icon in the panel's second row
+                                 "wait 300\n"                          // the slide has no buttons
                                  "tap 743 58\nexpect-cmd 08 FF within 3000\n"
-                                 "probe 75 69 #E53935 within 3000\n"    // the clock is uncovered again
+                                 "probe 75 69 #E53935 within 3000\n"  // the clock is uncovered again
                                  "probe 175 399 #E53935\n");
     ASSERT_EQ(0, code) << u.Output();
 }
@@ -89,21 +91,22 @@ TEST(SettingHomeRun, PanelOpensAndCloses) {
 TEST(SettingHomeRun, LongPressAndDragSwapsTwoIconsAndTheOrderSurvivesAReboot) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code = u.RunScript(std::string(kDefaultRow) +
-                                 "tap 743 427\nprobe 42 182 #E53935 within 3000\n"
-                                 // The open panel's own paint: from it on, the panel takes touches.
-                                 "expect-log \"++UI UI_MODE_Source\" within 3000\n"
-                                 "mark drag\n"
-                                 "down 61 58\nwait 600\nmove 63 58\n"  // the finger held, a paint 600 ms after the press
-                                 "move 100 58\nmove 140 58\nmove 175 58\n"
-                                 // Resting on the disc icon swaps the two: the disc's ring arrives in slot 0.
-                                 "probe 61 29 #E53935 within 5000\n"
-                                 "up 175 58\n"
-                                 // The release ends the drag: the dragged icon's frame leaves slot 1.
-                                 "probe 133 11 #101818 within 3000\n"
-                                 "mark dropped\n"
-                                 "reboot\nexpect-foreground \"Setting\" within 20000\n"
-                                 "probe 61 399 #E53935 within 5000\n");  // the disc icon's ring now in slot 0
+    const int code =
+        u.RunScript(std::string(kDefaultRow) +
+                    "tap 743 427\nprobe 42 182 #E53935 within 3000\n"
+                    // The open panel's own paint: from it on, the panel takes touches.
+                    "expect-log \"++UI UI_MODE_Source\" within 3000\n"
+                    "mark drag\n"
+                    "down 61 58\nwait 600\nmove 63 58\n"  // the finger held, a paint 600 ms after the press
+                    "move 100 58\nmove 140 58\nmove 175 58\n"
+                    // Resting on the disc icon swaps the two: the disc's ring arrives in slot 0.
+                    "probe 61 29 #E53935 within 5000\n"
+                    "up 175 58\n"
+                    // The release ends the drag: the dragged icon's frame leaves slot 1.
+                    "probe 133 11 #101818 within 3000\n"
+                    "mark dropped\n"
+                    "reboot\nexpect-foreground \"Setting\" within 20000\n"
+                    "probe 61 399 #E53935 within 5000\n");  // the disc icon's ring now in slot 0
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_TRUE(SettingCommands(u.Events(), "drag").empty()) << "a drag sends nothing";
     const std::string order = u.HomeId();
@@ -121,10 +124,11 @@ TEST_P(CorruptHomeId, ShowsTheDefaultOrderAndWritesItBack) {
     EXPECT_EQ(u.HomeId(), kDefaultOrder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CorruptHomeId,
-                         ::testing::Values(std::string("\x02\x01", 2),                                       // short
-                                           std::string("\x03\x03\x01\x02\x04\x05\x06\x07\x08", 9) + std::string(9, '\0'),  // duplicate
-                                           std::string("\x01\x19\x02\x03\x04\x05\x06\x07\x08", 9) + std::string(9, '\0')));  // id 25
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptHomeId,
+    ::testing::Values(std::string("\x02\x01", 2),                                                       // short
+                      std::string("\x03\x03\x01\x02\x04\x05\x06\x07\x08", 9) + std::string(9, '\0'),    // duplicate
+                      std::string("\x01\x19\x02\x03\x04\x05\x06\x07\x08", 9) + std::string(9, '\0')));  // id 25
 
 TEST(SettingHomeRun, OptionBitChoosesNineOrEightIcons) {
     SettingUnit u;
@@ -141,10 +145,14 @@ TEST(SettingHomeRun, VolumeOverlayShowsLevelsMuteAndTheDisplayLevel) {
     const path shot5 = u.base() / "level5.png", shotMute = u.base() / "mute.png";
     const int code = u.RunScript(std::string(kDefaultRow) +
                                  "mode 10 09=45\nprobe 187 235 #E53935 within 3000\nprobe 211 235 #E53935\n"
-                                 "screenshot " + shot5.string() + "\n"
+                                 "screenshot " +
+                                 shot5.string() +
+                                 "\n"
                                  "mode 10 09=7F\nprobe 600 235 #E53935 within 3000\n"
                                  "mode 10 09=80\nprobe 382 238 #ECEFF1 within 3000\n"
-                                 "screenshot " + shotMute.string() + "\n"
+                                 "screenshot " +
+                                 shotMute.string() +
+                                 "\n"
                                  "mode 10 1B=12\nprobe 400 215 #E53935 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::optional<Picture> level5 = ReadPng(shot5), mute = ReadPng(shotMute);
@@ -204,8 +212,11 @@ TEST(SettingVersionRun, VersionModeShowsTheVersionTextsAndItsHomeButtonGoesHome)
                                  "mode 16 40=41 41=42 42=43\n"
                                  "probe 200 400 #2C333B within 3000\n"  // the version box
                                  "probe 400 78 #E53935\n"               // the title bar's edge
-                                 "wait 300\nscreenshot " + shot.string() + "\n"
-                                 "tap 40 40\nexpect-cmd 08 02 within 3000\n" + kDefaultRow);
+                                 "wait 300\nscreenshot " +
+                                 shot.string() +
+                                 "\n"
+                                 "tap 40 40\nexpect-cmd 08 02 within 3000\n" +
+                                 kDefaultRow);
     ASSERT_EQ(0, code) << u.Output();
     const std::optional<Picture> p = ReadPng(shot);
     ASSERT_TRUE(p);

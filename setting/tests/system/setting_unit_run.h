@@ -54,8 +54,10 @@ inline int SettingFramesAfter(const std::string& log, const std::string& text) {
         const systest::LogEntry& e = entries[i];
         if (e.kind != "frame" || e.Field("client") != "Setting") continue;
         const long long seq = systest::NumberField(e, "seq");
-        if (i < from || static_cast<long long>(e.t) < t0 + 40) before = std::max(before, seq);
-        else if (seq > before) ++n;
+        if (i < from || static_cast<long long>(e.t) < t0 + 40)
+            before = std::max(before, seq);
+        else if (seq > before)
+            ++n;
     }
     return n;
 }

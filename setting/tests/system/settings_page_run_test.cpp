@@ -37,8 +37,9 @@ TEST(SettingsPageRun, OpensFromTheHomePanelAndGoesBackHome) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage +
-                                 "probe 400 78 #E53935\n"          // the title bar's edge
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\n" + kDefaultRow);
+                                 "probe 400 78 #E53935\n"  // the title bar's edge
+                                 "tap 760 40\nexpect-cmd 08 01 within 3000\n" +
+                                 kDefaultRow);
     ASSERT_EQ(0, code) << u.Output();
 }
 
@@ -64,10 +65,12 @@ TEST(SettingsPageRun, DateRollerSetsTheClockThatTheHomePageShows) {
                                  "probe 554 193 #ECEFF1 within 3000\nwait 300\n"  // the year's up arrow
                                  // Two steps of the year column downward: two years back.
                                  "drag 550 280 550 362 200\nwait 600\n"
-                                 "tap 40 40\nexpect-cmd 08 02 within 3000\n" + kDefaultRow);
+                                 "tap 40 40\nexpect-cmd 08 02 within 3000\n" +
+                                 kDefaultRow);
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<std::string> cmds = SettingCommands(u.Events());
-    const auto sent = std::find_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("C1 ", 0) == 0; });
+    const auto sent =
+        std::find_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("C1 ", 0) == 0; });
     ASSERT_NE(sent, cmds.end()) << "no date and time record";
     const int setYear = std::stoi(sent->substr(3, 2), nullptr, 16) * 256 + std::stoi(sent->substr(6, 2), nullptr, 16);
     const std::vector<std::vector<int>> records = StatusRecords(u.Events());
@@ -89,7 +92,8 @@ TEST(SettingsPageRun, LanguageChangeShowsThePageInRussian) {
                                  "tap 400 280\nexpect-cmd C0 04 within 3000\nwait 800\n"  // the language panel
                                  "tap 631 179\nexpect-cmd 08 FF within 3000\nwait 300\n"  // the local language
                                  "tap 308 359\nexpect-cmd C4 05 within 3000\nwait 800\n"  // Yes
-                                 "screenshot " + russian.string() + "\n");
+                                 "screenshot " +
+                                 russian.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::optional<Picture> before = ReadPng(english);
     const std::optional<Picture> after = ReadPng(russian);
@@ -125,9 +129,10 @@ TEST(SettingsPageRun, FactoryResetRestoresTheDefaults) {
     ASSERT_TRUE(u.Prepare(5)) << u.MakeOutput();
     const int code = u.RunScript(std::string(kDefaultRow) + kOpenPage +
                                  "tap 84 233\nexpect-cmd C0 02 within 3000\nwait 600\n" +  // group 2
-                                 "drag 400 440 400 300 120\nwait 700\n"                  // its sixth item up
+                                 "drag 400 440 400 300 120\nwait 700\n"                    // its sixth item up
                                  "tap 400 440\nexpect-cmd 08 FF within 3000\nwait 400\n"
-                                 "tap 308 359\nexpect-cmd C0 19 within 6000\n" + kDefaultRow);
+                                 "tap 308 359\nexpect-cmd C0 19 within 6000\n" +
+                                 kDefaultRow);
     ASSERT_EQ(0, code) << u.Output();
     const std::string sys = systest::ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
     ASSERT_GE(sys.size(), 0x110u);

@@ -16,9 +16,11 @@ constexpr const char* kOpenAudioGroup =
     "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\ntap 289 182\nexpect-cmd 34 13 within 3000\n"
     "probe 782 130 #E53935 within 5000\nwait 400\ntap 84 331\nexpect-cmd C0 05 within 3000\nwait 600\n";
 // The audio group's first item opens the tone page: the bass knob's frequency mark is drawn.
-constexpr const char* kOpenTone = "tap 400 120\nexpect-cmd C0 90 within 3000\nprobe 106 231 #E53935 within 5000\nwait 400\n";
+constexpr const char* kOpenTone =
+    "tap 400 120\nexpect-cmd C0 90 within 3000\nprobe 106 231 #E53935 within 5000\nwait 400\n";
 // The tone page's back word leads on to the sound field page: the pad's marker is drawn.
-constexpr const char* kOpenSoundField = "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 432 248 #E53935 within 5000\nwait 400\n";
+constexpr const char* kOpenSoundField =
+    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 432 248 #E53935 within 5000\nwait 400\n";
 
 // The last status record of a Mode the model sent, as bytes.
 std::vector<int> LastStatusOf(const std::string& log, int mode) {
@@ -77,9 +79,10 @@ TEST(SoundPagesRun, TheSubwooferLevelGoesUpAndItsBarFollows) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The ninth segment of the level bar lights once the level is 9.
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                                 "tap 727 242\nexpect-cmd C0 33 within 3000\nprobe 247 385 #E53935 within 5000\nwait 600\n"
-                                 "tap 437 305\nexpect-cmd C0 3A within 3000\nprobe 272 385 #E53935 within 3000\n");
+    const int code =
+        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                    "tap 727 242\nexpect-cmd C0 33 within 3000\nprobe 247 385 #E53935 within 5000\nwait 600\n"
+                    "tap 437 305\nexpect-cmd C0 3A within 3000\nprobe 272 385 #E53935 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> sub = LastStatusOf(u.Events(), 0x65);
     ASSERT_GT(sub.size(), 0x41u);
@@ -92,15 +95,17 @@ TEST(SoundPagesRun, TheTestSoundPagePlaysItsSoundForAChoice) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The audio group's second item opens the test sound page; its third choice lights once the
     // MCU reports it.
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup +
-                                 "tap 400 200\nexpect-cmd C0 14 within 3000\nprobe 660 290 #ECEFF1 within 5000\nwait 400\n"
-                                 "tap 210 350\nexpect-cmd C2 07 within 3000\nprobe 62 350 #E53935 within 3000\n"
-                                 // The page plays its sound once the MCU has answered; the run waits for it.
-                                 "expect-event sound test.wav within 5000\n");
+    const int code =
+        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup +
+                    "tap 400 200\nexpect-cmd C0 14 within 3000\nprobe 660 290 #ECEFF1 within 5000\nwait 400\n"
+                    "tap 210 350\nexpect-cmd C2 07 within 3000\nprobe 62 350 #E53935 within 3000\n"
+                    // The page plays its sound once the MCU has answered; the run waits for it.
+                    "expect-event sound test.wav within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
     int played = 0;
     for (const systest::LogEntry& e : systest::ParseEventLog(u.Events()))
-        if (e.kind == "sound" && e.Field("action") == "play" && e.Field("file").find("test.wav") != std::string::npos) ++played;
+        if (e.kind == "sound" && e.Field("action") == "play" && e.Field("file").find("test.wav") != std::string::npos)
+            ++played;
     EXPECT_EQ(played, 1);
 }
 
@@ -125,12 +130,13 @@ TEST(SoundPagesRun, AChoiceInTheGroupC6ListIsTheValueTheMcuReportsBack) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The audio menu on to the group C6 page; row 1 opens the list with choice 1 marked; choice 2
     // goes to the MCU, and the list opened again marks it.
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
-                                 "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 108 #E53935 within 5000\nwait 300\n"
-                                 "tap 631 223\nexpect-cmd C6 23 within 3000\nwait 800\n"
-                                 "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 188 #E53935 within 5000\n");
+    const int code =
+        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
+                    "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 108 #E53935 within 5000\nwait 300\n"
+                    "tap 631 223\nexpect-cmd C6 23 within 3000\nwait 800\n"
+                    "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 188 #E53935 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> c6 = LastStatusOf(u.Events(), 0x69);
     ASSERT_GT(c6.size(), 0x22u);
@@ -141,12 +147,13 @@ TEST(SoundPagesRun, AFactoryOptionTappedGoesToTheMcuAndComesBackFlipped) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // After the group C6 page the menu shows the factory options; the third row is the tuner's TA.
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
-                                 "screenshot /tmp/shots/fac.png\n"
-                                 "tap 600 280\nexpect-cmd F5 01 00 01 01 00 00 00 01 00 00 01 within 3000\nwait 800\n");
+    const int code =
+        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
+                    "screenshot /tmp/shots/fac.png\n"
+                    "tap 600 280\nexpect-cmd F5 01 00 01 01 00 00 00 01 00 00 01 within 3000\nwait 800\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> fac = LastStatusOf(u.Events(), 0xFA);
     ASSERT_GT(fac.size(), 0x4Au);
@@ -159,13 +166,14 @@ TEST(SoundPagesRun, TheFactoryLanguageIsChosenInItsPopup) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The list dragged to its end (the thumb at the bottom), its last row opens the language
     // pop-up; the pop-up's second row is the second language value (4).
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
-                                 "drag 400 440 400 120 400\nprobe 782 440 #E53935 within 5000\nwait 800\n"
-                                 "tap 600 440\nexpect-cmd 08 FE within 3000\nwait 1500\n"
-                                 "tap 631 199\nexpect-cmd F5 01 01 01 01 00 00 00 04 00 00 01 within 3000\nwait 1000\n");
+    const int code =
+        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
+                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
+                    "drag 400 440 400 120 400\nprobe 782 440 #E53935 within 5000\nwait 800\n"
+                    "tap 600 440\nexpect-cmd 08 FE within 3000\nwait 1500\n"
+                    "tap 631 199\nexpect-cmd F5 01 01 01 01 00 00 00 04 00 00 01 within 3000\nwait 1000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> fac = LastStatusOf(u.Events(), 0xFA);
     ASSERT_GT(fac.size(), 0x4Au);
@@ -179,14 +187,16 @@ TEST(SoundPagesRun, TheFirstUseLanguageIsStoredAndTheHomePageShowsIt) {
     // list's third row, then the confirm. A list takes a touch once it has opened all the way (its
     // red lower edge is drawn), and the confirm once the list has closed (the first row shows the
     // chosen language's name, a stroke of its "Р").
-    const int code = u.Run("expect-foreground \"Setting\" within 20000\nprobe 650 453 #E53935 within 8000\n"
-                           "tap 631 179\nexpect-cmd 08 FF within 3000\n"
-                           "probe 700 245 #ECEFF1 within 8000\nprobe 650 453 #E53935 within 8000\n"
-                           "tap 631 246\nexpect-cmd 08 FF within 3000\nprobe 595 126 #E7EBE7 within 8000\n"
-                           "tap 650 440\nexpect-cmd F0 05 04 within 3000\n" + std::string(kDefaultRow) +
-                               // The launcher writes the record on its own thread: the unit ends once it is written.
-                               "expect-log \"SysCommand a5a50100 done\" within 10000\nend\n",
-                           {"--headless", "--timeout", "60", "--start-mode", "18"});
+    const int code = u.Run(
+        "expect-foreground \"Setting\" within 20000\nprobe 650 453 #E53935 within 8000\n"
+        "tap 631 179\nexpect-cmd 08 FF within 3000\n"
+        "probe 700 245 #ECEFF1 within 8000\nprobe 650 453 #E53935 within 8000\n"
+        "tap 631 246\nexpect-cmd 08 FF within 3000\nprobe 595 126 #E7EBE7 within 8000\n"
+        "tap 650 440\nexpect-cmd F0 05 04 within 3000\n" +
+            std::string(kDefaultRow) +
+            // The launcher writes the record on its own thread: the unit ends once it is written.
+            "expect-log \"SysCommand a5a50100 done\" within 10000\nend\n",
+        {"--headless", "--timeout", "60", "--start-mode", "18"});
     ASSERT_EQ(0, code) << u.Output();
     const std::string record = systest::ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");
     ASSERT_GE(record.size(), offsetof(AppComInfo, LanguageId) + 4);

@@ -32,7 +32,7 @@ constexpr int kButtonRadius = 12;
 constexpr Rgb kThemeColours[6] = {{0xE5, 0x39, 0x35}, {0xFF, 0xB3, 0x00}, {0x43, 0xA0, 0x47},
                                   {0x1E, 0x88, 0xE5}, {0x8E, 0x24, 0xAA}, {0xFD, 0xD8, 0x35}};
 
-const char* const kLanguageFiles[] = {"DemoxtEN", "DemoxtPor", "DemoxtEsp",
+const char* const kLanguageFiles[] = {"DemoxtEN",        "DemoxtPor",        "DemoxtEsp",
                                       "DemoxtChina_Fan", "DemoxtChina_jian", "DemoxtRussia"};
 
 std::u16string Utf16(std::string_view name) { return std::u16string(name.begin(), name.end()); }
@@ -126,8 +126,10 @@ std::vector<std::uint8_t> SkinTextFile(const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t cp = plat::utf::NextFromUtf8(utf8, &i);
         if (cp == U'\r') continue;
-        if (cp == U'\n') u += u"\r\n";
-        else plat::utf::AppendUtf16(&u, cp);
+        if (cp == U'\n')
+            u += u"\r\n";
+        else
+            plat::utf::AppendUtf16(&u, cp);
     }
     std::vector<std::uint8_t> out;
     for (char16_t c : u) {
@@ -191,7 +193,8 @@ int main(int argc, char** argv) {
     for (const char* name : kLanguageFiles) {
         std::string text;
         if (!ReadText(src + "/" + name + ".txt", &text)) return Fail(std::string("cannot read ") + name + ".txt");
-        if (!WriteBytes(out + "/" + name + ".inf", SkinTextFile(text))) return Fail(std::string("cannot write ") + name);
+        if (!WriteBytes(out + "/" + name + ".inf", SkinTextFile(text)))
+            return Fail(std::string("cannot write ") + name);
     }
     return 0;
 }

@@ -21,16 +21,11 @@ struct Stretch {
     Scene To;
 };
 constexpr Stretch kTimeline[] = {
-    {0, 39, Move::Hold, Scene::Title, Scene::Title},
-    {40, 59, Move::Fade, Scene::Title, Scene::Radio},
-    {60, 119, Move::Hold, Scene::Radio, Scene::Radio},
-    {120, 139, Move::Slide, Scene::Radio, Scene::Media},
-    {140, 199, Move::Hold, Scene::Media, Scene::Media},
-    {200, 219, Move::Fade, Scene::Media, Scene::Phone},
-    {220, 259, Move::Hold, Scene::Phone, Scene::Phone},
-    {260, 279, Move::Slide, Scene::Phone, Scene::Settings},
-    {280, 319, Move::Hold, Scene::Settings, Scene::Settings},
-    {320, 342, Move::Fade, Scene::Settings, Scene::Closing},
+    {0, 39, Move::Hold, Scene::Title, Scene::Title},          {40, 59, Move::Fade, Scene::Title, Scene::Radio},
+    {60, 119, Move::Hold, Scene::Radio, Scene::Radio},        {120, 139, Move::Slide, Scene::Radio, Scene::Media},
+    {140, 199, Move::Hold, Scene::Media, Scene::Media},       {200, 219, Move::Fade, Scene::Media, Scene::Phone},
+    {220, 259, Move::Hold, Scene::Phone, Scene::Phone},       {260, 279, Move::Slide, Scene::Phone, Scene::Settings},
+    {280, 319, Move::Hold, Scene::Settings, Scene::Settings}, {320, 342, Move::Fade, Scene::Settings, Scene::Closing},
 };
 
 void TopBar(Canvas& c, Rgb bar, std::string_view title) {
@@ -80,7 +75,7 @@ void Media(Canvas& c, int t, int steps) {
     c.Text(340, 285, "0" + std::to_string(sec / 60) + ":" + (sec % 60 < 10 ? "0" : "") + std::to_string(sec % 60), 3,
            kDim);
     for (int b = 0; b < 3; ++b) c.RoundRect(300 + b * 120, 370, 100, 70, 12, {90, 30, 120});
-    c.Rect(352, 385, 8, 40, kWhite);  // previous
+    c.Rect(352, 385, 8, 40, kWhite);   // previous
     c.Rect(462, 385, 10, 40, kWhite);  // pause
     c.Rect(478, 385, 10, 40, kWhite);
     c.Rect(590, 385, 8, 40, kWhite);  // next

@@ -120,7 +120,8 @@ public:
         // Read again should the log be set aside between the two reads.
         const std::string old = (run() / "events.1.jsonl").string();
         for (;;) {
-            struct stat before {}, after {};
+            struct stat before {
+            }, after{};
             const bool was = stat(old.c_str(), &before) == 0;
             std::string text = ReadAll(old) + ReadAll(run() / "events.jsonl");
             const bool is = stat(old.c_str(), &after) == 0;
@@ -159,8 +160,8 @@ protected:
                                        const std::vector<std::string>& extra) const {
         const fs::path scriptPath = base_ / "script.txt";
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> a = {KVR_BOARD_EXE, "--unit", unit_, "--flash", flash.string(), "--run",
-                                      run().string(), "--script", scriptPath.string()};
+        std::vector<std::string> a = {KVR_BOARD_EXE, "--unit",       unit_,      "--flash",          flash.string(),
+                                      "--run",       run().string(), "--script", scriptPath.string()};
         a.insert(a.end(), options.begin(), options.end());
         a.insert(a.end(), {"--timeout", "60"});
         a.insert(a.end(), extra.begin(), extra.end());
@@ -190,7 +191,8 @@ private:
         std::error_code ec;
         fs::remove_all(keep, ec);
         fs::create_directories(keep, ec);
-        for (const fs::path& p : {run() / "events.1.jsonl", run() / "events.jsonl", base_ / "board.out", base_ / "script.txt"})
+        for (const fs::path& p :
+             {run() / "events.1.jsonl", run() / "events.jsonl", base_ / "board.out", base_ / "script.txt"})
             if (fs::exists(p, ec)) fs::copy_file(p, keep / p.filename(), ec);
         std::fprintf(stderr, "the unit's event log and output are kept in %s\n", keep.c_str());
 #endif

@@ -28,7 +28,8 @@ public:
                                  flash().string() + "'";
         if (std::system(copy.c_str()) != 0) fs::create_directories(flash());
         fs::create_directories(kvr() / "Skin");
-        for (const char* name : {"Tuner", "Setting", "BlueTooth", "Vistrel", "Demo"}) Install(KVR_STANDIN_EXE, kvr() / (std::string(name) + ".exe"));
+        for (const char* name : {"Tuner", "Setting", "BlueTooth", "Vistrel", "Demo"})
+            Install(KVR_STANDIN_EXE, kvr() / (std::string(name) + ".exe"));
         if (!fs::exists(kvr() / "kexpand.dll")) Install(KVR_KEXPAND_DLL, kvr() / "kexpand.dll");
         fs::remove(flash() / "VirodeDuzo" / "SysData.dat");
         fs::remove(flash() / "VirodeDuzo" / "desktop.ini");

@@ -27,10 +27,11 @@ LRESULT OtherProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowPr
 
 TEST(FrameComm, ActivationStartsAndStopsThePainting) {
     FrameBoard fb;
-    ASSERT_TRUE(fb.Start("expect-log \"[FrameProg] active 1\"\n"
-                         "probe 400 240 #33CC66\n"
-                         "mark painted\n"
-                         "wait 60000\n"));
+    ASSERT_TRUE(
+        fb.Start("expect-log \"[FrameProg] active 1\"\n"
+                 "probe 400 240 #33CC66\n"
+                 "mark painted\n"
+                 "wait 60000\n"));
     ASSERT_TRUE(fb.WaitForLog("\"text\":\"painted\"")) << fb.output();
     const fs::path events = fb.events();
     const std::string failed = RunInUnit(fb, [&](UnitReport& r) {
@@ -78,17 +79,18 @@ DWORD SlotState(const BYTE* map) {
 
 TEST(FrameComm, StatusRecordSlotMessagesAndTheRelease) {
     FrameBoard fb;
-    ASSERT_TRUE(fb.Start("expect-log \"[FrameProg] InitOK\"\n"
-                         "mark ready\n"
-                         "expect-log \"[FrameTest] primed\" within 10000\n"
-                         "send 05 10 07 EA 0C 15\n"
-                         "mark sent\n"
-                         "wait 60000\n"));
+    ASSERT_TRUE(
+        fb.Start("expect-log \"[FrameProg] InitOK\"\n"
+                 "mark ready\n"
+                 "expect-log \"[FrameTest] primed\" within 10000\n"
+                 "send 05 10 07 EA 0C 15\n"
+                 "mark sent\n"
+                 "wait 60000\n"));
     ASSERT_TRUE(fb.WaitForLog("\"text\":\"ready\"")) << fb.output();
     const fs::path events = fb.events();
     const std::string failed = RunInUnit(fb, [&](UnitReport& r) {
-        HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE,
-                                            COMM_MAP_NAME);
+        HANDLE mapping =
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, COMM_MAP_SIZE, COMM_MAP_NAME);
         auto* map = mapping != nullptr
                         ? static_cast<BYTE*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0))
                         : nullptr;
@@ -130,13 +132,16 @@ TEST(FrameComm, CardArrivalSearchesAndRemovalClearsTheCount) {
     std::ofstream(card / "navi" / "navi.exe") << "x";
     // The card is in at start, so the start-up search finds it at once and is over before the
     // removal and the next arrival.
-    ASSERT_TRUE(fb.Start("expect-log \"[FrameProg] exe count 3\" within 10000\n"
-                         "card remove\n"
-                         "expect-log \"[FrameProg] exe count 0\"\n"
-                         "card insert " + card.string() + "\n"
-                         "expect-log \"[FrameProg] exe count 3\" within 10000\n"
-                         "end\n",
-                         {"--card", card.string()}));
+    ASSERT_TRUE(
+        fb.Start("expect-log \"[FrameProg] exe count 3\" within 10000\n"
+                 "card remove\n"
+                 "expect-log \"[FrameProg] exe count 0\"\n"
+                 "card insert " +
+                     card.string() +
+                     "\n"
+                     "expect-log \"[FrameProg] exe count 3\" within 10000\n"
+                     "end\n",
+                 {"--card", card.string()}));
     EXPECT_EQ(0, fb.Wait()) << fb.output();
 }
 

@@ -60,16 +60,17 @@ TEST(FrameStart, ReadyFullScreenTopMostAndInFront) {
 
 TEST(FrameStart, TouchesReachTheHooksWithTheirPoint) {
     FrameBoard fb;
-    ASSERT_TRUE(fb.Start("expect-log \"[FrameProg] InitOK\"\n"
-                         "expect-foreground \"Setting\"\n"
-                         "tap 700 300\n"
-                         "expect-log \"[FrameProg] OnTouchDown 700 300 kept 700 300\"\n"
-                         "expect-log \"[FrameProg] OnTouchUp 700 300 kept 700 300\"\n"
-                         "drag 10 470 790 10 200\n"
-                         "expect-log \"[FrameProg] OnTouchDown 10 470 kept 10 470\"\n"
-                         "expect-log \"[FrameProg] OnTouchMove\"\n"
-                         "expect-log \"[FrameProg] OnTouchUp 790 10 kept 790 10\"\n"
-                         "end\n"));
+    ASSERT_TRUE(
+        fb.Start("expect-log \"[FrameProg] InitOK\"\n"
+                 "expect-foreground \"Setting\"\n"
+                 "tap 700 300\n"
+                 "expect-log \"[FrameProg] OnTouchDown 700 300 kept 700 300\"\n"
+                 "expect-log \"[FrameProg] OnTouchUp 700 300 kept 700 300\"\n"
+                 "drag 10 470 790 10 200\n"
+                 "expect-log \"[FrameProg] OnTouchDown 10 470 kept 10 470\"\n"
+                 "expect-log \"[FrameProg] OnTouchMove\"\n"
+                 "expect-log \"[FrameProg] OnTouchUp 790 10 kept 790 10\"\n"
+                 "end\n"));
     EXPECT_EQ(0, fb.Wait()) << fb.output();
 }
 
@@ -82,11 +83,10 @@ TEST(FrameStart, StartsWithoutTheCommandChannel) {
     const fs::path noDevices = fb.board().base() / "nodevices";
     fs::create_directories(noDevices);
     Child prog;
-    ASSERT_TRUE(prog.Start({(fb.board().flash() / "VirodeDuzo" / "KVR" / "FrameProg.exe").string()},
-                           {{"KVR_UNIT", fb.board().unit()},
-                            {"KVR_FLASH", fb.board().flash().string()},
-                            {"KVR_RUN", noDevices.string()}},
-                           fb.board().base() / "prog.out"));
+    ASSERT_TRUE(prog.Start(
+        {(fb.board().flash() / "VirodeDuzo" / "KVR" / "FrameProg.exe").string()},
+        {{"KVR_UNIT", fb.board().unit()}, {"KVR_FLASH", fb.board().flash().string()}, {"KVR_RUN", noDevices.string()}},
+        fb.board().base() / "prog.out"));
     const fs::path log = noDevices / "events.jsonl";
     EXPECT_TRUE(fb.WaitForText(log, "opening device 'IRC1:'", std::chrono::seconds(15))) << ReadAll(log);
     EXPECT_TRUE(fb.WaitForText(log, "[FrameProg] InitOK", std::chrono::seconds(15))) << ReadAll(log);

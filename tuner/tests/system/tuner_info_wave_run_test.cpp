@@ -14,11 +14,12 @@ TEST(TunerScreens, TheWaveAnimationKeepsPainting) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The frames are black bands from y 189 with the wave's line across: where the radio shows its
     // background the band is black while the line is elsewhere, and frames keep coming.
-    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\nmode 21\n"
-                                    "probe 10 200 #000000 tol 8 within 5000\n"
-                                    "mark waving\nexpect-event mark waving\n"
-                                    "expect-event frame frame\nexpect-event frame frame\nexpect-event frame frame\n"
-                                    "expect-event frame frame\nexpect-event frame frame within 3000\n");
+    const int code = u.RunFromRadio(
+        "probe 400 78 #E53935 within 5000\nmode 21\n"
+        "probe 10 200 #000000 tol 8 within 5000\n"
+        "mark waving\nexpect-event mark waving\n"
+        "expect-event frame frame\nexpect-event frame frame\nexpect-event frame frame\n"
+        "expect-event frame frame\nexpect-event frame frame within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 
@@ -26,8 +27,9 @@ TEST(TunerScreens, TheInformationPageShowsTheRecordsTexts) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // Line 1 "KVR" at byte 4; the page is black but for its texts and top bar.
-    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\nmode FB 04=4B 05=56 06=52\n"
-                                    "probe 600 470 #000000 tol 0 within 5000\n");
+    const int code = u.RunFromRadio(
+        "probe 400 78 #E53935 within 5000\nmode FB 04=4B 05=56 06=52\n"
+        "probe 600 470 #000000 tol 0 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 
@@ -36,10 +38,11 @@ TEST(TunerScreens, TheInformationPageShowsTheRecordsTexts) {
 TEST(TunerScreens, TheMediaStatusScreenFollowsTheStateCode) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\nmode 12 19=02 40=01\n"
-                                    "probe 397 173 #E53935 tol 40 within 5000\n"
-                                    "mode 12 19=02 40=04\n"
-                                    "probe 208 240 #E53935 tol 40 within 5000\n");
+    const int code = u.RunFromRadio(
+        "probe 400 78 #E53935 within 5000\nmode 12 19=02 40=01\n"
+        "probe 397 173 #E53935 tol 40 within 5000\n"
+        "mode 12 19=02 40=04\n"
+        "probe 208 240 #E53935 tol 40 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 

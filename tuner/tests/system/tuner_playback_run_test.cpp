@@ -37,15 +37,17 @@ std::string Settled(const std::string& name) {
 constexpr int kTags[4] = {230, 160, 780, 310};
 // The default picture's edges at their resting places: the content has slid in. Coming in from
 // either side, one edge passes the other's place on the way; the last probe holds only at rest.
-constexpr const char* kAtRest = "probe 32 240 #E53935 tol 40 within 5000\nprobe 177 240 #E53935 tol 40 within 5000\n"
-                                "probe 32 240 #E53935 tol 40 within 5000\n";
+constexpr const char* kAtRest =
+    "probe 32 240 #E53935 tol 40 within 5000\nprobe 177 240 #E53935 tol 40 within 5000\n"
+    "probe 32 240 #E53935 tol 40 within 5000\n";
 
 // The home page's USB icon (closed row, slot 2) sends 34 04; the MCU plays the stick's first file.
 std::string FromUsb(const std::string& body) {
     return "expect-foreground \"Setting\" within 20000\n"
            "probe 175 399 #E53935 within 5000\n"
            "tap 314 427\nexpect-cmd 34 04 within 3000\n"
-           "expect-foreground \"Tuner\" within 10000\n" + body + "end\n";
+           "expect-foreground \"Tuner\" within 10000\n" +
+           body + "end\n";
 }
 
 TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
@@ -58,15 +60,15 @@ TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
     // goes after it, or the tags would not be due.
     const std::string answered = "expect-event status \"status\" within 3000\n";
     // Folder 3 ("Rock") holds two songs of one album.
-    const int code = u.Run(FromUsb("media play 3 0\n" + tagsDue + kAtRest + Settled("first") +
-                                   "screenshot " + first.string() + "\n" +
-                                   "tap 480 440\nexpect-cmd 40 01 within 3000\n" + answered + tagsDue + kAtRest + Settled("next") +
-                                   "screenshot " + next.string() + "\n" +
-                                   "tap 214 440\nexpect-cmd 40 02 within 3000\n" + answered + tagsDue + kAtRest + Settled("back") +
-                                   "screenshot " + back.string() + "\n"),
-                           {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    const int code = u.Run(
+        FromUsb("media play 3 0\n" + tagsDue + kAtRest + Settled("first") + "screenshot " + first.string() + "\n" +
+                "tap 480 440\nexpect-cmd 40 01 within 3000\n" + answered + tagsDue + kAtRest + Settled("next") +
+                "screenshot " + next.string() + "\n" + "tap 214 440\nexpect-cmd 40 02 within 3000\n" + answered +
+                tagsDue + kAtRest + Settled("back") + "screenshot " + back.string() + "\n"),
+        {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
-    const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next), c = systest::ReadPngAs<Shot>(back);
+    const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next),
+               c = systest::ReadPngAs<Shot>(back);
     ASSERT_TRUE(a && b && c);
     EXPECT_GT(a->Differences(*b, kTags), 300) << "the next file's tags";
     EXPECT_EQ(a->Differences(*c, kTags), 0) << "the first file's tags again";
@@ -107,8 +109,9 @@ std::optional<Shot> PlayingShot(const char* title) {
 // title row differs, the artist row below it does not. Were the Cyrillic letters lost on the way
 // (written as '?', or widened in another code page), the two title rows would match too.
 TEST(TunerPlayback, ACyrillicTitleShowsInItsOwnLetters) {
-    const auto cyrillic = PlayingShot("\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB0 "
-                                      "\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xBE\xD0\xB9");
+    const auto cyrillic = PlayingShot(
+        "\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB0 "
+        "\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xBE\xD0\xB9");
     const auto marks = PlayingShot("?????? ?????");
     ASSERT_TRUE(cyrillic && marks);
     constexpr int kTitleRow[4] = {230, 170, 780, 210}, kArtistRow[4] = {230, 220, 780, 260};
@@ -121,13 +124,14 @@ TEST(TunerPlayback, ACyrillicTitleShowsInItsOwnLetters) {
 TEST(TunerPlayback, TheBrowserOpensAFolderAndPlaysItsSecondFile) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code = u.Run(FromUsb(std::string(kAtRest) + "tap 613 440\nexpect-cmd 08 13 within 3000\n"
-                                   "expect-event status \"status\" within 3000\n"
-                                   "probe 46 140 #E53935 tol 40 within 5000\n"  // the music tab lit
-                                   + Settled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" + Settled("folder") +
-                                   "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n"
-                                   + kAtRest),
-                           {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    const int code =
+        u.Run(FromUsb(std::string(kAtRest) +
+                      "tap 613 440\nexpect-cmd 08 13 within 3000\n"
+                      "expect-event status \"status\" within 3000\n"
+                      "probe 46 140 #E53935 tol 40 within 5000\n"  // the music tab lit
+                      + Settled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" + Settled("folder") +
+                      "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n" + kAtRest),
+              {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_NE(u.Events().find("\"why\":\"play\",\"source\":\"usb\",\"list\":\"music\",\"dir\":3,\"file\":1"),
               std::string::npos)

@@ -24,9 +24,13 @@ constexpr const char* kLight = "#ECEFF1";
 TEST(TunerRadioRun, RadioIconShowsTheTunerWithItsTopBar) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code = u.RunFromRadio(std::string("probe 400 78 ") + kAccent + " within 5000\n"  // the top bar's edge
-                                    "probe 26 50 " + kLight + " tol 40 within 3000\n"          // the home sign
-                                    "probe 400 401 " + kAccent + " tol 20\n");                 // the preset bar's edge
+    const int code = u.RunFromRadio(std::string("probe 400 78 ") + kAccent +
+                                    " within 5000\n"  // the top bar's edge
+                                    "probe 26 50 " +
+                                    kLight +
+                                    " tol 40 within 3000\n"  // the home sign
+                                    "probe 400 401 " +
+                                    kAccent + " tol 20\n");  // the preset bar's edge
     ASSERT_EQ(0, code) << u.Output();
 }
 
@@ -35,14 +39,24 @@ TEST(TunerRadioRun, VolumeBarShowsAndHides) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const systest::fs::path shown = u.base() / "shown.png", hidden = u.base() / "hidden.png";
     // Level 5 shows two segments from x 185; then mute alone hides the bar and shows the sign.
-    const int code = u.RunFromRadio(std::string("probe 400 78 ") + kAccent + " within 5000\n"
+    const int code = u.RunFromRadio(std::string("probe 400 78 ") + kAccent +
+                                    " within 5000\n"
                                     "mode 20 09=45\n"
-                                    "probe 186 235 " + kAccent + " within 3000\n"
-                                    "probe 192 235 " + kAccent + "\n"
-                                    "screenshot " + shown.string() + "\n"
+                                    "probe 186 235 " +
+                                    kAccent +
+                                    " within 3000\n"
+                                    "probe 192 235 " +
+                                    kAccent +
+                                    "\n"
+                                    "screenshot " +
+                                    shown.string() +
+                                    "\n"
                                     "mode 20 09=85\n"
-                                    "probe 382 238 " + kLight + " within 3000\n"
-                                    "screenshot " + hidden.string() + "\n");
+                                    "probe 382 238 " +
+                                    kLight +
+                                    " within 3000\n"
+                                    "screenshot " +
+                                    hidden.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
     const auto a = systest::ReadPngAs<Shot>(shown), b = systest::ReadPngAs<Shot>(hidden);
     ASSERT_TRUE(a && b);
@@ -63,9 +77,10 @@ TEST(TunerRadioRun, AnimatedBackgroundRunsBehindTheRadio) {
     ASSERT_TRUE(u.Prepare(SYSF_DYNAMIC_BG)) << u.MakeOutput();
     // The animation keeps painting: five more frames come after the radio is up, however slowly
     // the machine runs.
-    std::string script = "probe 400 78 #E53935 within 5000\n"
-                         "probe 10 300 #000000 tol 0 within 3000\n"
-                         "mark animating\nexpect-event mark animating within 5000\n";
+    std::string script =
+        "probe 400 78 #E53935 within 5000\n"
+        "probe 10 300 #000000 tol 0 within 3000\n"
+        "mark animating\nexpect-event mark animating within 5000\n";
     for (int i = 0; i < 5; ++i) script += "expect-event frame seq within 5000\n";
     ASSERT_EQ(0, u.RunFromRadio(script)) << u.Output();
 }

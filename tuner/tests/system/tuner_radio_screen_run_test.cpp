@@ -47,13 +47,14 @@ TEST(TunerRadioScreen, ASwipeSeeksToTheNextStationAndBack) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const systest::fs::path first = u.base() / "first.png", next = u.base() / "next.png", back = u.base() / "back.png";
-    const int code = u.RunFromRadio(PresetProbe(1, kLit) + kPanelOpen + Settled("first") + "screenshot " + first.string() + "\n" +
-                                    "drag 250 260 560 260 300\nexpect-cmd 02 0D within 3000\n" + PresetProbe(2, kLit) +
-                                    PresetProbe(1, kUnlit) + Settled("next") + "screenshot " + next.string() + "\n" +
-                                    "drag 560 260 250 260 300\nexpect-cmd 02 0E within 3000\n" + PresetProbe(1, kLit) +
-                                    Settled("back") + "screenshot " + back.string() + "\n");
+    const int code = u.RunFromRadio(PresetProbe(1, kLit) + kPanelOpen + Settled("first") + "screenshot " +
+                                    first.string() + "\n" + "drag 250 260 560 260 300\nexpect-cmd 02 0D within 3000\n" +
+                                    PresetProbe(2, kLit) + PresetProbe(1, kUnlit) + Settled("next") + "screenshot " +
+                                    next.string() + "\n" + "drag 560 260 250 260 300\nexpect-cmd 02 0E within 3000\n" +
+                                    PresetProbe(1, kLit) + Settled("back") + "screenshot " + back.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
-    const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next), c = systest::ReadPngAs<Shot>(back);
+    const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next),
+               c = systest::ReadPngAs<Shot>(back);
     ASSERT_TRUE(a && b && c);
     EXPECT_GT(a->Differences(*b, kNameArea), 500) << "the next station's name shows";
     EXPECT_EQ(a->Differences(*c, kNameArea), 0) << "the first station's name is back";
@@ -69,8 +70,8 @@ TEST(TunerRadioScreen, AHeldPresetStoresTheFrequencyAndATapRecallsItAfterAReboot
         "tap 750 300\nexpect-cmd 02 02 within 3000\n" + PresetProbe(1, kUnlit) +
         "down 460 440\nwait 1200\nmove 462 440\nexpect-cmd 02 19 within 3000\nup 462 440\n" + PresetProbe(4, kLit) +
         "reboot\nexpect-foreground \"Setting\" within 20000\nprobe 175 399 #E53935 within 5000\n"
-        "tap 61 427\nexpect-cmd 34 01 within 3000\nexpect-foreground \"Tuner\" within 10000\n" + kPanelOpen +
-        "tap 70 440\nexpect-cmd 02 10 within 3000\n" + PresetProbe(1, kLit) +
+        "tap 61 427\nexpect-cmd 34 01 within 3000\nexpect-foreground \"Tuner\" within 10000\n" +
+        kPanelOpen + "tap 70 440\nexpect-cmd 02 10 within 3000\n" + PresetProbe(1, kLit) +
         "tap 460 440\nexpect-cmd 02 13 within 3000\n" + PresetProbe(4, kLit) + PresetProbe(1, kUnlit) +
         Settled("after") + "screenshot " + after.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();

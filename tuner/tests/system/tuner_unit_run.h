@@ -29,13 +29,14 @@ public:
     }
     // Boots, waits for the home page and taps its radio icon (closed row, slot 0), then runs `body`.
     int RunFromRadio(const std::string& body) {
-        return Run("expect-foreground \"Setting\" within 20000\n"
-                   "probe 175 399 #E53935 within 5000\n"
-                   "tap 61 427\n"
-                   "expect-cmd 34 01 within 3000\n"
-                   "expect-foreground \"Tuner\" within 10000\n" +
-                       body + "end\n",
-                   {"--headless", "--timeout", "60"});
+        return Run(
+            "expect-foreground \"Setting\" within 20000\n"
+            "probe 175 399 #E53935 within 5000\n"
+            "tap 61 427\n"
+            "expect-cmd 34 01 within 3000\n"
+            "expect-foreground \"Tuner\" within 10000\n" +
+                body + "end\n",
+            {"--headless", "--timeout", "60"});
     }
 };
 

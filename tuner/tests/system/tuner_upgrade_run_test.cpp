@@ -31,12 +31,14 @@ TEST_P(UpgradeRun, TheModelReceivesTheWholeFile) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     PutFile(u.card() / c.path, c.size);
-    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\n"
-                                    "card insert " + u.card().string() + "\n" +
-                                    "upgrade " + c.kind + " " + c.path + " within 60000\n"
-                                    // the progress screen: its panel, and the bar filled to its end
-                                    "probe 397 173 #E53935 tol 40 within 5000\n"
-                                    "probe 600 342 #F80400 tol 24 within 5000\n");
+    const int code = u.RunFromRadio(
+        "probe 400 78 #E53935 within 5000\n"
+        "card insert " +
+        u.card().string() + "\n" + "upgrade " + c.kind + " " + c.path +
+        " within 60000\n"
+        // the progress screen: its panel, and the bar filled to its end
+        "probe 397 173 #E53935 tol 40 within 5000\n"
+        "probe 600 342 #F80400 tol 24 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::string events = u.Events();
     EXPECT_NE(events.find("\"kind\":\"" + std::string(c.kind) + "\",\"ok\":true"), std::string::npos);
@@ -52,9 +54,10 @@ TEST(UpgradeRunFailure, ADifferentFileOnTheCardFailsTheUpgrade) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     PutFile(u.card() / "5830@@MCU" / "a.bin", 1000);
     PutFile(u.card() / "reference.bin", 1001);  // what the MCU expects: one byte more
-    const int code = u.RunFromRadio("probe 400 78 #E53935 within 5000\n"
-                                    "card insert " + u.card().string() + "\n" +
-                                    "upgrade mcu reference.bin within 20000\n");
+    const int code = u.RunFromRadio(
+        "probe 400 78 #E53935 within 5000\n"
+        "card insert " +
+        u.card().string() + "\n" + "upgrade mcu reference.bin within 20000\n");
     EXPECT_NE(0, code);
     EXPECT_NE(u.Output().find("mcu upgrade failed"), std::string::npos) << u.Output();
 }
