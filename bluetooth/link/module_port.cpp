@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "bt_link.h"
+#include "port_line.h"
 
 std::atomic<HANDLE> ModulePort{INVALID_HANDLE_VALUE};
 HANDLE LinkStopEvent = nullptr;
@@ -12,24 +13,10 @@ namespace {
 constexpr DWORD PORT_QUEUE_SIZE = 1024;
 
 bool ApplyLineSettings(HANDLE port, DWORD baud, BYTE byteSize, BYTE stopBits, BYTE parity) {
-    DCB dcb{};
-    dcb.DCBlength = sizeof(dcb);
-    if (!GetCommState(port, &dcb)) return false;
-    dcb.BaudRate = baud;
-    dcb.ByteSize = byteSize;
-    dcb.StopBits = stopBits;
-    dcb.Parity = parity;
-    dcb.fBinary = 1;
-    dcb.fParity = 0;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fTXContinueOnXoff = 0;
     SetCommMask(port, EV_RXCHAR);
     SetupComm(port, PORT_QUEUE_SIZE, PORT_QUEUE_SIZE);
-    if (SetCommState(port, &dcb)) return true;
-    return SetCommState(port, &dcb) != 0;
+    // A port that refuses the settings once is given them a second time before the link gives up.
+    return SetPortLine(port, baud, byteSize, stopBits, parity) || SetPortLine(port, baud, byteSize, stopBits, parity);
 }
 
 bool ApplyTimeouts(HANDLE port) {

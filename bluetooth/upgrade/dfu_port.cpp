@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dfu.h"
+#include "port_line.h"
 
 HANDLE hDfuPort = INVALID_HANDLE_VALUE;
 HANDLE hDfuRecvThread = nullptr;
@@ -124,21 +125,7 @@ int DfuOpenPort(DWORD baud, DfuRing* ring) {
         CreateFileW(u"COM3:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (hDfuPort == INVALID_HANDLE_VALUE) return -1;
     SetupComm(hDfuPort, 2, 2);
-    DCB dcb{};
-    dcb.DCBlength = sizeof(dcb);
-    GetCommState(hDfuPort, &dcb);
-    dcb.BaudRate = baud;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fBinary = 1;
-    dcb.fParity = 0;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fTXContinueOnXoff = 0;
-    SetCommState(hDfuPort, &dcb);
+    SetPortLine(hDfuPort, baud, 8, ONESTOPBIT, NOPARITY);
     COMMTIMEOUTS t{};
     t.ReadIntervalTimeout = MAXDWORD;
     SetCommTimeouts(hDfuPort, &t);
