@@ -132,6 +132,12 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
         return false;
     }
     if (!MakePrivateRunDir(runDir_, &runDirCreated_, error)) return false;
+    // Before this run logs anything: what the unit does while it is made (a card put in, a media
+    // folder scanned) is the script's to wait for.
+    if (!options.script.empty()) {
+        runLog_ = std::make_unique<EventLogReader>(EventLogPath());
+        runLog_->SkipToEnd();
+    }
     // Before the first call into the layer, which reads them once; every child inherits them.
     setenv("KVR_UNIT", options.unit.c_str(), 1);
     setenv("KVR_FLASH", flash.c_str(), 1);

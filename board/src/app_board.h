@@ -21,6 +21,7 @@
 #include "app_touch.h"
 #include "app_camera.h"
 #include "devices.h"
+#include "eventlog.h"
 #include "panel.h"
 
 namespace board {
@@ -103,6 +104,10 @@ public:
     CommandLog& commands() { return commands_; }
     const std::string& runDir() const { return runDir_; }
     std::string EventLogPath() const { return runDir_ + "/events.jsonl"; }
+    // The event log from the first line of this run on (an earlier run's lines kept in the same
+    // runtime folder are behind it), for the script that starts with the unit; made by Create when
+    // the options name a script, and handed out once: nothing after that.
+    std::unique_ptr<EventLogReader> TakeRunLog() { return std::move(runLog_); }
 
 private:
     struct Started {
@@ -128,6 +133,7 @@ private:
     BoardOptions options_;
     std::string runDir_;
     bool runDirCreated_ = false;
+    std::unique_ptr<EventLogReader> runLog_;
     int unitLock_ = -1;  // held while this board owns the unit name
     std::string unitLockPath_;
     bool created_ = false;

@@ -44,8 +44,11 @@ std::string Utf8Of(const T& s) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(Board& board, std::vector<ScriptCommand> commands, std::string baseDir)
-    : board_(board), commands_(std::move(commands)), baseDir_(std::move(baseDir)), log_(board.EventLogPath()) {
-    log_.SkipToEnd();  // lines of an earlier run kept in the same folder are not this run's
+    : board_(board), commands_(std::move(commands)), baseDir_(std::move(baseDir)), log_(board.TakeRunLog()) {
+    if (!log_) {
+        log_ = std::make_unique<EventLogReader>(board.EventLogPath());
+        log_->SkipToEnd();
+    }
     cmdCursor_ = board_.commands().Size();
 }
 
@@ -200,7 +203,7 @@ bool ScriptRunner::ExpectForeground(const ScriptCommand& c, std::string* failure
 bool ScriptRunner::ExpectLog(const ScriptCommand& c, std::string* failure) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(c.within);
     for (;;) {
-        for (LogEntry& e : log_.Poll()) seen_.push_back(std::move(e));
+        for (LogEntry& e : log_->Poll()) seen_.push_back(std::move(e));
         for (std::size_t i = logCursor_; i < seen_.size(); ++i) {
             if (seen_[i].kind == kDebugKind && seen_[i].Field("text").find(c.text) != std::string::npos) {
                 logCursor_ = i + 1;
@@ -223,7 +226,7 @@ bool ScriptRunner::ExpectLog(const ScriptCommand& c, std::string* failure) {
 bool ScriptRunner::ExpectEvent(const ScriptCommand& c, std::string* failure) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(c.within);
     for (;;) {
-        for (LogEntry& e : log_.Poll()) seen_.push_back(std::move(e));
+        for (LogEntry& e : log_->Poll()) seen_.push_back(std::move(e));
         for (std::size_t i = eventCursor_; i < seen_.size(); ++i) {
             if (seen_[i].kind == c.kind && seen_[i].line.find(c.text) != std::string::npos) {
                 eventCursor_ = i + 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ bool RunCameraLine(Board& board, const ScriptCommand& c, std::string* failure);
 
 class ScriptRunner {
 public:
-    // Relative paths of the script (card folders, screenshots) are taken from `baseDir`.
+    // Relative paths of the script (card folders, screenshots) are taken from `baseDir`. The
+    // expectations read the event log from the start of the board's run when the board still has
+    // it to give (the script starts with the unit), otherwise from this runner's making.
     ScriptRunner(Board& board, std::vector<ScriptCommand> commands, std::string baseDir);
     ScriptOutcome Run();
     // The line being run (0 before the first), for the overall time limit's message.
@@ -47,7 +50,7 @@ private:
     std::atomic<int> currentLine_{0};
     std::atomic<std::size_t> currentIndex_{0};
     std::size_t cmdCursor_ = 0;  // expect-cmd looks at records from here on
-    EventLogReader log_;
+    std::unique_ptr<EventLogReader> log_;
     std::vector<LogEntry> seen_;   // every log entry read so far
     std::size_t logCursor_ = 0;    // expect-log looks at entries from here on
     std::size_t eventCursor_ = 0;  // expect-event looks at entries from here on

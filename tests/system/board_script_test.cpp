@@ -172,6 +172,35 @@ TEST(BoardScript, OneBoardPerUnitName) {
     EXPECT_EQ(0, b.child().Wait(std::chrono::seconds(30))) << b.output();
 }
 
+// The script reads the run's event log from its first line: what the unit did while it was made
+// (the card of --card put in, the --media folder scanned) is there to wait for, while the lines an
+// earlier run left in the same runtime folder are not this run's.
+TEST(BoardScript, ExpectEventSeesTheRunFromItsStartButNoEarlierRun) {
+    struct Case {
+        const char* expectation;
+        const char* option;  // its folder is made in the unit's
+    };
+    const Case kCases[] = {{"expect-event card insert", "--card"}, {"expect-event media-scan usb", "--media"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.expectation);
+        BoardRun b;
+        const fs::path dir = b.base() / "folder";
+        fs::create_directories(dir / "Songs");
+        const int code =
+            b.Run(std::string(c.expectation) + " within 10000\nend\n", {"--headless", c.option, dir.string()});
+        EXPECT_EQ(0, code) << b.output();
+    }
+
+    // A runtime folder the board did not make stays, and its log with it.
+    BoardRun kept;
+    fs::create_directory(kept.run());
+    fs::permissions(kept.run(), fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_EQ(0, kept.Run("mark earlier\nend\n")) << kept.output();
+    ASSERT_NE(std::string::npos, ReadAll(kept.run() / "events.jsonl").find("\"text\":\"earlier\""));
+    EXPECT_EQ(1, kept.Run("expect-event mark earlier within 500\nend\n")) << kept.output();
+    EXPECT_NE(std::string::npos, kept.output().find("script line 1")) << kept.output();
+}
+
 // With a live clock the MCU reports the time at each second while the unit is home, and stops
 // once another Mode is on.
 TEST(BoardScript, ALiveClockTicksOnTheHomeModeOnly) {
