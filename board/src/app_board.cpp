@@ -177,11 +177,13 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     });
     model_ = std::make_unique<McuModel>(*link_);
     // The MCU plays what the media link serves: the music list of the source it shows.
-    model_->media().SetHooks({[this] { return media_.Position(); },
-                              [this](std::uint16_t dir, std::uint16_t file) {
-                                  std::string why;
-                                  return media_.Play(media_.State().playType, dir, file, &why);
-                              }});
+    model_->media().SetHooks(
+        {[this] { return media_.Position(); },
+         [this](std::uint16_t dir, std::uint16_t file) {
+             std::string why;
+             return media_.Play(media_.State().playType, dir, file, &why);
+         },
+         [this](std::span<const std::uint8_t> w) { return static_cast<int>(media_.OnIpodWord(w)); }});
     model_->SetCodePageSource([this] { return media_.CodePageIndex(); });
     if (options.startMode) model_->SetStartMode(*options.startMode);
 

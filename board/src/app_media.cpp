@@ -242,6 +242,7 @@ void MediaLink::OnStatusRecord(std::span<const std::uint8_t> record) {
     if (*s == state_.source) return;
     state_ = MediaState{};
     state_.source = *s;
+    state_.ipodCurPage = IpodMenuPageKind(state_.ipodMenu);
     Refill("mode");
 }
 
@@ -250,6 +251,7 @@ bool MediaLink::SetSource(MediaSource source, std::string* error) {
     // A new source plays from its first item, with the iPod at its top menu.
     state_ = MediaState{};
     state_.source = source;
+    state_.ipodCurPage = IpodMenuPageKind(state_.ipodMenu);
     if (Refill("source")) return true;
     *error = std::string("the media of source ") + MediaSourceName(source) + " do not fit the receive mapping";
     return false;
@@ -277,6 +279,55 @@ bool MediaLink::SetDiscStatus(std::span<const std::uint8_t> bytes, std::string* 
     if (Refill("status")) return true;
     *error = "the receive mapping refused the disc status";
     return false;
+}
+
+void MediaLink::ShowIpodMenu(IpodMenu menu) {
+    state_.ipodMenu = menu;
+    state_.ipodPage = 0;
+    state_.ipodCurPage = IpodMenuPageKind(menu);
+    ++state_.ipodPageStatus;
+}
+
+MediaLink::IpodAnswer MediaLink::OnIpodWord(std::span<const std::uint8_t> w) {
+    if (w.size() < 2 || w[0] != 0x40) return IpodAnswer::kNone;
+    std::lock_guard g(lock_);
+    if (state_.source != MediaSource::Ipod) return IpodAnswer::kNone;
+    const std::size_t entries = IpodMenuEntries(Library(), state_.ipodMenu).size();
+    const std::size_t first = std::size_t{state_.ipodPage} * IPOD_PAGE_ITEMS;
+    const std::uint8_t code = w[1];
+    if (w.size() == 2 && code == 0x25) {
+        // A page that is not there leaves the status as it was: the browser reloads the same page.
+        if (first + IPOD_PAGE_ITEMS < entries) {
+            ++state_.ipodPage;
+            ++state_.ipodPageStatus;
+        }
+    } else if (w.size() == 2 && code == 0x24) {
+        if (state_.ipodPage > 0) {
+            --state_.ipodPage;
+            ++state_.ipodPageStatus;
+        }
+    } else if (w.size() == 2 && (code == 0x28 || code == 0x29)) {
+        ShowIpodMenu(code == 0x28 ? IpodMenu::Top : IpodMenu::Songs);
+    } else if (w.size() == 4 && code == 0x23 && w[3] < IPOD_PAGE_ITEMS) {
+        const std::size_t index = first + w[3];
+        if (index >= entries) return IpodAnswer::kPage;
+        if (state_.ipodMenu == IpodMenu::Top) {
+            // The top menu lists the menus in their order after it.
+            ShowIpodMenu(static_cast<IpodMenu>(static_cast<int>(IpodMenu::Top) + 1 + static_cast<int>(index)));
+        } else {
+            const auto song = IpodMenuSong(Library(), state_.ipodMenu, index);
+            if (!song) return IpodAnswer::kPage;
+            state_.playType = MediaType::Music;
+            state_.curDir = song->first;
+            state_.curFile = song->second;
+            Refill("play");
+            return IpodAnswer::kPlaying;
+        }
+    } else {
+        return IpodAnswer::kNone;
+    }
+    Refill("ipod");
+    return IpodAnswer::kPage;
 }
 
 MediaPosition MediaLink::Position() const {

@@ -58,6 +58,12 @@ public:
     bool Play(MediaType list, std::uint16_t dirSn, std::uint16_t fileSn, std::string* error);
     bool SetDiscStatus(std::span<const std::uint8_t> bytes, std::string* error);
 
+    // The iPod's words while it is the source: 40 25 and 40 24 the next and previous page of eight,
+    // 40 23 00 j row j of the page (a top-menu entry opens its list, a list entry plays its song),
+    // 40 28 back to the top menu, 40 29 the list of every song.
+    enum class IpodAnswer { kNone, kPage, kPlaying };
+    IpodAnswer OnIpodWord(std::span<const std::uint8_t> word);
+
     MediaState State() const;
     // The playing item's place in its list: folder, file, the folder's file count.
     MediaPosition Position() const;
@@ -68,6 +74,7 @@ public:
 private:
     const MediaLibrary& Library() const;        // of the current source; the iPod presents the USB stick
     bool Refill(const char* why);               // under lock_
+    void ShowIpodMenu(IpodMenu menu);           // under lock_: its first page
     void ScanAll(const MediaFolders& folders);  // the scan thread
 
     mutable std::mutex lock_;

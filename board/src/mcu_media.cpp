@@ -62,6 +62,20 @@ void MediaPlayer::Fill(StatusFields* f) const {
     p[0x11] = repeat_;
 }
 
+int MediaPlayer::OnIpodWord(std::span<const std::uint8_t> r) {
+    std::function<int(std::span<const std::uint8_t>)> ipod;
+    {
+        std::lock_guard g(lock_);
+        ipod = hooks_.ipod;
+    }
+    const int answer = ipod ? ipod(r) : 0;
+    if (answer == 2) {
+        std::lock_guard g(lock_);
+        Restart();
+    }
+    return answer;
+}
+
 bool MediaPlayer::OnWord(std::span<const std::uint8_t> r) {
     if (r.size() < 2 || r[0] != kGroupMedia) return false;
     MediaHooks hooks;

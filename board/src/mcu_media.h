@@ -23,6 +23,8 @@ struct MediaPosition {
 struct MediaHooks {
     std::function<MediaPosition()> position;
     std::function<bool(std::uint16_t dir, std::uint16_t file)> play;
+    // The iPod's own words: 0 not one (or the iPod is not the source), 1 a page shown, 2 a song began.
+    std::function<int(std::span<const std::uint8_t>)> ipod;
 };
 
 class MediaPlayer {
@@ -34,6 +36,8 @@ public:
     void Fill(StatusFields* f) const;
     // A word of the media group ({40, n}, the seek and open records): true when it was one.
     bool OnWord(std::span<const std::uint8_t> record);
+    // An iPod word (page, row, menu keys): 0 not one, 1 the iPod showed a page, 2 a song began.
+    int OnIpodWord(std::span<const std::uint8_t> record);
     // The seconds played of the current item.
     std::uint32_t Elapsed() const;
     bool Playing() const;

@@ -175,6 +175,13 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
             SendMode(listKey ? kMediaListMode : kMediaPlayMode, source);
             return;
         }
+        const int ipod = media_.OnIpodWord(record);
+        if (ipod != 0) {
+            plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"ipod\",\"known\":true");
+            // A chosen song plays: the playback comes; a page stays on the list.
+            SendMode(ipod == 2 ? kMediaPlayMode : shown, source);
+            return;
+        }
         if (open && shown == kMediaListMode) {
             media_.OnWord(record);
             plat::LogEvent("mcu-word", "\"word\":\"" + HexBytes(record) + "\",\"name\":\"media\",\"known\":true");

@@ -2,6 +2,7 @@
 // that scroll under the finger, the playing file's mark, the scroll bar; the back key goes up a
 // folder, a row opens its folder or plays its file.
 #include "browser_list.h"
+#include "ipod_pages.h"
 #include "kinetic_list.h"
 #include "lumavex/lumavex.h"
 #include "playback_screen.h"
@@ -58,7 +59,20 @@ void MakeHeading() {
     CreateTextTexture(&g_S3Text[1], text, TEXT_COLOUR1, SLOT_HEADING);
 }
 
+bool IpodShown() { return MediaByte(0x40) == 4; }
+
+// What the heading and the clock were last built for.
+struct Built {
+    DWORD Kind, Folder, TopLevel;
+    int Hour, Minute;
+};
+Built g_Built;
+
 void MakeClock() {
+    const int hour = Kept(7) & 0x1F, minute = Kept(8);
+    if (g_Built.Hour == hour && g_Built.Minute == minute) return;
+    g_Built.Hour = hour;
+    g_Built.Minute = minute;
     WCHAR t[16];
     wsprintfW(t, u"%02d : %02d", Kept(7) & 0x1F, Kept(8));
     DD_ReleaseTexture(SLOT_CLOCK);
@@ -151,6 +165,7 @@ void Step() {
 
 void DrawBrowserScreen(HDC) {
     const bool first = PaintedScreen.load() != UI_MODE_BROWSER || ScreenBuilt.load() == 0;
+    const bool ipod = IpodShown();
     WORD* buffer = nullptr;
     if (first) {
         PaintedScreen = UI_MODE_BROWSER;
@@ -161,21 +176,39 @@ void DrawBrowserScreen(HDC) {
         BrowserBounce = 20;
         ListChosen = 0;
         DD_ReleaseAllTexture();
-        LoadPlayingList();
+        g_Built = {0, 0, 0, -1, -1};
         MakeClock();
-        MakeHeading();
+        if (ipod) {
+            IpodBrowserStart();
+        } else {
+            LoadPlayingList();
+            MakeHeading();
+            g_Built.Kind = BrowserState.ListKind;
+            g_Built.Folder = BrowserState.Folder;
+            g_Built.TopLevel = BrowserState.TopLevel;
+        }
         DD_SaveScreenImage(nullptr);
         buffer = DD_GetGuiBuffer();
     } else {
         MakeClock();
-        if (BrowserLoadedKind != BrowserState.ListKind) {
-            BrowserLoadedKind = BrowserState.ListKind;
-            BrowserState.Folder = 0;
-            BrowserState.TopLevel = 1;
-            LoadBrowserPage(0, 1);
+        if (ipod) {
+            IpodBrowserTrack();
+        } else {
+            if (BrowserLoadedKind != BrowserState.ListKind) {
+                BrowserLoadedKind = BrowserState.ListKind;
+                BrowserState.Folder = 0;
+                BrowserState.TopLevel = 1;
+                LoadBrowserPage(0, 1);
+            }
+            if (g_Built.Kind != BrowserState.ListKind || g_Built.Folder != BrowserState.Folder ||
+                g_Built.TopLevel != BrowserState.TopLevel) {
+                g_Built.Kind = BrowserState.ListKind;
+                g_Built.Folder = BrowserState.Folder;
+                g_Built.TopLevel = BrowserState.TopLevel;
+                MakeHeading();
+            }
+            Step();
         }
-        MakeHeading();
-        Step();
         buffer = DD_GetBufferAddr();
     }
     if (buffer == nullptr) return;
@@ -184,17 +217,22 @@ void DrawBrowserScreen(HDC) {
     Image(buffer, g_S1Icon[0].Name, 0, 0);
     Image(buffer, g_S1Flag[0].Name0, g_S1Flag[0].x, g_S1Flag[0].y);
     Image(buffer, g_S1Flag[1].Name0, g_S1Flag[1].x, g_S1Flag[1].y);
-    for (int k = 3; k <= 5; ++k) Image(buffer, g_S3Button1[k].Name, g_S3Button1[k].x, g_S3Button1[k].y);
-    const SkinFlash& lit = g_S3Flash[0];
-    const DWORD kind = BrowserState.ListKind;
-    if (kind >= 1 && kind <= 3)
-        Image(buffer, FlashName(lit, static_cast<int>(kind) + 2), g_S3Button1[2 + kind].x, g_S3Button1[2 + kind].y);
     const DWORD pressed = PressedButton.load();
-    if (pressed >= 1 && pressed <= 6)
-        Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), g_S3Button1[pressed - 1].x,
-              g_S3Button1[pressed - 1].y);
-    if (TouchDown.load() == 0) PressedButton = 0;
-    DrawRows(buffer);
+    if (ipod) {
+        IpodBrowserDraw(buffer);
+    } else {
+        for (int k = 3; k <= 5; ++k) Image(buffer, g_S3Button1[k].Name, g_S3Button1[k].x, g_S3Button1[k].y);
+        const SkinFlash& lit = g_S3Flash[0];
+        const DWORD kind = BrowserState.ListKind;
+        if (kind >= 1 && kind <= 3)
+            Image(buffer, FlashName(lit, static_cast<int>(kind) + 2), g_S3Button1[2 + kind].x, g_S3Button1[2 + kind].y);
+        if (pressed >= 1 && pressed <= 6)
+            Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), g_S3Button1[pressed - 1].x,
+                  g_S3Button1[pressed - 1].y);
+        DrawRows(buffer);
+    }
+    const bool fingerDown = TouchDown.load() == 1;
+    if (!fingerDown) PressedButton = 0;
     for (int i = 0; i < 2; ++i) {
         const SkinText& t = g_S3Text[i];
         const RECT r = {t.x, t.y - 6, t.x + (i == 1 ? 400 : 100), t.y - 6 + t.FontSize};
@@ -220,13 +258,34 @@ void DrawBrowserScreen(HDC) {
 
 DWORD BrowserReleaseId(POINT p) {
     DWORD id = 0;
-    for (DWORD k = 0; k < LIST_RECTS; ++k)
-        if (PointInTouchRect(g_ListRects[k], p)) {
-            id = k + 1;
-            break;
-        }
+    if (BrowserState.ListKind == 4) {
+        for (DWORD k = 0; k <= 5 && id == 0; ++k)
+            if (PointInTouchRect(g_ListRects[k], p)) id = k + 1;
+        const SkinIcon& at = g_S3Icon[2];
+        for (LONG j = 0; j <= 7 && id == 0; ++j)
+            if (PointInTouchRect({at.x, at.y - 78 + 48 * j, at.x + 600, at.y - 30 + 48 * j}, p))
+                id = static_cast<DWORD>(j) + 7;
+        const int page = GetIPODCurPage();
+        if (page != 11 && page != 12 && page != 13 && PointInTouchRect({710, 0, 790, 80}, p)) id = 99;
+    } else {
+        for (DWORD k = 0; k < LIST_RECTS; ++k)
+            if (PointInTouchRect(g_ListRects[k], p)) {
+                id = k + 1;
+                break;
+            }
+    }
     if (PointInTouchRect(g_RadioRects[28], p)) id = 90;
     return id;
+}
+
+// Row `row` of an iPod page: what the iPod is asked to open (nothing past the page's items).
+void IpodRow(DWORD row) {
+    const DWORD n = BrowserState.ItemCount;
+    if (n <= row) return;
+    const DWORD m = n % IPOD_ITEMS;
+    if (m != 0 && static_cast<DWORD>(GetIPODCursor()) + m > n && row >= m) return;
+    const BYTE word[4] = {0x40, 0x23, 0x00, static_cast<BYTE>(row)};
+    WriteMcu(word, 4);
 }
 
 void BrowserAction(DWORD id) {
@@ -236,7 +295,7 @@ void BrowserAction(DWORD id) {
         case 2:
             if (content == 1 || content == 2) {
                 WriteMcuWord(GROUP_COMMON, 0x01);
-            } else if (BrowserState.Folder != 0) {
+            } else if (BrowserState.ListKind != 4 && BrowserState.Folder != 0) {
                 BrowserPrevFolder = BrowserState.Folder;
                 BrowserState.Folder = 0;
                 BrowserState.TopLevel = 1;
@@ -244,7 +303,7 @@ void BrowserAction(DWORD id) {
                 LoadBrowserPage(0, BrowserPrevFolder);
                 WriteMcuWord(GROUP_COMMON, 0xFF);
                 BrowserBounce = 20;
-            } else if (BrowserState.TopLevel == 0) {
+            } else if (BrowserState.ListKind != 4 && BrowserState.TopLevel == 0) {
                 BrowserPrevFolder = 0;
                 BrowserState.TopLevel = 1;
                 LoadBrowserPage(0, 0);
@@ -258,6 +317,10 @@ void BrowserAction(DWORD id) {
         case 4:
         case 5:
         case 6:
+            if (BrowserState.ListKind == 4) {
+                if (id != 6) WriteMcuWord(0x40, id == 4 ? 0x28 : 0x29);
+                return;
+            }
             if (BrowserState.ListKind != id - 3) {
                 BrowserState.ListKind = id - 3;
                 BrowserState.Folder = 0;
@@ -270,6 +333,10 @@ void BrowserAction(DWORD id) {
             WriteMcuWord(GROUP_COMMON, 0xFF);
             return;
         default: break;
+    }
+    if (BrowserState.ListKind == 4) {
+        if (id >= 7 && id <= 14) IpodRow(id - 7);
+        return;
     }
     if (id >= 7 && id <= 11 && BrowserState.ItemCount >= id - 6) OpenBrowserItem(BrowserState.ListTop + id - 7);
 }

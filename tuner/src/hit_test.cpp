@@ -3,6 +3,7 @@
 // and the few words that act at touch-down.
 #include <cstdlib>
 
+#include "ipod_pages.h"
 #include "receive/mirelo.h"
 #include "tuner_state.h"
 
@@ -338,6 +339,7 @@ bool BrowserTest(POINT p) {
         GestureTouch = 1;
         ListScroll.HoldCount = 1;
         BrowserScrollAtRelease = 0;
+        if (BrowserState.ListKind == LIST_KIND_IPOD) IpodPull.Pull = 0;
     }
     if (In({740, 90, 800, 480}, p)) BrowserBarTouch = 1;
     if (In(g_RadioRects[28], p)) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "ipod_pages.h"
 #include "lumavex/lumavex.h"
 #include "radio_screen.h"
 #include "receive/mirelo.h"
@@ -554,6 +555,7 @@ void DrawPlaybackScreen(HDC) {
         NoticeSlide = 0;
         LastTouchTick = GetTickCount();
         GetPlayItemSn(&P.LastDir, &P.LastFile);
+        if (MediaByte(0x40) == 4) IpodPageSeen = static_cast<DWORD>(GetIPODPageStatus());
         DD_SaveScreenImage(nullptr);
         WORD* buffer = DD_GetGuiBuffer();
         if (buffer == nullptr) return;

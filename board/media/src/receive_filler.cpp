@@ -175,6 +175,40 @@ std::string IpodMenuTitle(IpodMenu menu) {
     return "Music";
 }
 
+std::uint8_t IpodMenuPageKind(IpodMenu menu) { return menu == IpodMenu::Top ? 4 : 1; }
+
+std::optional<std::pair<std::uint16_t, std::uint16_t>> IpodMenuSong(const MediaLibrary& lib, IpodMenu menu,
+                                                                    std::size_t index) {
+    using Song = std::pair<std::uint16_t, std::uint16_t>;
+    const std::vector<std::string> entries = IpodMenuEntries(lib, menu);
+    if (menu == IpodMenu::Top || index >= entries.size()) return std::nullopt;
+    std::size_t n = 0;
+    for (std::size_t d = 0; d < lib.music.size() && d <= 0xFFFF; ++d) {
+        const MediaFolder& folder = lib.music[d];
+        for (std::size_t f = 0; f < folder.files.size() && f <= 0xFFFF; ++f) {
+            const MediaFile& file = folder.files[f];
+            const Song song{static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(f)};
+            switch (menu) {
+                case IpodMenu::Playlists:
+                    if (d == index) return song;
+                    break;
+                case IpodMenu::Artists:
+                    if (file.artist == entries[index]) return song;
+                    break;
+                case IpodMenu::Albums:
+                    if (file.album == entries[index]) return song;
+                    break;
+                case IpodMenu::Songs:
+                    if (n == index) return song;
+                    break;
+                case IpodMenu::Top: break;
+            }
+            ++n;
+        }
+    }
+    return std::nullopt;
+}
+
 bool FillReceiveMapping(std::span<std::uint8_t> view, const MediaLibrary& lib, const MediaState& state) {
     const bool ipod = state.source == MediaSource::Ipod;
     const bool art = HasArtwork(state);

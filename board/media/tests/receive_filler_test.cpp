@@ -240,6 +240,28 @@ TEST_F(ReceiveFiller, IpodSecondPageStartsAtItemNine) {
     EXPECT_EQ(Text(b), "");
 }
 
+TEST_F(ReceiveFiller, AnIpodEntryPlaysItsFirstSong) {
+    using Song = std::pair<std::uint16_t, std::uint16_t>;
+    lib = {};
+    lib.music.push_back({"-", {{"a.mp3", {}, "A", "One", "Xan"}}});
+    lib.music.push_back({"Two", {{"b.mp3", {}, "B", "Two", "Yul"}, {"c.mp3", {}, "C", "One", "Xan"}}});
+    struct Case {
+        IpodMenu menu;
+        std::size_t index;
+        std::optional<Song> want;
+    };
+    const Case cases[] = {
+        {IpodMenu::Top, 0, std::nullopt},       {IpodMenu::Playlists, 1, Song{1, 0}},
+        {IpodMenu::Artists, 1, Song{1, 0}},     {IpodMenu::Albums, 0, Song{0, 0}},
+        {IpodMenu::Songs, 2, Song{1, 1}},       {IpodMenu::Songs, 3, std::nullopt},
+        {IpodMenu::Playlists, 2, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(board::IpodMenuSong(lib, c.menu, c.index), c.want) << static_cast<int>(c.menu) << "/" << c.index;
+    EXPECT_EQ(board::IpodMenuPageKind(IpodMenu::Top), 4);
+    EXPECT_EQ(board::IpodMenuPageKind(IpodMenu::Songs), 1);
+}
+
 TEST_F(ReceiveFiller, ArtworkIsReachableThroughItsAddress) {
     MediaState s;
     s.rxStatus = MIRELO_RX_ITEM_DATA | MIRELO_RX_PICTURE;

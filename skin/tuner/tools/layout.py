@@ -258,6 +258,25 @@ for key in ("music", "photo", "video"):
                                                f'fill-opacity="0.9" stroke="{ACCENT}" stroke-width="2"/>'
                                                f'<g transform="translate(22 22)" fill="none" stroke="{LIGHT}" '
                                                f'stroke-width="3" stroke-linecap="round" stroke-linejoin="round">{sign}</g>')
+# The iPod's pages: the pressed item, the now-playing key, the top menu's signs, the pull signs.
+T.svg("tun_ipodsel", 600, 44, f'<rect x="2" y="1" width="596" height="42" rx="10" fill="{ACCENT}" fill-opacity="0.5"/>')
+for state, fill in (("", MID), ("_dn", ACCENT)):
+    T.svg(f"tun_ipod_play{state}", 80, 80, f'<rect x="6" y="6" width="68" height="68" rx="14" fill="{fill}" '
+                                          f'fill-opacity="0.8"/><path d="M30 24 L56 40 L30 56 Z" fill="{LIGHT}"/>')
+IPOD_SIGNS = {"playlists": '<path d="M6 9 H26 M6 17 H26 M6 25 H18"/><path d="M28 29 V15 L34 13"/>',
+              "artists": '<circle cx="18" cy="12" r="6"/><path d="M6 32 C6 22 30 22 30 32"/>',
+              "albums": '<circle cx="18" cy="18" r="13"/><circle cx="18" cy="18" r="3"/>',
+              "songs": ROW_ICONS["music"],
+              "genres": '<path d="M6 30 V18 M14 30 V10 M22 30 V20 M30 30 V6"/>',
+              "composers": '<path d="M8 30 L28 10 L32 14 L12 34 Z"/>',
+              "audiobooks": '<path d="M18 8 C12 5 6 6 4 8 V30 C6 28 12 27 18 30 C24 27 30 28 32 30 V8 C30 6 24 5 18 8 V30"/>',
+              "podcasts": '<circle cx="18" cy="15" r="4"/><path d="M10 24 A11 11 0 1 1 26 24 M18 21 V32"/>'}
+for key, sign in IPOD_SIGNS.items():
+    T.svg(f"tun_ipod_{key}", 36, 36, f'<g fill="none" stroke="{LIGHT}" stroke-width="3" stroke-linecap="round" '
+                                     f'stroke-linejoin="round">{sign}</g>')
+for key, path in (("next", "M20 60 L60 20 L100 60"), ("prev", "M20 20 L60 60 L100 20")):
+    T.svg(f"tun_ipod_{key}", 120, 183, f'<g fill="none" stroke="{ACCENT}" stroke-width="8" stroke-linecap="round" '
+                                       f'stroke-linejoin="round"><path d="{path}" transform="translate(0 50)"/></g>')
 T.svg("tun_sq80_dn", 80, 80, f'<rect x="6" y="6" width="68" height="68" rx="14" fill="{ACCENT}" fill-opacity="0.45"/>')
 
 # ---- Wave animation: its background, foreground and thirty frames of a wave ---------------------
@@ -427,7 +446,8 @@ s2_flag_place = {0: ("tun_home", "tun_home", 0, 0), 1: ("tun_back", "tun_back", 
                  10: ("tun_ctl_folder", "tun_ctl_folder_dn", CTL_X[0], 410),
                  11: ("tun_ctl_prev", "tun_ctl_prev_dn", CTL_X[1], 410),
                  12: ("tun_ctl_next", "tun_ctl_next_dn", CTL_X[3], 410),
-                 14: ("tun_ctl_list", "tun_ctl_list_dn", CTL_X[4], 410), 17: ("tun_blank", "tun_blank", 616, 95)}
+                 14: ("tun_ctl_list", "tun_ctl_list_dn", CTL_X[4], 410),
+                 15: ("tun_ipod_next", "tun_ipod_prev", 340, 150), 17: ("tun_blank", "tun_blank", 616, 95)}
 s2_flags = [flag(*s2_flag_place.get(n, ("tun_blank", "tun_blank", 0, 0))) for n in range(18)]
 s2_flashes = []
 for n in range(13):
@@ -459,13 +479,17 @@ s3_texts = [text("RADIO_FREQ", 96, 40, 22, 700), text("MEDIA_DISC", 200, 40, 16)
 # from their row); ICON 7 and 8 the scroll bar and thumb.
 s3_icon_place = {1: ("tun_listbg", 0, 80), 2: ("tun_listrow", 100, 160), 3: ("tun_ic_folder", 10, 22),
                  4: ("tun_ic_music", 10, 22), 5: ("tun_ic_photo", 10, 22), 6: ("tun_ic_video", 10, 22),
-                 7: ("tun_listbar", 720, 100), 8: ("tun_listthumb", 0, 0), 10: ("tun_ic_playing", 10, 22)}
+                 7: ("tun_listbar", 720, 100), 8: ("tun_listthumb", 0, 0), 9: ("tun_ipodsel", 0, 0),
+                 10: ("tun_ic_playing", 10, 22), 11: ("tun_ipod_play", 710, 0), 12: ("tun_ipod_play_dn", 710, 0)}
 s3_icons = [icon(*s3_icon_place.get(n, ("tun_blank", 0, 0))) for n in range(13)]
 l3 = [("tun_sq80", 0, 0), ("tun_sq80", 720, 0), ("tun_sq80", 640, 0)]
 l3 += [(f"tun_tab_{k}", 6, 100 + 100 * i) for i, k in enumerate(["music", "photo", "video"])]  # BUTTON1 3..5: list kinds
 l3 += [("tun_listsel", 100, 82 + 80 * i) for i in range(5)]       # BUTTON1 6..10: rows, 80 apart
 s3_flashes = [flash(["tun_sq80_dn", "tun_sq80_dn", "tun_sq80_dn", "tun_tab_music_on", "tun_tab_photo_on",
-                     "tun_tab_video_on"]), flash([]), flash([])]
+                     "tun_tab_video_on"]),
+               flash([f"tun_ipod_{k}" for k in ("playlists", "artists", "albums", "songs", "genres", "composers")]),
+               flash([f"tun_ipod_{k}" for k in ("playlists", "artists", "albums", "podcasts", "songs",
+                                                 "audiobooks")])]
 section("Section 3: lists", s3_texts, s3_icons, [icon(n, x, y, "BUTTON1") for n, x, y in l3], None, s3_flashes)
 
 # Sections 4 and 5: touch rectangles only.

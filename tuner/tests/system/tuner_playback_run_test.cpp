@@ -138,6 +138,37 @@ TEST(TunerPlayback, TheBrowserOpensAFolderAndPlaysItsSecondFile) {
         << "the MCU plays Rock's second file and the playback screen is back";
 }
 
+// The iPod presents the stick's music as menus. With four more songs in a folder "Zz" (songs 6..9
+// of the Songs list) the list has two pages: the Songs entry of the top menu opens the first, a
+// pull upward asks for the next, which slides in, and its first row plays song 8, Zz's third file.
+TEST(TunerPlayback, TheIpodPagesOpenAListPageOnAndPlayASong) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const systest::fs::path media = u.base() / "media";
+    std::error_code ec;
+    systest::fs::copy(KVR_MEDIA_FIXTURE_DIR, media, systest::fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    systest::fs::create_directory(media / "Zz", ec);
+    for (const char* name : {"z1.wav", "z2.wav", "z3.wav", "z4.wav"})
+        systest::fs::copy_file(media / "Mixed" / "song.wav", media / "Zz" / name, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::string slide;
+    for (int i = 0; i < 40; ++i) slide += "expect-event frame frame\n";
+    const int code = u.Run(
+        FromUsb(std::string(kAtRest) +
+                "mode 31 40=04\nexpect-event media \"\\\"source\\\":\\\"ipod\\\"\" within 3000\n" + Settled("top") +
+                "tap 400 250\nexpect-cmd 40 23 00 03 within 3000\n" +
+                "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\n" + Settled("songs") +
+                "down 400 420\nmove 400 330\nmove 400 280\nexpect-cmd 40 25 within 3000\nup 400 280\n" +
+                "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\nmark slid\nexpect-event mark slid\n" +
+                slide + "tap 400 106\nexpect-cmd 40 23 00 00 within 3000\n"),
+        {"--headless", "--timeout", "60", "--media", media.string()});
+    ASSERT_EQ(0, code) << u.Output();
+    EXPECT_NE(u.Events().find("\"why\":\"play\",\"source\":\"ipod\",\"list\":\"music\",\"dir\":4,\"file\":2"),
+              std::string::npos)
+        << "the second page's first song plays";
+}
+
 }  // namespace
 }  // namespace tunersys
 

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/media_library.h"
@@ -40,8 +42,8 @@ struct MediaState {
     IpodMenu ipodMenu = IpodMenu::Top;
     std::uint16_t ipodPage = 0;  // page of eight entries of the menu's list, from 0
     std::uint16_t ipodPlayMode = 0;
-    std::uint8_t ipodCurPage = 0;
-    std::uint8_t ipodPageStatus = 0;  // passed through; the board has no iPod menu to page through
+    std::uint8_t ipodCurPage = 0;     // the page's kind: IpodMenuPageKind of the menu shown
+    std::uint8_t ipodPageStatus = 0;  // changes whenever another page is shown
     std::uint8_t ipodAudioBook = 0;
     std::uint8_t ipodControlStatus = 0;
     std::string ipodDeviceName = "iPod";
@@ -56,6 +58,13 @@ struct MediaState {
 std::vector<std::string> IpodMenuEntries(const MediaLibrary& lib, IpodMenu menu);
 // The page title of a menu ("Music", "Music>Artists", ...).
 std::string IpodMenuTitle(IpodMenu menu);
+// The page number the iPod reports for a menu: 4 for its top menu (the one with a sign per entry),
+// 1 for the lists.
+std::uint8_t IpodMenuPageKind(IpodMenu menu);
+// What entry `index` of a menu plays: the first file of the playlist (folder), artist or album, or
+// the song itself, as {folder, file} of the music list; nothing for the top menu or past the end.
+std::optional<std::pair<std::uint16_t, std::uint16_t>> IpodMenuSong(const MediaLibrary& lib, IpodMenu menu,
+                                                                    std::size_t index);
 
 // Writes header, iPod block, lists and artwork into `view`. Returns false, leaving the view as it
 // was, when everything does not fit or a list holds more than 65535 folders or files. For an iPod
