@@ -238,13 +238,7 @@ void DrawGroupC6Page(HDC) {
         const SkinIcon& row = g_S2Button1[9 + m_Set_Betton - 3];
         DrawImage(buffer, g_S2Button1[9].Name, row.x, row.y);
     }
-    DrawImage(buffer, g_S4Icon[0].Name, g_S4Icon[0].x, g_S4Icon[0].y);
-    DrawImage(buffer, g_S2Icon[0].Name, 0, 0);
-    const WCHAR* pressed[2] = {g_S2Flash[0].Name0, g_S2Flash[0].Name1};
-    for (int k = 0; k < 2; ++k) {
-        const SkinIcon& b = g_S2Button1[k];
-        DrawImage(buffer, m_Set_Betton == static_cast<DWORD>(k + 1) ? pressed[k] : b.Name, b.x, b.y);
-    }
+    DrawTitleBar(buffer);
     DrawImage(buffer, g_S7Icon[0].Name, g_S7Icon[0].x, g_S7Icon[0].y);
     const SkinText& t = g_S7Text[0];
     Draw(buffer, 1, {t.x, t.y - 6, t.x + 300, t.y + 22 + t.FontSize}, 0);

@@ -47,6 +47,16 @@ void DrawTitleClock(WORD* buffer) {
     DD_DrawTexture(buffer, &r, 0, 0);
 }
 
+void DrawTitleBar(WORD* buffer) {
+    DrawImage(buffer, g_S4Icon[0].Name, g_S4Icon[0].x, g_S4Icon[0].y);
+    DrawImage(buffer, g_S2Icon[0].Name, 0, 0);
+    const WCHAR* pressed[2] = {g_S2Flash[0].Name0, g_S2Flash[0].Name1};
+    for (int i = 0; i < 2; ++i) {
+        const SkinIcon& b = g_S2Button1[i];
+        DrawImage(buffer, m_Set_Betton == static_cast<DWORD>(i + 1) ? pressed[i] : b.Name, b.x, b.y);
+    }
+}
+
 void EndPageFrame(const PageFrame& frame, bool quiet) {
     DrawVolumeOverlay(frame.Buffer, Status(7));
     if (frame.First) {

@@ -21,5 +21,8 @@ WORD* PageFrameBuffer(PageFrame& frame);
 void BuildTitleClock(bool replace);
 void RefreshTitleClock();
 void DrawTitleClock(WORD* buffer);
+// The title bar of a page behind the settings list: its strip, the title and the two title
+// buttons, the one pressed (m_Set_Betton 1 or 2) lit.
+void DrawTitleBar(WORD* buffer);
 // Volume overlay, fade-in or show, the page marked ready, and the timing log unless `quiet`.
 void EndPageFrame(const PageFrame& frame, bool quiet);

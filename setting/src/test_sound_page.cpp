@@ -104,13 +104,7 @@ void DrawTestSoundPage(HDC) {
     WORD* buffer = PageFrameBuffer(frame);
     if (buffer == nullptr) return;
     Bg_DrawUiObject(buffer, g_hBgImage);
-    DrawImage(buffer, g_S4Icon[0].Name, g_S4Icon[0].x, g_S4Icon[0].y);
-    DrawImage(buffer, g_S2Icon[0].Name, 0, 0);
-    const WCHAR* pressedTitle[2] = {g_S2Flash[0].Name0, g_S2Flash[0].Name1};
-    for (int i = 0; i < 2; ++i) {
-        const SkinIcon& b = g_S2Button1[i];
-        DrawImage(buffer, m_Set_Betton == static_cast<DWORD>(i + 1) ? pressedTitle[i] : b.Name, b.x, b.y);
-    }
+    DrawTitleBar(buffer);
     DrawImage(buffer, g_S5Icon[0].Name, g_S5Icon[0].x, g_S5Icon[0].y);
     DrawImage(buffer, g_S5Icon[1].Name, g_S5Icon[1].x, g_S5Icon[1].y);
     // A level beyond the bar's scale stays at its nearer end.
