@@ -24,6 +24,10 @@ bool SpecialName(const char* name) {
 
 // The entry's name from the library, bounded and terminated, in the program's code page.
 void EntryName(DWORD kind, const BrowserEntry& e, WCHAR* out, DWORD size) {
+    if (e.IsTrack) {
+        wsprintfW(out, u"Track %d", static_cast<int>(e.File + 1));
+        return;
+    }
     char name[NAME_BYTES + 2] = {};
     int info = 0;
     if (e.IsFolder) {
@@ -104,10 +108,29 @@ FolderCounts ReadFolderCounts(DWORD kind, DWORD openFolder) {
     return c;
 }
 
+bool BrowserTrackList() {
+    const BYTE content = MediaByte(0x41);
+    return (content == 1 && BrowserState.ListKind == 1) || (content == 2 && BrowserState.ListKind == 3);
+}
+
+DWORD BrowserTrackCount() { return static_cast<DWORD>(MediaByte(0x4A)) << 8 | MediaByte(0x4B); }
+DWORD BrowserTrackNumber() { return static_cast<DWORD>(MediaByte(0x4C)) << 8 | MediaByte(0x4D); }
+
+DWORD ThumbListTop(DWORD total, bool root, int position) {
+    if (total < 6) return 1;
+    const int pos = position < 0 ? 0 : position > 300 ? 300 : position;
+    const DWORD percent = static_cast<DWORD>(pos) * 100 / 300;
+    const DWORD k = root && total > 6 ? 5 : 4;
+    const DWORD top = (total - k) * percent / 100 + 1;
+    const DWORD last = total - 4;
+    return top > last ? last : top;
+}
+
 void LoadBrowserPage(DWORD, DWORD position) {
-    BrowserPageState.Counts = ReadFolderCounts(BrowserState.ListKind, BrowserState.Folder);
+    const bool tracks = BrowserTrackList();
+    BrowserPageState.Counts = tracks ? FolderCounts{} : ReadFolderCounts(BrowserState.ListKind, BrowserState.Folder);
     const FolderCounts& c = BrowserPageState.Counts;
-    const DWORD n = BrowserEntryCount(c, BrowserState.Folder, BrowserState.TopLevel);
+    const DWORD n = tracks ? BrowserTrackCount() : BrowserEntryCount(c, BrowserState.Folder, BrowserState.TopLevel);
     BrowserState.ItemCount = n;
     const DWORD lastTop = n > 5 ? n - 4 : 1;
     DWORD top = position > 0 ? position : 1;
@@ -115,8 +138,10 @@ void LoadBrowserPage(DWORD, DWORD position) {
     BrowserState.ListTop = top;
     for (int i = 0; i < ROWS; ++i) {
         DD_ReleaseTexture(ROW_SLOT + i);
-        const BrowserEntry e =
-            BrowserEntryAt(c, BrowserState.Folder, BrowserState.TopLevel, top + static_cast<DWORD>(i) - 1);
+        const DWORD entry = top + static_cast<DWORD>(i) - 1;
+        const BrowserEntry e = !tracks ? BrowserEntryAt(c, BrowserState.Folder, BrowserState.TopLevel, entry)
+                               : entry >= 1 && entry <= n ? BrowserEntry{true, false, 0, entry - 1, true}
+                                                          : BrowserEntry{};
         BrowserPageState.Rows[i] = e;
         if (!e.Exists) continue;
         WCHAR text[SKIN_TEXT_MAX];
@@ -127,6 +152,13 @@ void LoadBrowserPage(DWORD, DWORD position) {
 }
 
 void OpenBrowserItem(DWORD entry) {
+    if (BrowserTrackList()) {
+        if (entry == ListChosen && entry >= 1 && entry <= BrowserTrackCount())
+            Play(0, entry);
+        else
+            WriteMcuWord(GROUP_COMMON, 0xFF);
+        return;
+    }
     if (entry != ListChosen) {
         WriteMcuWord(GROUP_COMMON, 0xFF);
         BrowserBounce = 20;

@@ -15,7 +15,8 @@ struct BrowserEntry {
     bool Exists;
     bool IsFolder;
     DWORD Folder;  // the folder opened, or the folder of the file
-    DWORD File;    // the file's index in its folder
+    DWORD File;    // the file's index in its folder; a track's number less one
+    bool IsTrack = false;
 };
 // The number of entries of the list shown (0 for counts below 1: an empty list).
 DWORD BrowserEntryCount(const FolderCounts& c, DWORD openFolder, DWORD topLevel);
@@ -23,6 +24,13 @@ DWORD BrowserEntryCount(const FolderCounts& c, DWORD openFolder, DWORD topLevel)
 BrowserEntry BrowserEntryAt(const FolderCounts& c, DWORD openFolder, DWORD topLevel, DWORD e);
 // The counts of list kind `kind` (1 music, 2 photo, 3 video) from the receive library.
 FolderCounts ReadFolderCounts(DWORD kind, DWORD openFolder);
+// The list shown is a disc's numbered tracks: audio tracks in the music list, video tracks in the
+// video list.
+bool BrowserTrackList();
+DWORD BrowserTrackCount();
+DWORD BrowserTrackNumber();
+// The first-row entry a thumb at `position` (0..300 pixels) shows, within the list's ends.
+DWORD ThumbListTop(DWORD total, bool root, int position);
 
 // The page of rows made last: row i shows entry PageTop + i - 1 (rows 1..5 are the touchable ones).
 struct BrowserPage {
@@ -34,6 +42,7 @@ extern BrowserPage BrowserPageState;
 extern DWORD BrowserPrevFolder;
 extern DWORD BrowserLoadedKind;
 extern int BrowserBounce;
+extern DWORD ThumbDrag;  // the scroll thumb follows the finger
 void LoadBrowserPage(DWORD count, DWORD position);
 void OpenBrowserItem(DWORD entry);
 void DrawBrowserScreen(HDC dc);

@@ -31,6 +31,19 @@ DWORD KindOfContent(BYTE content) {
     }
 }
 
+// The kind's folder name, widened in the program's code page.
+void DirName(DWORD kind, DWORD folder, WCHAR* out) {
+    char name[MIRELO_NAME_BYTES + 2] = {};
+    if (kind == 2)
+        GetPhotoDirName(folder, name);
+    else if (kind == 3)
+        GetVideoDirName(folder, name);
+    else
+        GetMusicDirName(folder, name);
+    name[MIRELO_NAME_BYTES] = 0;
+    MByteToWChar(name, out, MIRELO_NAME_BYTES + 1);
+}
+
 void MakeHeading() {
     WCHAR text[SKIN_TEXT_MAX] = {};
     DWORD n = 0;
@@ -44,16 +57,23 @@ void MakeHeading() {
         const SkinLangText* label = FindLanguageText(g_LangTexts, TUNER_TEXT_ENTRIES, g_S3Text[source].TextId);
         if (label != nullptr) put(label->Text);
     }
-    put(u" | ");
-    if (BrowserState.Folder == 0) {
-        put(EntryText(95));
+    if (BrowserTrackList()) {
+        // A disc's tracks have no folder: the label's bar goes too.
+        for (DWORD i = 0; i < n; ++i)
+            if (text[i] == u'|') text[i] = u' ';
     } else {
-        char name[MIRELO_NAME_BYTES + 2] = {};
-        GetMusicDirName(BrowserState.Folder, name);
-        name[MIRELO_NAME_BYTES] = 0;
+        put(u" | ");
         WCHAR wide[MIRELO_NAME_BYTES + 2] = {};
-        MByteToWChar(name, wide, MIRELO_NAME_BYTES + 1);
-        put(wide);
+        const DWORD kind = BrowserState.ListKind;
+        if (BrowserState.Folder != 0) {
+            DirName(kind, BrowserState.Folder, wide);
+            put(wide);
+        } else if (ReadFolderCounts(kind, 0).SpecialRoot || BrowserState.TopLevel == 1) {
+            put(EntryText(95));
+        } else {
+            DirName(kind, 0, wide);
+            put(wide);
+        }
     }
     DD_ReleaseTexture(SLOT_HEADING);
     CreateTextTexture(&g_S3Text[1], text, TEXT_COLOUR1, SLOT_HEADING);
@@ -68,6 +88,12 @@ struct Built {
 };
 Built g_Built;
 
+}  // namespace
+
+DWORD ThumbDrag;
+
+namespace {
+
 void MakeClock() {
     const int hour = Kept(7) & 0x1F, minute = Kept(8);
     if (g_Built.Hour == hour && g_Built.Minute == minute) return;
@@ -79,35 +105,103 @@ void MakeClock() {
     CreateTextTexture(&g_S3Text[0], t, TEXT_COLOUR1, SLOT_CLOCK);
 }
 
-// The list of the playing file's kind, at the playing file.
-void LoadPlayingList() {
-    DWORD dir = 0, file = 0;
-    GetPlayItemSn(&dir, &file);
-    BrowserState.ListKind = KindOfContent(MediaByte(0x41));
-    if (BrowserState.ListKind == 0) BrowserState.ListKind = 1;
-    BrowserLoadedKind = BrowserState.ListKind;
-    BrowserState.Folder = dir;
+// Where each list kind was left: its open folder and first row (index 1 music, 2 photo, 3 video).
+struct Place {
+    DWORD Folder, Top;
+};
+Place g_Places[4];
+DWORD g_LastListType;
+DWORD g_ThumbPosition;
+
+// Loads list kind `kind` at `folder`, with `focus` brought into view (0: from the top).
+void LoadKind(DWORD kind, DWORD folder, DWORD focus) {
+    BrowserState.ListKind = kind;
+    BrowserLoadedKind = kind;
+    BrowserState.Folder = BrowserTrackList() ? 0 : folder;
     BrowserState.TopLevel = 1;
-    const FolderCounts c = ReadFolderCounts(BrowserState.ListKind, dir);
-    DWORD focus = file + 1;
-    if (dir == 0 && c.SpecialRoot) focus += static_cast<DWORD>(c.Folders > 0 ? c.Folders - 1 : 0);
     Kinetic = {};
     LoadBrowserPage(0, focus > 2 ? focus - 2 : 1);
     Kinetic.FirstRow = static_cast<int>(BrowserState.ListTop);
 }
 
+// The places of the other kinds start again from their roots.
+void ResetPlaces() {
+    for (DWORD k = 1; k <= 3; ++k) g_Places[k] = {0, 1};
+    g_Places[BrowserState.ListKind & 3] = {BrowserState.Folder, BrowserState.ListTop};
+}
+
+// The list the MCU asks for (record byte 0x64), from its top.
+void LoadListType(DWORD type) {
+    const BYTE content = MediaByte(0x41);
+    DWORD focus = 0;
+    if (type == 3 && content == 2) focus = 1;
+    LoadKind(type, 0, focus);
+    ResetPlaces();
+}
+
+// The list of the playing item's kind, at the playing item.
+void LoadPlayingList() {
+    const BYTE content = MediaByte(0x41);
+    if (content == 1 || content == 2) {
+        BrowserState.ListKind = content == 1 ? 1 : 3;
+        LoadKind(BrowserState.ListKind, 0, BrowserTrackNumber());
+        ResetPlaces();
+        return;
+    }
+    DWORD dir = 0, file = 0;
+    GetPlayItemSn(&dir, &file);
+    DWORD kind = KindOfContent(content);
+    if (kind == 0) kind = 1;
+    const FolderCounts c = ReadFolderCounts(kind, dir);
+    DWORD focus = file + 1;
+    if (dir == 0 && c.SpecialRoot) focus += static_cast<DWORD>(c.Folders > 0 ? c.Folders - 1 : 0);
+    BrowserState.ListKind = kind;
+    LoadKind(kind, dir, focus);
+    ResetPlaces();
+}
+
+// A tab brought another kind: it opens where it was left.
+void LoadTab() {
+    const DWORD kind = BrowserState.ListKind;
+    if (kind < 1 || kind > 3) return;
+    const Place at = g_Places[kind];
+    BrowserState.Folder = at.Folder;
+    if (BrowserTrackList()) {
+        LoadKind(kind, 0, BrowserTrackNumber());
+    } else {
+        BrowserState.Folder = at.Folder;
+        BrowserState.ListKind = kind;
+        BrowserLoadedKind = kind;
+        BrowserState.TopLevel = 1;
+        Kinetic = {};
+        LoadBrowserPage(0, at.Top);
+        Kinetic.FirstRow = static_cast<int>(BrowserState.ListTop);
+    }
+}
+
+bool ContentOfKind(DWORD kind) { return KindOfContent(MediaByte(0x41)) == kind; }
+
 bool PlayingRow(const BrowserEntry& e) {
     if (!e.Exists || e.IsFolder) return false;
+    if (e.IsTrack) return e.File + 1 == BrowserTrackNumber();
+    if (!ContentOfKind(BrowserState.ListKind)) return false;
     DWORD dir = 0, file = 0;
     return GetPlayItemSn(&dir, &file) != 0 && dir == e.Folder && file == e.File;
 }
 
+const SkinIcon& KindIcon(DWORD kind) { return kind == 2 ? g_S3Icon[5] : kind == 3 ? g_S3Icon[6] : g_S3Icon[4]; }
+
 void DrawRows(WORD* buffer) {
-    const int o = ListScroll.Offset - BrowserBounce;
+    // The entrance bounce moves the five rows and their separators; the rows coming in at either
+    // edge while the list moves keep their place.
+    const int o = ListScroll.Offset;
+    const int in = o - BrowserBounce;
     const RECT head = {0, 0, 800, 85};
     DD_SaveBackupImg(buffer, &head, 0);
     const SkinIcon& sep = g_S3Icon[2];
-    for (int j = 0; j < 4; ++j) Image(buffer, sep.Name, sep.x, sep.y + j * g_S3Icon[1].y + o);
+    for (int j = 0; j < 4; ++j) Image(buffer, sep.Name, sep.x, sep.y + j * g_S3Icon[1].y + in);
+    if (o < 0) Image(buffer, sep.Name, sep.x, sep.y + 4 * g_S3Icon[1].y + o);
+    if (o > 0) Image(buffer, sep.Name, sep.x, sep.y + o - 80);
     const int top = static_cast<int>(BrowserPageState.PageTop);
     if (ListChosen != 0 && static_cast<int>(ListChosen) >= top - 1 && static_cast<int>(ListChosen) <= top + 5 &&
         TouchDown.load() == 1) {
@@ -119,11 +213,14 @@ void DrawRows(WORD* buffer) {
         const BrowserEntry& e = BrowserPageState.Rows[r];
         if (!e.Exists) continue;
         const int i = r - 1;  // row 0 is the one above the first visible row
-        const int y = i * t.y + 102 + o;
+        const int shift = i >= 0 && i <= 4 ? in : o;
+        const int y = i * t.y + 102 + shift;
         if (y < -80 || y > 480) continue;
-        const SkinIcon& icon = e.IsFolder ? g_S3Icon[3] : PlayingRow(e) ? g_S3Icon[10] : g_S3Icon[4];
+        const SkinIcon& icon = e.IsFolder      ? g_S3Icon[3]
+                               : PlayingRow(e) ? g_S3Icon[10]
+                                               : KindIcon(BrowserState.ListKind);
         const SkinIcon& place = g_S3Button1[6];
-        Image(buffer, icon.Name, place.x + icon.x, place.y + i * 80 + icon.y + o);
+        Image(buffer, icon.Name, place.x + icon.x, place.y + i * 80 + icon.y + shift);
         const RECT box = {t.x, y, t.x + 460, y + t.FontSize};
         DD_DrawTexture(buffer, &box, 0, ROW_SLOT + r);
     }
@@ -133,12 +230,45 @@ void DrawRows(WORD* buffer) {
     const DWORD n = BrowserState.ItemCount;
     if (n >= 6) {
         const SkinIcon& thumb = g_S3Icon[8];
-        const int travel = (static_cast<int>(BrowserState.ListTop) - 1) * 300 / static_cast<int>(n - 5);
+        const int travel = ThumbDrag != 0
+                               ? static_cast<int>(g_ThumbPosition * 100 / 300 * 300 / 100)
+                               : (static_cast<int>(BrowserState.ListTop) - 1) * 300 / static_cast<int>(n - 5);
         Image(buffer, thumb.Name, bar.x + thumb.x, bar.y + thumb.y + travel);
     }
 }
 
+// The thumb follows the finger and the rows follow the thumb; only a list that scrolls has one.
+void ThumbStep() {
+    const DWORD n = BrowserState.ItemCount;
+    if (TouchDown.load() != 1 || n < 6) {
+        ThumbDrag = 0;
+        g_ThumbPosition = 0;
+        TouchUpTime = TouchDownTime;  // the finger's travel on the bar flings nothing
+        return;
+    }
+    int pos = g_ptTouch.y - g_S3Icon[8].y - g_S3Icon[7].y;
+    pos = pos < 0 ? 0 : pos > 300 ? 300 : pos;
+    g_ThumbPosition = static_cast<DWORD>(pos);
+    const bool root = BrowserState.Folder == 0 && !BrowserTrackList();
+    const DWORD top = ThumbListTop(n, root, pos);
+    if (top != BrowserPageState.PageTop) {
+        LoadBrowserPage(0, top);
+        ListChosen = 0;
+    }
+    Kinetic = {};
+    Kinetic.FirstRow = static_cast<int>(BrowserState.ListTop);
+    ListScroll.Offset = 0;
+    g_Places[BrowserState.ListKind & 3] = {BrowserState.Folder, BrowserState.ListTop};
+    RedrawRequest = 1;
+}
+
 void Step() {
+    if (BrowserBarTouch != 0 && BrowserDragActive == 0) ThumbDrag = 1;
+    BrowserBarTouch = 0;
+    if (ThumbDrag != 0) {
+        ThumbStep();  // the rows rest where the thumb left them
+        return;
+    }
     const DWORD n = BrowserState.ItemCount;
     const int last = n > 5 ? static_cast<int>(n) - 4 : 1;
     Kinetic.FirstRow = static_cast<int>(BrowserState.ListTop);
@@ -151,7 +281,10 @@ void Step() {
         LoadBrowserPage(0, static_cast<DWORD>(Kinetic.FirstRow));
         ListChosen = 0;
     }
-    if (BrowserBounce != 0) {
+    const DWORD kind = BrowserState.ListKind;
+    if (kind >= 1 && kind <= 3) g_Places[kind] = {BrowserState.Folder, BrowserState.ListTop};
+    // The entrance bounce runs while the list is at rest.
+    if (BrowserBounce != 0 && ListScroll.Offset == 0 && TouchDown.load() == 0) {
         static constexpr int kBounce[][2] = {{20, 40}, {40, 16}, {16, -10}, {-10, -20}, {-20, -12}, {-12, -6}, {-6, 0}};
         int next = 0;
         for (const auto& b : kBounce)
@@ -178,10 +311,16 @@ void DrawBrowserScreen(HDC) {
         DD_ReleaseAllTexture();
         g_Built = {0, 0, 0, -1, -1};
         MakeClock();
+        ThumbDrag = 0;
+        BrowserBarTouch = 0;
         if (ipod) {
             IpodBrowserStart();
         } else {
-            LoadPlayingList();
+            g_LastListType = MediaByte(0x64);
+            if (g_LastListType >= 1 && g_LastListType <= 3)
+                LoadListType(g_LastListType);
+            else
+                LoadPlayingList();
             MakeHeading();
             g_Built.Kind = BrowserState.ListKind;
             g_Built.Folder = BrowserState.Folder;
@@ -194,12 +333,13 @@ void DrawBrowserScreen(HDC) {
         if (ipod) {
             IpodBrowserTrack();
         } else {
-            if (BrowserLoadedKind != BrowserState.ListKind) {
-                BrowserLoadedKind = BrowserState.ListKind;
-                BrowserState.Folder = 0;
-                BrowserState.TopLevel = 1;
-                LoadBrowserPage(0, 1);
+            const BYTE type = MediaByte(0x64);
+            if (type >= 1 && type <= 3 && type != g_LastListType) {
+                LoadListType(type);
+                BrowserBounce = 20;
             }
+            g_LastListType = type;
+            if (BrowserLoadedKind != BrowserState.ListKind) LoadTab();
             if (g_Built.Kind != BrowserState.ListKind || g_Built.Folder != BrowserState.Folder ||
                 g_Built.TopLevel != BrowserState.TopLevel) {
                 g_Built.Kind = BrowserState.ListKind;
@@ -221,14 +361,21 @@ void DrawBrowserScreen(HDC) {
     if (ipod) {
         IpodBrowserDraw(buffer);
     } else {
-        for (int k = 3; k <= 5; ++k) Image(buffer, g_S3Button1[k].Name, g_S3Button1[k].x, g_S3Button1[k].y);
+        // A disc's tracks have one tab: the video tab stands first for video tracks.
+        const BYTE content = MediaByte(0x41);
+        const SkinIcon* b = g_S3Button1;
+        Image(buffer, content == 2 ? b[5].Name : b[3].Name, b[3].x, b[3].y);
+        const bool tabs = content != 1 && content != 2;
+        if (tabs)
+            for (int k = 4; k <= 5; ++k) Image(buffer, b[k].Name, b[k].x, b[k].y);
         const SkinFlash& lit = g_S3Flash[0];
         const DWORD kind = BrowserState.ListKind;
-        if (kind >= 1 && kind <= 3)
-            Image(buffer, FlashName(lit, static_cast<int>(kind) + 2), g_S3Button1[2 + kind].x, g_S3Button1[2 + kind].y);
-        if (pressed >= 1 && pressed <= 6)
-            Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), g_S3Button1[pressed - 1].x,
-                  g_S3Button1[pressed - 1].y);
+        if (kind >= 1 && kind <= 3) {
+            const DWORD at = content == 2 && kind == 3 ? 3 : 2 + kind;
+            Image(buffer, FlashName(lit, static_cast<int>(kind) + 2), b[at].x, b[at].y);
+        }
+        if ((pressed >= 1 && pressed <= 4) || ((pressed == 5 || pressed == 6) && tabs))
+            Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), b[pressed - 1].x, b[pressed - 1].y);
         DrawRows(buffer);
     }
     const bool fingerDown = TouchDown.load() == 1;

@@ -272,10 +272,16 @@ void MediaStatusTest(POINT p) {
     }
 }
 
-// A folder row past the list's end, in the folder list, is a real row only below a named folder 0.
+// A folder row past the list's end, in the folder list, is a real row only below a named folder 0
+// (of the list kind shown: photo and video lists have roots of their own).
 bool FolderListEnds() {
     char name[32] = {};
-    GetMusicDirName(0, name);
+    if (BrowserState.ListKind == 2)
+        GetPhotoDirName(0, name);
+    else if (BrowserState.ListKind == 3)
+        GetVideoDirName(0, name);
+    else
+        GetMusicDirName(0, name);
     name[31] = 0;
     const auto first = static_cast<unsigned char>(name[0]);
     return (name[0] == '-' && name[1] == 0) || (name[0] == 'C' && name[1] == ':' && name[2] == 0) || first < 0x20 ||
