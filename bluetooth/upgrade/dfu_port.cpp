@@ -77,6 +77,10 @@ DWORD DfuRecvThread(LPVOID param) {
     ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     while (!g_RecvStop) {
         if (!SetCommMask(port, EV_RXCHAR | EV_TXEMPTY)) break;
+        // A close that came between the loop's test and this mask woke no wait, and its mask is
+        // gone again: without a second look the wait below would last until the module sent a
+        // byte, which a module left alone (no upgrade file) never does.
+        if (g_RecvStop) break;
         DWORD events = 0;
         ResetEvent(ov.hEvent);
         if (!WaitCommEvent(port, &events, &ov)) {
