@@ -89,9 +89,14 @@ bool Board::RunUpgrade(bool module, const std::string& cardPath, std::uint32_t w
     if (!model_->upgrade().Start(module ? UpgradeKind::kModule : UpgradeKind::kMcu, std::move(bytes), failure))
         return false;
     const UpgradeOutcome o = model_->upgrade().Wait(std::chrono::milliseconds(withinMs));
-    plat::LogEvent("upgrade", std::string("\"kind\":\"") + what + "\",\"ok\":" + (o.ok ? "true" : "false") +
-                                  ",\"message\":" + plat::JsonString(o.message));
     if (!o.ok) *failure = std::string(what) + " upgrade failed: " + o.message;
+    return o.ok;
+}
+
+bool Board::WaitUpgrade(std::uint32_t withinMs, std::string* failure) {
+    if (!model_) return false;
+    const UpgradeOutcome o = model_->upgrade().Wait(std::chrono::milliseconds(withinMs));
+    if (!o.ok) *failure = o.finished ? "the upgrade failed: " + o.message : o.message;
     return o.ok;
 }
 

@@ -93,6 +93,10 @@ public:
     // The MCU upgrades itself (or the module) from the file at `cardPath` on the inserted card and
     // waits up to `withinMs` for the end; false with `failure` saying what went wrong.
     bool RunUpgrade(bool module, const std::string& cardPath, std::uint32_t withinMs, std::string* failure);
+    // Waits up to `withinMs` for the end of the upgrade the MCU runs, or of one that ended since the
+    // last wait, or of the next one (the upgrade menu's Yes starts one); false with `failure`
+    // unless it ended with the MCU holding the file's bytes.
+    bool WaitUpgrade(std::uint32_t withinMs, std::string* failure);
 
     MediaLink& media() { return media_; }
     Camera& camera() { return camera_; }

@@ -106,6 +106,8 @@ public:
 
 private:
     bool SendFields(StatusFields f);
+    // The upgrade menu's Yes: an upgrade from the file of this kind on the inserted card.
+    void StartCardUpgrade(UpgradeKind kind);
 
     McuLink& link_;
     RadioModel radio_;

@@ -11,7 +11,7 @@
 namespace board {
 namespace {
 
-enum class Action { kLog, kStartDone, kMode };
+enum class Action { kLog, kStartDone, kMode, kMcuUpgrade, kModuleUpgrade };
 
 struct Word {
     std::uint8_t group;
@@ -24,7 +24,9 @@ struct Word {
 
 constexpr Word kWords[] = {
     {0xF3, 0x00, "MCU_CMD_START_DONE", Action::kStartDone},
-    {0xF1, 0x00, "MCU_CMD_BT_UPGRADE", Action::kLog},
+    // The upgrade menu's Yes (and, for the module, the launcher's start-up after one that failed).
+    {0x69, 0x02, "MCU_CMD_MCU_UPGRADE", Action::kMcuUpgrade},
+    {0xF1, 0x00, "MCU_CMD_BT_UPGRADE", Action::kModuleUpgrade},
     {0xFE, 0x12, "MCU_CMD_NAVI_ENDED", Action::kLog},
     {0x08, 0x10, "navigation start failed", Action::kLog},
     {0x08, 0x0B, "navigation auto start", Action::kLog},
@@ -78,12 +80,32 @@ const Word* FindWord(std::span<const std::uint8_t> r) {
 }  // namespace
 
 McuModel::McuModel(McuLink& link)
-    : link_(link), upgrade_([this](std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& bytes) {
-          StatusFields f;
-          f.mode = mode;
-          f.common = bytes;
-          return SendFields(std::move(f));
-      }) {}
+    : link_(link),
+      upgrade_(
+          [this](std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& bytes) {
+              StatusFields f;
+              f.mode = mode;
+              f.common = bytes;
+              return SendFields(std::move(f));
+          },
+          [](UpgradeKind kind, const UpgradeOutcome& o) {
+              plat::LogEvent("upgrade", std::string("\"upgrade\":\"") + (kind == UpgradeKind::kMcu ? "mcu" : "module") +
+                                            "\",\"ok\":" + (o.ok ? "true" : "false") +
+                                            ",\"message\":" + plat::JsonString(o.message));
+          }) {}
+
+void McuModel::StartCardUpgrade(UpgradeKind kind) {
+    // The MCU installs what the card holds; one it cannot read ends at once, reported as a
+    // failed upgrade is.
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!ReadCardUpgradeFile(kind, &bytes, &why)) {
+        if (!upgrade_.Refuse(kind, why)) plat::LogEvent("mcu-upgrade", "\"started\":false,\"why\":\"one runs\"");
+        return;
+    }
+    if (!upgrade_.Start(kind, std::move(bytes), &why))
+        plat::LogEvent("mcu-upgrade", "\"started\":false,\"why\":" + plat::JsonString(why));
+}
 
 void McuModel::SetStartMode(std::uint8_t mode) { startMode_ = mode; }
 
@@ -222,6 +244,8 @@ void McuModel::OnCommand(std::span<const std::uint8_t> record) {
         case Action::kLog: return;
         case Action::kStartDone: SendMode(startMode_); return;
         case Action::kMode: SendMode(w->mode, w->source); return;
+        case Action::kMcuUpgrade: StartCardUpgrade(UpgradeKind::kMcu); return;
+        case Action::kModuleUpgrade: StartCardUpgrade(UpgradeKind::kModule); return;
     }
 }
 

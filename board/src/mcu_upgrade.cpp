@@ -7,6 +7,9 @@ namespace {
 
 constexpr std::uint8_t kMcuStart = 0xA0, kMcuBlock = 0xA1, kMcuDone = 0xA2;
 constexpr std::uint8_t kModuleStart = 0xA4, kModuleBlock = 0xA5, kModuleDone = 0xA6;
+// The Tuner shows every MCU end Mode as a success: a failed MCU upgrade keeps the old firmware and
+// shows the upgrade menu again instead.
+constexpr std::uint8_t kUpgradeMenu = 0xFD;
 constexpr std::uint32_t kMcuBlockBytes = 128;
 constexpr std::uint8_t kModuleFailed = 0xFF;
 
@@ -18,7 +21,17 @@ std::uint32_t Big(std::span<const std::uint8_t> r, std::size_t at, std::size_t n
 
 }  // namespace
 
-UpgradeModel::UpgradeModel(SendFn send) : send_(std::move(send)) {}
+UpgradeModel::UpgradeModel(SendFn send, EndFn onEnd, std::chrono::milliseconds answerLimit)
+    : send_(std::move(send)), onEnd_(std::move(onEnd)), answerLimit_(answerLimit), watch_([this] { Watch(); }) {}
+
+UpgradeModel::~UpgradeModel() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    changed_.notify_all();
+    watch_.join();
+}
 
 bool UpgradeModel::Start(UpgradeKind kind, std::vector<std::uint8_t> reference, std::string* error) {
     std::lock_guard lock(mutex_);
@@ -33,7 +46,10 @@ bool UpgradeModel::Start(UpgradeKind kind, std::vector<std::uint8_t> reference, 
     length_ = 0;
     started_ = false;
     outcome_ = {};
+    waited_ = ended_;  // a wait from now on is for this upgrade
     running_ = true;
+    asked_ = Clock::now();
+    changed_.notify_all();
     if (!send_(kind == UpgradeKind::kMcu ? kMcuStart : kModuleStart, {})) {
         Finish(false, "the start request could not be sent");
         *error = outcome_.message;
@@ -42,15 +58,51 @@ bool UpgradeModel::Start(UpgradeKind kind, std::vector<std::uint8_t> reference, 
     return true;
 }
 
+bool UpgradeModel::Refuse(UpgradeKind kind, const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (running_) return false;
+    kind_ = kind;
+    reference_.clear();
+    received_.clear();
+    started_ = false;
+    waited_ = ended_;
+    Finish(false, why);
+    return true;
+}
+
 void UpgradeModel::Finish(bool ok, std::string message) {
     running_ = false;
     outcome_ = {true, ok, std::move(message)};
+    ++ended_;
     // The MCU says how it ended: the MCU transfer's end Mode, or the module's with its result.
     if (kind_ == UpgradeKind::kMcu)
-        send_(kMcuDone, {});
+        send_(ok ? kMcuDone : kUpgradeMenu, {});
     else
         send_(kModuleDone, {{2, static_cast<std::uint8_t>(ok ? 0 : kModuleFailed)}});
+    if (onEnd_) onEnd_(kind_, outcome_);
     done_.notify_all();
+}
+
+std::string UpgradeModel::Awaited() const {
+    if (!started_) return "the start request";
+    return kind_ == UpgradeKind::kMcu ? "block " + std::to_string(next_) : "offset " + std::to_string(next_);
+}
+
+void UpgradeModel::Watch() {
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        if (!running_) {
+            changed_.wait(lock);
+            continue;
+        }
+        // Each request moves the deadline on; the watch looks again when the old one passes.
+        const Clock::time_point deadline = asked_ + answerLimit_;
+        if (Clock::now() >= deadline) {
+            Finish(false, "no answer to " + Awaited() + " within " + std::to_string(answerLimit_.count()) + " ms");
+            continue;
+        }
+        changed_.wait_until(lock, deadline);
+    }
 }
 
 bool UpgradeModel::SendNext() {
@@ -62,6 +114,7 @@ bool UpgradeModel::SendNext() {
             return true;
         }
         ++next_;
+        asked_ = Clock::now();
         return send_(kMcuBlock, {{2, static_cast<std::uint8_t>(next_ >> 8)}, {3, static_cast<std::uint8_t>(next_)}});
     }
     const std::uint32_t offset = static_cast<std::uint32_t>(received_.size()) + 1;
@@ -72,6 +125,7 @@ bool UpgradeModel::SendNext() {
         return true;
     }
     next_ = offset;
+    asked_ = Clock::now();
     length_ = static_cast<std::uint8_t>(std::min<std::size_t>(kModuleChunk, reference_.size() - received_.size()));
     return send_(kModuleBlock, {{2, static_cast<std::uint8_t>(offset >> 24)},
                                 {3, static_cast<std::uint8_t>(offset >> 16)},
@@ -134,12 +188,11 @@ bool UpgradeModel::OnRecord(std::span<const std::uint8_t> r) {
 
 UpgradeOutcome UpgradeModel::Wait(std::chrono::milliseconds within) {
     std::unique_lock lock(mutex_);
-    if (!done_.wait_for(lock, within, [&] { return outcome_.finished; })) {
-        const std::string what = !started_                    ? "the start request"
-                                 : kind_ == UpgradeKind::kMcu ? "block " + std::to_string(next_)
-                                                              : "offset " + std::to_string(next_);
-        Finish(false, "no answer to " + what);
+    if (!done_.wait_for(lock, within, [&] { return ended_ > waited_; })) {
+        if (!running_) return {false, false, "no upgrade ended within " + std::to_string(within.count()) + " ms"};
+        Finish(false, "no answer to " + Awaited());
     }
+    waited_ = ended_;
     return outcome_;
 }
 

@@ -37,6 +37,7 @@ enum class Op {
     MediaPlay,         // media play [music|photo|video] FOLDER FILE
     MediaStatus,       // media status HEX [HEX HEX HEX]
     Upgrade,           // upgrade mcu|module CARDPATH [within MS]
+    UpgradeWait,       // upgrade wait [within MS]
     Camera,            // camera signal on|off | camera unconfirmed | camera standard N | camera open ok|fail
     PlayerCommand,     // player-command HEX (a launcher device command, 32 bits)
     BtModule,          // bt DIRECTIVE...   (to the simulated Bluetooth module)

@@ -391,12 +391,17 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
         return false;
     }
     if (cmd == "media") return ParseMedia(t, c, error);
+    if (cmd == "upgrade" && t.size() >= 2 && t[1].text == "wait" && !t[1].quoted) {
+        c->op = Op::UpgradeWait;
+        c->within = kUpgradeWithinMs;
+        return TrailingOptions(&t, 2, c, false, error) && Count(t, 1, error);
+    }
     if (cmd == "upgrade") {
         c->op = Op::Upgrade;
         c->within = kUpgradeWithinMs;
         if (!TrailingOptions(&t, 3, c, false, error) || !Count(t, 2, error)) return false;
         if (t[1].text != "mcu" && t[1].text != "module") {
-            *error = "'upgrade' takes 'mcu' or 'module', then the file's path on the card";
+            *error = "'upgrade' takes 'mcu' or 'module', then the file's path on the card, or 'wait'";
             return false;
         }
         c->mode = t[1].text == "module" ? 1 : 0;

@@ -128,6 +128,7 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
         case Op::CardInsert: return board_.InsertCard(Resolve(c.text), failure);
         case Op::CardRemove: board_.RemoveCard(); return true;
         case Op::Upgrade: return board_.RunUpgrade(c.mode == 1, c.text, c.within, failure);
+        case Op::UpgradeWait: return board_.WaitUpgrade(c.within, failure);
         case Op::Reboot: board_.Reboot(); return true;
         case Op::PowerOff:
             board_.RequestStop(0);

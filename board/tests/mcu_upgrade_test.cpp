@@ -2,8 +2,10 @@
 // transfer, and the answers that must fail it.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "mcu_upgrade.h"
@@ -138,7 +140,10 @@ TEST_P(BadAnswers, FailTheUpgrade) {
     EXPECT_FALSE(o.ok) << c.what;
     ASSERT_FALSE(ends_.empty()) << c.what;
     if (c.kind == UpgradeKind::kModule) {
+        EXPECT_EQ(ends_.back().mode, 0xA6) << c.what;
         EXPECT_EQ(ends_.back().common[2], 0xFF) << c.what;
+    } else {
+        EXPECT_EQ(ends_.back().mode, 0xFD) << c.what << ": the MCU keeps its firmware and shows the menu again";
     }
 }
 
@@ -163,12 +168,63 @@ TEST_F(UpgradeTest, NoAnswerEndsTheUpgradeAtTheTimeLimit) {
     EXPECT_FALSE(model_.OnRecord(Bytes{0xA0, 0, 3})) << "an answer after the end is not the upgrade's";
 }
 
+TEST_F(UpgradeTest, ARefusedFileEndsAsAFailedUpgradeOfItsKind) {
+    ASSERT_TRUE(model_.Refuse(UpgradeKind::kModule, "no file"));
+    ASSERT_TRUE(model_.Refuse(UpgradeKind::kMcu, "no file"));
+    ASSERT_EQ(requests_.size(), 2u) << "no transfer starts";
+    EXPECT_EQ(requests_[0].mode, 0xA6);
+    EXPECT_EQ(requests_[0].common[2], 0xFF);
+    EXPECT_EQ(requests_[1].mode, 0xFD);
+    const board::UpgradeOutcome o = model_.Wait(std::chrono::milliseconds(100));
+    EXPECT_TRUE(o.finished);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, "no file");
+}
+
+TEST_F(UpgradeTest, AWaitTakesEachEndOnceAndAStartMakesAnOldOneStale) {
+    EXPECT_FALSE(model_.Wait(std::chrono::milliseconds(20)).finished) << "nothing ran";
+    ASSERT_TRUE(model_.Refuse(UpgradeKind::kMcu, "first"));
+    std::string error;
+    ASSERT_TRUE(model_.Start(UpgradeKind::kModule, File(450), &error)) << error;
+    Serve(File(450));
+    board::UpgradeOutcome o = model_.Wait(std::chrono::milliseconds(100));
+    EXPECT_TRUE(o.ok) << o.message << ": the refusal before the start is not what the wait gets";
+    o = model_.Wait(std::chrono::milliseconds(20));
+    EXPECT_FALSE(o.finished) << "the end was taken by the first wait";
+}
+
+TEST(UpgradeAnswerLimit, AnUnansweredRequestEndsTheUpgradeWithoutAWaiter) {
+    std::mutex lock;
+    std::condition_variable cv;
+    std::vector<std::uint8_t> modes;
+    std::vector<std::string> ends;
+    UpgradeModel model(
+        [&](std::uint8_t mode, const std::vector<std::pair<std::uint8_t, std::uint8_t>>&) {
+            std::lock_guard g(lock);
+            modes.push_back(mode);
+            return true;
+        },
+        [&](UpgradeKind kind, const board::UpgradeOutcome& o) {
+            std::lock_guard g(lock);
+            ends.push_back(std::string(kind == UpgradeKind::kModule ? "module " : "mcu ") + o.message);
+            cv.notify_all();
+        },
+        std::chrono::milliseconds(30));
+    std::string error;
+    ASSERT_TRUE(model.Start(UpgradeKind::kModule, Bytes(500, 1), &error));
+    std::unique_lock g(lock);
+    ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(10), [&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, std::vector<std::string>{"module no answer to the start request within 30 ms"});
+    EXPECT_EQ(modes, (std::vector<std::uint8_t>{0xA4, 0xA6}));
+}
+
 TEST_F(UpgradeTest, OneUpgradeAtATimeAndOtherRecordsPassBy) {
     std::string error;
     ASSERT_TRUE(model_.Start(UpgradeKind::kMcu, File(300), &error));
     EXPECT_FALSE(model_.Start(UpgradeKind::kModule, File(10), &error));
     EXPECT_FALSE(model_.OnRecord(Bytes{0x02, 0x0D})) << "a radio word is not an answer";
     EXPECT_FALSE(model_.OnRecord(Bytes{0xA4, 0, 0, 0, 0, 0, 10})) << "the module's answer to an MCU upgrade";
+    EXPECT_FALSE(model_.Refuse(UpgradeKind::kMcu, "no file")) << "a refusal does not end the running upgrade";
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ TEST(ScriptParse, CommandsAndTheirOperation) {
         {"media status 21", Op::MediaStatus},
         {"upgrade mcu 5830@@MCU/a.bin", Op::Upgrade},
         {"upgrade module 5830@@BT/a.dfu within 5000", Op::Upgrade},
+        {"upgrade wait", Op::UpgradeWait},
+        {"upgrade wait within 30000", Op::UpgradeWait},
         {"end", Op::End},
         {"   end   ", Op::End},
     };
@@ -230,6 +232,7 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"upgrade mcu", "takes 2 arguments, 1 given"},
         {"upgrade dvd a.bin", "'upgrade' takes 'mcu' or 'module'"},
         {"upgrade mcu a.bin within soon", "bad number 'soon' for within"},
+        {"upgrade wait now", "takes 1 argument, 2 given"},
     };
     for (const Case& c : kCases) {
         ScriptCommand cmd;

@@ -47,7 +47,7 @@ TEST(TunerScreens, TheMediaStatusScreenFollowsTheStateCode) {
 }
 
 // A card with an MCU file and a module file: the upgrade menu offers both; each row asks for its
-// confirmation, and Yes sends that upgrade's word to the MCU.
+// confirmation, and No goes back to the list. (Yes starts the upgrade: tuner_upgrade_run_test.)
 TEST(TunerScreens, TheUpgradeMenuOffersBothFilesOfTheCard) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
@@ -59,13 +59,13 @@ TEST(TunerScreens, TheUpgradeMenuOffersBothFilesOfTheCard) {
                                     "\nmode FD\n"
                                     "probe 400 160 #4A5563 tol 16 within 5000\n"  // the list's first separator
                                     "tap 400 122\nexpect-cmd 08 FF within 3000\n"
-                                    "tap 300 347\nexpect-cmd 69 02 within 3000\n"
                                     "tap 490 347\nexpect-cmd 08 FF within 3000\n"
                                     // No: the release's paint shows the list again, which looks
                                     // for the files once more
                                     "probe 400 160 #4A5563 tol 16 within 5000\n"
                                     "tap 400 282\nexpect-cmd 08 FF within 3000\n"
-                                    "tap 300 347\nexpect-cmd F1 00 within 3000\n");
+                                    "tap 490 347\nexpect-cmd 08 FF within 3000\n"
+                                    "probe 400 160 #4A5563 tol 16 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
 }
 
