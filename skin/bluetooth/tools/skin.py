@@ -85,6 +85,57 @@ svg("bt_mp_art", 240, 200, f'<rect width="240" height="200" rx="12" fill="{MID}"
 svg("bt_mp_strip", 800, 96, f'<rect width="800" height="96" fill="{MID}" fill-opacity="0.85"/><rect width="800" height="2" fill="{ACCENT}"/>')
 
 
+# The favourites: the row's edit key and the keypad's store key (its word is a text of the page).
+for suffix, fill in (("", MID), ("_p", ACCENT)):
+    svg("bt_fav_edit" + suffix, 90, 60, f'<rect x="2" y="2" width="86" height="56" rx="8" fill="{fill}" stroke="#4A545E" '
+        f'stroke-width="2"/><path d="M30 42 L32 34 L52 14 L58 20 L38 40 Z M30 42 L60 42" fill="none" stroke="{LIGHT}" '
+        'stroke-width="3" stroke-linejoin="round"/>')
+    svg("bt_fav_store" + suffix, 110, 60, f'<rect x="2" y="2" width="106" height="56" rx="8" fill="{fill}" '
+        f'stroke="{ACCENT if not suffix else LIGHT}" stroke-width="3"/>')
+
+# The phonebook: the letters box, the rows' rule, a group's mark, the answers' pressed look, the page
+# edges, the search mark and the keyboard in its Latin, Russian and Hebrew letters.
+svg("bt_pb_letters", 520, 66, f'<rect x="1" y="1" width="518" height="64" rx="8" fill="{DARK}" stroke="{ACCENT}" stroke-width="2"/>')
+svg("bt_pb_row", 250, 55, '<rect x="4" y="0" width="242" height="2" fill="#4A545E"/>')
+svg("bt_pb_row_sel", 250, 55, f'<rect x="1" y="3" width="248" height="50" rx="6" fill="{ACCENT}" fill-opacity="0.55"/>')
+svg("bt_pb_group", 16, 24, f'<path d="M3 3 L13 12 L3 21" fill="none" stroke="{ACCENT}" stroke-width="3"/>')
+for suffix, fill in (("", MID), ("_p", ACCENT)):
+    svg("bt_pb_answer" + suffix, 176, 56, f'<rect x="2" y="2" width="172" height="52" rx="8" fill="{fill}" stroke="#4A545E" '
+        'stroke-width="2"/>')
+svg("bt_pb_edge", 250, 3, f'<rect width="250" height="3" fill="{ACCENT}"/>')
+svg("bt_pb_mark", 50, 46, f'<g fill="none" stroke="{ACCENT}" stroke-width="4" stroke-linecap="round"><circle cx="21" cy="20" r="11"/>'
+    '<line x1="29" y1="28" x2="40" y2="39"/></g>')
+BOOK_LETTERS = {
+    "": ["", "ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ"],
+    "_ru": ["", "АБВГ", "ДЕЖЗ", "ИЙКЛ", "МНОП", "РСТУ", "ФХЦЧ", "ШЩЪЫ", "ЬЭЮЯ"],
+    "_he": ["", "דהו", "אבג", "מםנן", "יכךל", "זחט", "רשת", "צץק", "סעפף"],
+}
+BOOK_SIGNS = {"menu": '<path d="M80 20 L110 20 M80 29 L110 29 M80 38 L110 38"/>',
+              "call": '<path d="M82 18 Q84 13 89 15 L92 21 Q90 24 92 28 Q95 32 99 30 L104 33 Q106 38 101 40 Q88 41 82 30 Z"/>',
+              "download": '<path d="M30 14 L30 36 M21 28 L30 37 L39 28 M20 44 L40 44"/>',
+              "del": '<path d="M112 16 L84 16 L74 29 L84 42 L112 42 Z M92 23 L104 35 M104 23 L92 35"/>'}
+
+
+def book_key(name, digit, letters, pressed):
+    fill = ACCENT if pressed else MID
+    svg(name, 98, 58, f'<rect x="2" y="2" width="94" height="54" rx="8" fill="{fill}" stroke="#4A545E" stroke-width="2"/>'
+        f'<text x="{26 if letters else 49}" y="40" font-family="DejaVu Sans" font-size="28" font-weight="bold" fill="{LIGHT}" '
+        f'text-anchor="middle">{digit}</text><text x="66" y="36" font-family="DejaVu Sans" font-size="15" fill="{LIGHT}" '
+        f'text-anchor="middle">{letters}</text>')
+
+
+for alpha, sets in BOOK_LETTERS.items():
+    for k, digit in enumerate(["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0"]):
+        letters = sets[k] if k < 9 else ""
+        for pressed in (False, True):
+            book_key(f"bt_pb_k{k}{alpha}" + ("_p" if pressed else ""), digit, letters, pressed)
+for n, sign in BOOK_SIGNS.items():
+    for suffix, fill in (("", MID), ("_p", ACCENT)):
+        svg(f"bt_pb_{n}{suffix}", 190, 58, f'<rect x="2" y="2" width="186" height="54" rx="8" fill="{fill}" stroke="#4A545E" '
+            f'stroke-width="2"/><g fill="none" stroke="{LIGHT}" stroke-width="3" stroke-linecap="round" '
+            f'stroke-linejoin="round">{sign}</g>')
+
+
 def round_key(name, sign, size=70, pressed=False):
     fill = ACCENT if pressed else MID
     stroke = LIGHT if pressed else ACCENT
@@ -112,6 +163,10 @@ for n, sign in SOFT.items():
     svg("bt_soft_" + n, 200, 80, f'<rect x="2" y="2" width="196" height="76" rx="10" fill="{MID}" stroke="#4A545E" stroke-width="2"/>'
         f'<g fill="none" stroke="{ACCENT if n != "dim" else "#4A545E"}" stroke-width="4" stroke-linecap="round" '
         f'stroke-linejoin="round">{sign}</g>')
+# The phonebook key while the phonebook is up.
+svg("bt_soft_book_on", 200, 80, f'<rect x="2" y="2" width="196" height="76" rx="10" fill="{MID}" stroke="{ACCENT}" '
+    f'stroke-width="4"/><g fill="none" stroke="{ACCENT}" stroke-width="4" stroke-linecap="round" stroke-linejoin="round">'
+    f'{SOFT["book"]}</g>')
 svg("bt_soft_p", 200, 80, f'<rect x="2" y="2" width="196" height="76" rx="10" fill="{ACCENT}" fill-opacity="0.6"/>')
 
 # The music panel's keys (70 x 70) and their alternative and pressed looks.
@@ -178,8 +233,8 @@ def flash(names, x=0, y=0):
 # S0 texts: 0 clock, 1 title, 2 the music device's name, 3 the music tab's own title, 7 the
 # "connected" titles, 12 the connecting title, 14 the status line, 16 list names.
 S0_TEXTS = {0: ("BT_L04", 560, 20, 22, 700), 1: ("BT_TITLE", 80, 20, 22, 700), 2: ("BT_L04", 390, 240, 26, 700),
-            3: ("BT_L38", 80, 20, 22, 700), 7: ("BT_L04", 80, 20, 22, 700), 12: ("BT_TITLE", 80, 20, 22, 700),
-            4: ("BT_L41", 80, 20, 22, 700), 10: ("BT_L42", 80, 20, 22, 700), 15: ("BT_L04", 298, 270, 20, 400),
+            3: ("BT_L05", 80, 20, 22, 700), 7: ("BT_L04", 80, 20, 22, 700), 12: ("BT_TITLE", 80, 20, 22, 700),
+            4: ("BT_L06", 80, 20, 22, 700), 10: ("BT_L15", 80, 20, 22, 700), 13: ("BT_TITLE", 80, 20, 22, 700), 15: ("BT_L04", 298, 270, 20, 400),
             14: ("BT_L21", 298, 232, 20, 400), 16: ("BT_L04", 230, 92, 22, 400), 17: ("BT_L04", 480, 198, 22, 700),
             18: ("BT_L04", 80, 20, 22, 700), 19: ("BT_L04", 99, 80, 30, 700)}
 S0 = ["; Section S0: the main page's frame, tabs, keys and lists"]
@@ -194,7 +249,7 @@ ICONS = {0: ("bt_title", 0, 0), 1: ("bt_panel", 0, 64), 2: ("bt_dial_box", 99, 7
          5: ("bt_incall_box", 168, 72), 6: ("bt_call_panel", 100, 80), 7: ("bt_dk_call_p", 0, 0),
          12: ("bt_call_done", 110, 100), 9: ("bt_menu_bg", 470, 70), 10: ("bt_menu_sep", 480, 150),
          22: ("bt_soft_p", 200, 400), 25: ("bt_vol_frame", 250, 200), 26: ("bt_vol_seg", 5, 5), 27: ("bt_mute", 370, 180),
-         28: ("bt_popup", 296, 120)}
+         28: ("bt_popup", 296, 120), 23: ("bt_fav_edit", 0, 0), 24: ("bt_fav_edit_p", 0, 0)}
 for k in range(29, 36):
     ICONS[k] = ("bt_notice", 16, 8)
 # The upgrade page: 21 its panel, 36 the bar's frame, 37 its track (the fill starts 6 pixels in),
@@ -204,7 +259,10 @@ ICONS.update({21: ("bt_upg_panel", 100, 100), 36: ("bt_upg_frame", 155, 292), 37
 S0 += [icon("ICON", *ICONS.get(k, ("@", 0, 0))) for k in range(39)]
 # Flags: 0 home, 1 back, 3 the overlay menu key.
 FLAGS = {0: ("bt_home", "bt_home_p", 8, 4), 1: ("bt_back", "bt_back_p", 736, 4), 3: ("bt_menu", "bt_menu_p", 664, 4),
-         4: ("bt_ck_keypad", "bt_ck_keypad_p", 0, 0), 6: ("bt_ck_transfer", "bt_ck_transfer_p", 0, 0)}
+         4: ("bt_ck_keypad", "bt_ck_keypad_p", 0, 0), 6: ("bt_ck_transfer", "bt_ck_transfer_p", 0, 0),
+         # 8: the favourites keypad's store key, drawn in key 11's place; its own place centres the
+         # key's word (a 114 x 134 box) on that key.
+         8: ("bt_fav_store", "bt_fav_store_p", 528, 231)}
 S0 += [flag(*FLAGS.get(k, ("@", "@", 0, 0))) for k in range(9)]
 # Buttons: 0, 1, 3 the title keys; 4 to 7 the bottom keys; 8 to 24 the dial pad and the search keys;
 # 25 to 29 the list rows; 30, 31 and 47 the overlay menu rows; 32 to 41 the row buttons.
@@ -231,15 +289,49 @@ S0 += [flash([]), flash(["bt_dk_1_p", "bt_dk_2_p", "bt_dk_3_p", "bt_dk_del_p", "
        flash([f"bt_ring_{k}" for k in range(6)], 110, 100), flash([f"bt_ringin_{k}" for k in range(6)], 110, 100),
        flash(["bt_ck_end", "@", "bt_ck_answer", "@", "bt_call_active", "bt_call_missed"], 560, 330)]
 S0 += [flash(["bt_soft_dim", "bt_soft_dim", "bt_soft_dial"]),
-       flash(["bt_soft_dim", "bt_soft_phone", "bt_soft_book", "@"])]
+       flash(["bt_soft_dim", "bt_soft_phone", "bt_soft_book", "bt_soft_book_on"])]
 INCALL = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "star", "0", "hash"]
 S1 = ["; Section S1: the in-call keypad and the keys of the call screen"]
 S1 += [icon("BUTTON1", "bt_dk_" + INCALL[k], 230 + 120 * (k % 3), 136 + 66 * (k // 3)) for k in range(12)]
 CALL_KEYS = {12: ("bt_ck_keypad", 120, 330), 14: ("bt_ck_transfer", 260, 330), 16: ("bt_ck_end", 560, 330),
              17: ("bt_ck_answer", 420, 330)}
 S1 += [icon("BUTTON1", *CALL_KEYS.get(k, ("@", 0, 0))) for k in range(12, 18)]
-S2 = ["; Section S2: the phonebook panel"] + [icon("ICON", "@", 0, 0) for _ in range(36)]
-S2 += [icon("BUTTON1", "@", 0, 0) for _ in range(23)] + [flash([]) for _ in range(9)]
+# S2: the phonebook panel. The list of five rows of 55 pixels on the left, the letters box and the
+# keyboard on the right: three columns of letter keys, a column of the menu, call, download and
+# delete keys. Icons: 0 the letters box, 1 a row's rule, 2 a group's mark, 3 an answer pressed,
+# 4 and 5 the lower and the upper page edge, 6 to 20 the Russian keys, 21 to 35 the Hebrew ones.
+# Buttons: 0 to 14 the keys, 15 the search mark, 16 to 20 the rows, 21 and 22 the answers.
+def book_key_place(k):
+    if k < 11:
+        return 270 + 102 * (k % 3), 150 + 62 * (k // 3)
+    return 600, 150 + 62 * (k - 11)
+
+
+BOOK_FUNCS = ["menu", "call", "download", "del"]
+
+
+def book_key_name(k, alpha, pressed=False):
+    base = f"bt_pb_k{k}{alpha}" if k < 11 else f"bt_pb_{BOOK_FUNCS[k - 11]}"
+    return base + ("_p" if pressed else "")
+
+
+S2_ICONS = {0: ("bt_pb_letters", 270, 76), 1: ("bt_pb_row", 10, 85), 2: ("bt_pb_group", 0, 0), 3: ("bt_pb_answer_p", 0, 0),
+            4: ("bt_pb_edge", 10, 358), 5: ("bt_pb_edge", 10, 84)}
+for k in range(15):
+    S2_ICONS[6 + k] = (book_key_name(k, "_ru"),) + book_key_place(k)
+    S2_ICONS[21 + k] = (book_key_name(k, "_he"),) + book_key_place(k)
+S2 = ["; Section S2: the phonebook panel"] + [icon("ICON", *S2_ICONS[k]) for k in range(36)]
+S2_BUTTONS = {k: (book_key_name(k, ""),) + book_key_place(k) for k in range(15)}
+S2_BUTTONS[15] = ("bt_pb_mark", 282, 86)
+for r in range(5):
+    S2_BUTTONS[16 + r] = ("bt_pb_row_sel", 10, 85 + 55 * r)
+S2_BUTTONS[21] = ("bt_pb_answer", 215, 256)
+S2_BUTTONS[22] = ("bt_pb_answer", 409, 256)
+S2 += [icon("BUTTON1", *S2_BUTTONS[k]) for k in range(23)]
+for alpha in ("", "_ru", "_he"):
+    S2 += [flash([book_key_name(k, alpha, True) for k in range(0, 6)]),
+           flash([book_key_name(k, alpha, True) for k in range(6, 12)]),
+           flash([book_key_name(k, alpha, True) for k in range(12, 15)])]
 # S3: the music panel. Icon 0 the cover, icon 1 the key strip (its top is the end of the swipe
 # zone), icon 2 the ninth key pressed; button 0 the phone key, 1 to 9 the player keys.
 S3 = ["; Section S3: the music panel", icon("ICON", "bt_mp_art", 100, 96), icon("ICON", "bt_mp_strip", 0, 300),
@@ -265,11 +357,70 @@ ENTRIES = 62
 NAMED = {0: "BT_TITLE", 1: "BT_PHONE", 2: "BT_MUSIC", 3: "BT_VERSION"}
 EN = {0: "Bluetooth", 1: "Phone", 2: "Music", 3: "Module_version", 21: "Connecting...", 22: "Disconnecting...",
       32: "No_device_connected.", 33: "Tap", 34: "to", 35: "search_for_your_phone.",
-      37: "Connected:_", 38: "Bluetooth_music", 15: "Search_for_devices", 16: "Paired_devices", 61: "Music_source",
+      37: "Connected:_", 15: "Search_for_devices", 16: "Paired_devices", 61: "Music_source",
       57: "Please_wait", 58: "Not_available", 59: "Done", 25: "Calling...", 26: "Incoming_call",
       27: "Call_on_the_phone", 28: "Call_ended", 29: "Talking_", 30: "Call_ended_after_", 23: "Searching...",
-      24: "Please_wait", 18: "Pairing...", 19: "Paired", 20: "Pairing_failed", 41: "Devices_found",
-      42: "Search_for_devices"}
+      24: "Please_wait", 18: "Pairing...", 19: "Paired", 20: "Pairing_failed"}
+# The panels' texts besides the frame's: the music tab's and the search results' titles (5, 6), the
+# pairing and call states, the phonebook's (31 to 46, 60) and the favourites' (39, 40). 38 and 39
+# follow the phone's name in the titles; 41 and 42 are also the menu's questions (with " ?").
+PANEL_KEYS = [5, 6, 18, 19, 20, 23, 24, 25, 26, 27, 28, 29, 30, 31, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 60]
+PANEL_TEXTS = {
+    "EN": ["Bluetooth_music", "Devices_found", "Pairing...", "Paired", "Pairing_failed", "Searching...", "Please_wait",
+           "Calling...", "Incoming_call", "Call_on_the_phone", "Call_ended", "Talking_", "Call_ended_after_",
+           "Downloading_the_phonebook...", "No_contacts", "_-_Phonebook", "_-_Favourites", "Store",
+           "Delete_entry", "Delete_phonebook", "Cancel", "Yes", "No", "No_match", "Download"],
+    "Portugal": ["Música_Bluetooth", "Aparelhos_encontrados", "A_emparelhar...", "Emparelhado",
+                 "Falha_no_emparelhamento", "A_procurar...", "Aguarde", "A_chamar...", "Chamada_recebida",
+                 "Chamada_no_telefone", "Chamada_terminada", "Em_chamada_", "Chamada_terminada_após_",
+                 "A_transferir_a_agenda...", "Agenda_vazia", "_-_Agenda", "_-_Favoritos", "Guardar",
+                 "Apagar_contacto", "Apagar_agenda", "Cancelar", "Sim", "Não", "Sem_resultados", "Transferir"],
+    "Spain": ["Música_Bluetooth", "Dispositivos_encontrados", "Emparejando...", "Emparejado", "Error_al_emparejar",
+              "Buscando...", "Espere", "Llamando...", "Llamada_entrante", "Llamada_en_el_teléfono", "Llamada_finalizada",
+              "Hablando_", "Llamada_finalizada_tras_", "Descargando_la_agenda...", "Agenda_vacía", "_-_Agenda",
+              "_-_Favoritos", "Guardar", "Borrar_contacto", "Borrar_agenda", "Cancelar", "Sí", "No",
+              "Sin_resultados", "Descargar"],
+    "TChinese": ["藍牙音樂", "已找到的裝置", "配對中...", "已配對", "配對失敗", "搜尋中...", "請稍候", "撥號中...", "來電",
+                 "通話在手機上", "通話結束", "通話中_", "通話結束，時長_", "正在下載電話簿...", "電話簿是空的", "_-_電話簿",
+                 "_-_常用號碼", "儲存", "刪除聯絡人", "刪除電話簿", "取消", "是", "否", "找不到", "下載"],
+    "Chinese": ["蓝牙音乐", "已找到的设备", "配对中...", "已配对", "配对失败", "搜索中...", "请稍候", "拨号中...", "来电",
+                "通话在手机上", "通话结束", "通话中_", "通话结束，时长_", "正在下载电话簿...", "电话簿为空", "_-_电话簿",
+                "_-_常用号码", "保存", "删除联系人", "删除电话簿", "取消", "是", "否", "未找到", "下载"],
+    "Russia": ["Музыка_Bluetooth", "Найденные_устройства", "Сопряжение...", "Сопряжено", "Сбой_сопряжения", "Поиск...",
+               "Подождите", "Вызов...", "Входящий_вызов", "Разговор_на_телефоне", "Вызов_завершён", "Разговор_",
+               "Вызов_завершён_через_", "Загрузка_телефонной_книги...", "Нет_контактов", "_-_Контакты",
+               "_-_Избранное", "Сохранить", "Удалить_контакт", "Удалить_книгу", "Отмена", "Да", "Нет", "Не_найдено",
+               "Загрузить"],
+    "Hebrew": ["מוזיקת_בלוטות'", "מכשירים_שנמצאו", "מצמיד...", "הוצמד", "ההצמדה_נכשלה", "מחפש...", "נא_להמתין",
+               "מחייג...", "שיחה_נכנסת", "השיחה_בטלפון", "השיחה_הסתיימה", "בשיחה_", "השיחה_הסתיימה_אחרי_",
+               "מוריד_את_ספר_הטלפונים...", "אין_אנשי_קשר", "_-_אנשי_קשר", "_-_מועדפים", "שמור", "מחק_איש_קשר",
+               "מחק_ספר_טלפונים", "ביטול", "כן", "לא", "לא_נמצא", "הורד"],
+    "ARBIC": ["موسيقى_بلوتوث", "الأجهزة_التي_عثر_عليها", "جار_الاقتران...", "تم_الاقتران", "فشل_الاقتران",
+              "جار_البحث...", "يرجى_الانتظار", "جار_الاتصال...", "مكالمة_واردة", "المكالمة_على_الهاتف", "انتهت_المكالمة",
+              "في_مكالمة_", "انتهت_المكالمة_بعد_", "جار_تنزيل_دفتر_الهاتف...", "لا_جهات_اتصال", "_-_جهات_الاتصال",
+              "_-_المفضلة", "حفظ", "حذف_جهة_الاتصال", "حذف_دفتر_الهاتف", "إلغاء", "نعم", "لا", "لا_نتائج", "تنزيل"],
+    "German": ["Bluetooth-Musik", "Gefundene_Geräte", "Kopplung...", "Gekoppelt", "Kopplung_fehlgeschlagen", "Suche...",
+               "Bitte_warten", "Wähle...", "Eingehender_Anruf", "Gespräch_am_Telefon", "Anruf_beendet", "Gespräch_",
+               "Anruf_beendet_nach_", "Telefonbuch_wird_geladen...", "Keine_Kontakte", "_-_Telefonbuch",
+               "_-_Favoriten", "Speichern", "Eintrag_löschen", "Telefonbuch_löschen", "Abbrechen", "Ja", "Nein",
+               "Kein_Treffer", "Laden"],
+    "ITA": ["Musica_Bluetooth", "Dispositivi_trovati", "Associazione...", "Associato", "Associazione_non_riuscita",
+            "Ricerca...", "Attendere", "Chiamata...", "Chiamata_in_arrivo", "Chiamata_sul_telefono", "Chiamata_terminata",
+            "In_conversazione_", "Chiamata_terminata_dopo_", "Scaricamento_rubrica...", "Rubrica_vuota",
+            "_-_Rubrica", "_-_Preferiti", "Salva", "Elimina_contatto", "Elimina_rubrica", "Annulla", "Sì", "No",
+            "Nessun_risultato", "Scarica"],
+    "Dutch": ["Bluetooth-muziek", "Gevonden_apparaten", "Koppelen...", "Gekoppeld", "Koppelen_mislukt", "Zoeken...",
+              "Even_geduld", "Bellen...", "Inkomende_oproep", "Gesprek_op_de_telefoon", "Gesprek_beëindigd", "In_gesprek_",
+              "Gesprek_beëindigd_na_", "Telefoonboek_downloaden...", "Geen_contacten", "_-_Telefoonboek",
+              "_-_Favorieten", "Opslaan", "Contact_wissen", "Telefoonboek_wissen", "Annuleren", "Ja", "Nee",
+              "Geen_resultaat", "Downloaden"],
+    "French": ["Musique_Bluetooth", "Appareils_trouvés", "Appairage...", "Appairé", "Échec_de_l'appairage", "Recherche...",
+               "Patientez", "Appel...", "Appel_entrant", "Appel_sur_le_téléphone", "Appel_terminé", "En_ligne_",
+               "Appel_terminé_après_", "Téléchargement_du_répertoire...", "Aucun_contact", "_-_Répertoire",
+               "_-_Favoris", "Enregistrer", "Supprimer_le_contact", "Supprimer_le_répertoire", "Annuler", "Oui", "Non",
+               "Aucun_résultat", "Télécharger"],
+}
+assert all(len(v) == len(PANEL_KEYS) for v in PANEL_TEXTS.values())
 # The MCU's notices (entries 47 to 56), the same words in every language.
 EN.update({47 + k: t for k, t in enumerate(["Volume", "Mute", "Loudness", "Bass", "Treble", "Balance", "Fader",
                                              "Equaliser", "Traffic", "News"])})
@@ -339,8 +490,9 @@ UPGRADE_RESULTS = {
 NO_DEVICE_WORDS = {'Portugal': ('Toque', 'para', 'procurar_o_telefone.'), 'Spain': ('Pulse', 'para', 'buscar_su_teléfono.'), 'TChinese': ('點按', '以', '搜尋您的手機。'), 'Chinese': ('点按', '以', '搜索您的手机。'), 'Russia': ('Нажмите', 'для', 'поиска_телефона.'), 'Hebrew': ('הקישו', 'כדי', 'לחפש_את_הטלפון.'), 'ARBIC': ('اضغط', 'لـ', 'البحث_عن_هاتفك.'), 'German': ('Tippen', 'zum', 'Suchen_Ihres_Telefons.'), 'ITA': ('Toccate', 'per', 'cercare_il_telefono.'), 'Dutch': ('Tik', 'om', 'uw_telefoon_te_zoeken.'), 'French': ('Touchez', 'pour', 'chercher_votre_téléphone.')}
 for suffix in SUFFIXES:
     texts = dict(EN)
+    texts.update(zip(PANEL_KEYS, PANEL_TEXTS.get(suffix, PANEL_TEXTS["EN"])))
     if suffix in TRANSLATED:
-        texts.update(zip([0, 1, 2, 3, 21, 22, 32, 33, 34, 35, 37, 38], TRANSLATED[suffix]))
+        texts.update(zip([0, 1, 2, 3, 21, 22, 32, 33, 34, 35, 37, 5], TRANSLATED[suffix]))
         texts.update(zip([33, 34, 35], NO_DEVICE_WORDS[suffix]))
         texts.update(zip([15, 16, 61, 57, 58, 59], EXTRA[suffix]))
     rows = ["; Bluetooth program texts: one LANGUAGE element per entry, in entry order", "<START/>"]
