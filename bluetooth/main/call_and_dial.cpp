@@ -63,7 +63,9 @@ void LanguageWithClock(int slot, const SkinText& style, DWORD entry, bool clock)
     MakeSlot(slot, style, text);
 }
 
-const WCHAR* PressedKeyLook(int k) {
+}  // namespace
+
+const WCHAR* DialKeyPressedLook(int k) {
     if (k < 6) {
         const SkinFlash& f = g_S0Flash[1];
         const WCHAR* n[6] = {f.Name0, f.Name1, f.Name2, f.Name3, f.Name4, f.Name5};
@@ -78,6 +80,8 @@ const WCHAR* PressedKeyLook(int k) {
     const WCHAR* n[3] = {f.Name0, f.Name1, f.Name2};
     return n[k - 12];
 }
+
+namespace {
 
 // The in-call keys share the dial pad's pressed looks: in-call key k is dial key k's look.
 constexpr int kInCallLook[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
@@ -162,8 +166,10 @@ void PhoneTabTextures() {
             MakeSlot(SLOT_STATUS, g_S0Text[14], text);
             TextState = TS_DIAL_CONNECTING;
         }
-    } else if (TextState != 15 && TextState != 8 && TextState != 9 && TextState != TS_CALL_TITLE) {
-        // The favourites and phonebook panels' own titles are not there yet: the phone's name.
+    } else if (call == CALL_NONE && BtMode == 5) {
+        FavouritesTextures(PageDrawn == 0);
+    } else if (TextState != 8 && TextState != 9 && TextState != TS_CALL_TITLE) {
+        // The phonebook panel's own title is not there yet: the phone's name.
         MakeConnectedTitle(SLOT_TITLE, g_S0Text[1], PhoneLink.Name, BT_NAME_LEN);
         TextState = TS_CALL_TITLE;
     }
@@ -191,7 +197,7 @@ void DrawDialPad(WORD* buffer) {
         if (k == 11)
             DrawImageAt(buffer, HighlightId == 20 ? g_S0Icon[7].Name : b[19].Name, b[19].x, b[19].y);
         else
-            DrawImageAt(buffer, HighlightId == k + 9 ? PressedKeyLook(k) : key.Name, key.x, key.y);
+            DrawImageAt(buffer, HighlightId == k + 9 ? DialKeyPressedLook(k) : key.Name, key.x, key.y);
     }
     EndHighlightIfReleased();
 }
@@ -243,7 +249,7 @@ void DrawCallScreen(WORD* buffer) {
                     DrawSlot(buffer, RECT{box.x, box.y, box.x + 464, bottom}, 1, SLOT_DEVICE_NAME);
                 }
                 for (int k = 0; k < 12; ++k)
-                    DrawImageAt(buffer, HighlightId == k + 5 ? PressedKeyLook(kInCallLook[k]) : s1[k].Name, s1[k].x,
+                    DrawImageAt(buffer, HighlightId == k + 5 ? DialKeyPressedLook(kInCallLook[k]) : s1[k].Name, s1[k].x,
                                 s1[k].y);
             } else {
                 DrawIcon(buffer, g_S0Icon[6]);

@@ -164,7 +164,7 @@ void DrawPressedFlags(WORD* buffer) {
     }
 }
 
-// The phone tab's panel of the present state (the favourites and the phonebook are not drawn yet).
+// The phone tab's panel of the present state (the phonebook is not drawn yet).
 void PhonePanel(WORD* buffer) {
     if (PhoneLink.SearchState != SEARCH_IDLE || !PlainlyConnected(PhoneLink.LinkState))
         DrawDevicePanel(buffer);
@@ -172,6 +172,8 @@ void PhonePanel(WORD* buffer) {
         DrawCallScreen(buffer);
     else if (BtMode == 0 || BtMode == 7)
         DrawDialPad(buffer);
+    else if (BtMode == 5)
+        DrawFavourites(buffer);
 }
 
 void DrawLayers(WORD* buffer, bool firstPaint) {
@@ -192,6 +194,8 @@ void DrawLayers(WORD* buffer, bool firstPaint) {
         MusicTabPanel(buffer);
     else if (!firstPaint || PhoneLink.CallState != CALL_NONE || BtMode == 0 || BtMode == 7)
         PhonePanel(buffer);
+    else if (BtMode == 5 && PhoneLink.SearchState == SEARCH_IDLE && PlainlyConnected(PhoneLink.LinkState))
+        DrawFavouritesFirstPaint(buffer);
     if (!firstPaint) DrawStatusOverlay(buffer);
 }
 

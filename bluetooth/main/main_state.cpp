@@ -70,6 +70,8 @@ void ResetMainPageState() {
     FavouriteEditCount = 0;
     std::memset(FavouriteEdit, 0, sizeof(FavouriteEdit));
     FavouritesPrepared = BookMenuOpen = BookConfirmOpen = 0;
+    FavouriteEditSlot = 0;
+    std::memset(FavouriteRows, 0, sizeof(FavouriteRows));
     BookMenuChoice = BookSelectedRow = 0;
     BookRowsStale = 0;
     BookRowScroll = 0;

@@ -115,11 +115,23 @@ const char* ShownNumberBytes();
 void PhoneTabTextures();
 void DrawDialPad(WORD* buffer);
 void DrawCallScreen(WORD* buffer);
+// The pressed look of dial-pad key k (0..14), which the favourites keypad shares.
+const WCHAR* DialKeyPressedLook(int k);
 // The dial text's append rule: the last 40 characters typed.
 void AppendDialChar(char c);
 // The pen-up actions of the dial pad and of the call screen; false for an id they do not own.
 bool DialPadKey(int id);
 bool CallKey(int id);
+
+// ---- Favourites (favourites_panel.cpp) ----------------------------------------------------------------
+extern char FavouriteRows[FAVOURITE_SLOTS][FAVOURITE_LEN];  // what the rows show, copied from the table
+extern int FavouriteEditSlot;                               // 1..10 while the keypad edits a slot, 0 none
+// The title, the rows (update paints only) and the keypad's texts.
+void FavouritesTextures(bool firstPaint);
+void DrawFavourites(WORD* buffer);
+void DrawFavouritesFirstPaint(WORD* buffer);
+// The rows, the edit keys and the keypad's keys; false for an id they do not own.
+bool FavouriteKey(int id);
 
 // ---- Device panel keys (device_keys.cpp) -------------------------------------------------------------
 // The search keys, the list rows and the selected row's buttons; false for an id they do not own.
