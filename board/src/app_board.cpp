@@ -184,7 +184,8 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
              return media_.Play(media_.State().playType, dir, file, &why);
          },
          [this](std::span<const std::uint8_t> w) { return static_cast<int>(media_.OnIpodWord(w)); }});
-    model_->SetCodePageSource([this] { return media_.CodePageIndex(); });
+    media_.SetLanguageSource([this] { return link_->LauncherLanguage(); });
+    model_->SetCodePageSource([this] { return media_.CodePageIndexNow(); });
     if (options.startMode) model_->SetStartMode(*options.startMode);
 
     if (!media_.Open(options.media, error)) return false;

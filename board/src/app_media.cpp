@@ -203,7 +203,8 @@ bool MediaLink::Refill(const char* why) {
     if (scanning_ == &Library()) servedPart_ = true;
     // The board writes the lists and the playing item whole, so they are ready once written.
     state_.rxStatus |= MIRELO_RX_ITEM_DATA;
-    const std::uint8_t page = CodePageIndexFor(Library());
+    writtenLanguage_ = language_ ? language_() : 0;
+    const std::uint8_t page = CodePageIndexForLanguage(writtenLanguage_, Library());
     codePageIndex_ = page;
     state_.codePage = CodePageOfIndex(page);
     const bool ok = FillReceiveMapping(std::span<std::uint8_t>(view_, MIRELO_MAP_SIZE), Library(), state_);
@@ -214,6 +215,20 @@ bool MediaLink::Refill(const char* why) {
     // A mapping left as it was is no news for the readers.
     if (ok) SetEvent(event_);
     return ok;
+}
+
+void MediaLink::SetLanguageSource(std::function<std::uint32_t()> source) {
+    std::lock_guard g(lock_);
+    language_ = std::move(source);
+}
+
+std::uint8_t MediaLink::CodePageIndexNow() {
+    std::lock_guard g(lock_);
+    const std::uint32_t language = language_ ? language_() : 0;
+    if (language != writtenLanguage_ && CodePageIndexForLanguage(language, Library()) != codePageIndex_.load())
+        Refill("language");
+    writtenLanguage_ = language;
+    return codePageIndex_.load();
 }
 
 bool MediaLink::OnControl(std::uint32_t code, std::span<const std::uint8_t> in) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -70,6 +71,13 @@ public:
     // The code-page index (status byte 0x1F) the names and tags of the current source are written
     // in: the MCU model sends it, so that the Tuner widens them with that code page.
     std::uint8_t CodePageIndex() const { return codePageIndex_.load(); }
+    // Where the media programs' language comes from: with a language other than English they widen
+    // names in that language's code page, so the link writes them in it.
+    void SetLanguageSource(std::function<std::uint32_t()> source);
+    // CodePageIndex after following the language: when it changed since the mapping was written,
+    // the mapping is written afresh first, so that a record carrying the index never goes out
+    // ahead of names in its code page.
+    std::uint8_t CodePageIndexNow();
 
 private:
     const MediaLibrary& Library() const;        // of the current source; the iPod presents the USB stick
@@ -85,6 +93,8 @@ private:
     bool servedPart_ = false;                 // under lock_: a Refill showed that one unfinished
     MediaState state_;
     std::atomic<std::uint8_t> codePageIndex_{kCodePageIndexWestern};
+    std::function<std::uint32_t()> language_;  // under lock_
+    std::uint32_t writtenLanguage_ = 0;        // under lock_: the language of the mapping written
     void* map_ = nullptr;
     void* event_ = nullptr;
     std::uint8_t* view_ = nullptr;

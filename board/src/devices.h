@@ -73,6 +73,9 @@ public:
     // Called with every record sent, after its event is set, from the sending thread. Set it before
     // the first send.
     void SetOnStatusSent(std::function<void(std::span<const std::uint8_t>)> hook);
+    // The language the launcher's record names (`LanguageId` of the message slot, where the
+    // launcher puts its whole record with every message); 0 before there is one.
+    std::uint32_t LauncherLanguage() const;
 
     struct Impl;
 

@@ -51,6 +51,18 @@ bool McuLink::Open() {
     return s.view != nullptr;
 }
 
+// `LanguageId`, the third word of the launcher's record.
+constexpr std::size_t kRecordLanguageAt = 8;
+
+std::uint32_t McuLink::LauncherLanguage() const {
+    Impl& s = *impl_;
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.view) return 0;
+    std::uint32_t language = 0;
+    std::memcpy(&language, s.view + COMM_MESSAGE_SLOT + kRecordLanguageAt, sizeof language);
+    return language;
+}
+
 namespace {
 
 // A record is logged whole once a minute of the live clock, so a reader that starts in the middle

@@ -1,6 +1,7 @@
 // The medium's UTF-8 names and tags in the code page the media programs widen them with.
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -41,20 +42,6 @@ int IndexOfScript(std::uint32_t cp) {
     return -1;
 }
 
-int IndexOfText(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        std::uint32_t cp = 0;
-        const std::size_t len = Decode(s, i, &cp);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        if (const int index = IndexOfScript(cp); index >= 0) return index;
-        i += len;
-    }
-    return -1;
-}
-
 std::string IconvName(unsigned cp) {
     if (cp == 936) return "GBK";
     if (cp == 950) return "BIG5";
@@ -66,14 +53,47 @@ std::string IconvName(unsigned cp) {
 unsigned CodePageOfIndex(std::uint8_t index) { return index < kCodePages.size() ? kCodePages[index] : 1252; }
 
 std::uint8_t CodePageIndexFor(const MediaLibrary& lib) {
+    // Names reach the programs only as 8-bit text, tags may go as UTF-16: the script with the most
+    // letters among the names decides, among the tags only when the names are all western.
+    std::array<std::size_t, kCodePages.size()> names{}, tags{};
+    auto count = [](std::string_view text, std::array<std::size_t, kCodePages.size()>& into) {
+        for (std::size_t i = 0; i < text.size();) {
+            std::uint32_t cp = 0;
+            const std::size_t len = Decode(text, i, &cp);
+            if (len == 0) {
+                ++i;
+                continue;
+            }
+            if (const int index = IndexOfScript(cp); index >= 0) ++into[static_cast<std::size_t>(index)];
+            i += len;
+        }
+    };
     for (const auto* list : {&lib.music, &lib.photo, &lib.video})
         for (const auto& d : *list) {
-            if (const int i = IndexOfText(d.name); i >= 0) return static_cast<std::uint8_t>(i);
-            for (const auto& f : d.files)
-                for (const auto* text : {&f.name, &f.title, &f.artist, &f.album})
-                    if (const int i = IndexOfText(*text); i >= 0) return static_cast<std::uint8_t>(i);
+            count(d.name, names);
+            for (const auto& f : d.files) {
+                count(f.name, names);
+                for (const auto* text : {&f.title, &f.artist, &f.album}) count(*text, tags);
+            }
         }
+    for (const auto* counts : {&names, &tags}) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < counts->size(); ++i)
+            if ((*counts)[i] > (*counts)[best]) best = i;
+        if ((*counts)[best] > 0) return static_cast<std::uint8_t>(best);
+    }
     return kCodePageIndexWestern;
+}
+
+std::uint8_t CodePageIndexForLanguage(std::uint32_t language, const MediaLibrary& lib) {
+    // The programs' text files by LanguageId: Portuguese, Spanish, Chinese (traditional, then
+    // simplified), Russian, Hebrew twice (the second read with the Arabic page), German, Italian,
+    // Dutch, French.
+    static constexpr unsigned kLanguagePages[] = {0, 1252, 1252, 950, 936, 1251, 1255, 1256, 1252, 1252, 1252, 1252};
+    if (language >= 1 && language < std::size(kLanguagePages))
+        for (std::size_t i = 0; i < kCodePages.size(); ++i)
+            if (kCodePages[i] == kLanguagePages[language]) return static_cast<std::uint8_t>(i);
+    return CodePageIndexFor(lib);
 }
 
 std::string ToCodePage(std::string_view utf8, unsigned codePage) {
@@ -102,6 +122,33 @@ std::string ToCodePage(std::string_view utf8, unsigned codePage) {
         i += len;
     }
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    return out;
+}
+
+bool FitsCodePage(std::string_view utf8, unsigned codePage) {
+    const std::string out = ToCodePage(utf8, codePage);
+    return std::count(out.begin(), out.end(), '?') == std::count(utf8.begin(), utf8.end(), '?');
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::uint32_t cp = 0;
+        const std::size_t len = Decode(utf8, i, &cp);
+        if (len == 0) {
+            out += u'?';
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
     return out;
 }
 

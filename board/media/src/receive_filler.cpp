@@ -100,6 +100,22 @@ const MediaFile* PlayingMusic(const MediaLibrary& lib, const MediaState& state) 
     return state.curFile < d.files.size() ? &d.files[state.curFile] : nullptr;
 }
 
+// A tag of a script the code page lacks goes as UTF-16: FF FE and the first 14 units (the readers
+// take 30 bytes), never half a surrogate pair.
+void PutUtf16Tag(char* field, std::string_view utf8) {
+    constexpr std::size_t kUnits = 14;
+    std::memset(field, 0, 32);
+    std::u16string text = ToUtf16(utf8);
+    std::size_t n = std::min(text.size(), kUnits);
+    if (n == kUnits && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    field[0] = static_cast<char>(0xFF);
+    field[1] = static_cast<char>(0xFE);
+    for (std::size_t i = 0; i < n; ++i) {
+        field[2 + 2 * i] = static_cast<char>(text[i] & 0xFF);
+        field[3 + 2 * i] = static_cast<char>(text[i] >> 8);
+    }
+}
+
 void PutId3(ReceiveHeader& h, const MediaFile* f, unsigned codePage) {
     if (!f) return;
     struct Tag {
@@ -112,7 +128,10 @@ void PutId3(ReceiveHeader& h, const MediaFile* f, unsigned codePage) {
                         {&f->artist, h.Id3Artist, ID3_ARTIST_VALID}};
     for (const auto& t : tags) {
         if (t.text->empty()) continue;
-        PutText(t.field, 32, *t.text, codePage);
+        if (FitsCodePage(*t.text, codePage))
+            PutText(t.field, 32, *t.text, codePage);
+        else
+            PutUtf16Tag(t.field, *t.text);
         h.Id3Flags |= t.bit;
     }
 }

@@ -84,7 +84,7 @@ TEST(MediaScan, NamesAreWrittenInTheCodePageOfTheirScript) {
         EXPECT_EQ(board::ToCodePage(c.utf8, c.codePage), c.bytes) << c.utf8 << " in " << c.codePage;
 }
 
-TEST(MediaScan, TheFirstNonLatinScriptChoosesTheCodePage) {
+TEST(MediaScan, TheScriptOfMostLettersChoosesTheCodePage) {
     struct Case {
         const char* folder;
         const char* title;
@@ -98,14 +98,23 @@ TEST(MediaScan, TheFirstNonLatinScriptChoosesTheCodePage) {
                            {"-", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", 8},
                            {"-", "\xE4\xB8\xAD\xE6\x96\x87", 0},
                            {"-", "\xC5\x81\xC3\xB3\x64\xC5\xBA", 2},
-                           // The folder comes before its files' tags.
-                           {"\xCE\xA9", "\xD0\x94", 5}};
+                           // Names decide before tags (a tag may go as UTF-16, a name may not).
+                           {"\xCE\xA9", "\xD0\x94\xD0\x94", 5},
+                           // The script with more letters among the names wins.
+                           {"\xCE\xA9 \xD0\x94\xD0\xBE\xD1\x80", "", 3}};
     for (const auto& c : kCases) {
         board::MediaLibrary lib;
         lib.music.push_back({c.folder, {{"a.mp3", "a.mp3", c.title, "", ""}}});
         EXPECT_EQ(board::CodePageIndexFor(lib), c.index) << c.title;
     }
     for (std::uint8_t i = 0; i < 11; ++i) EXPECT_NE(board::CodePageOfIndex(i), 0u);
+    // Under a language other than English the programs widen names in the language's code page.
+    board::MediaLibrary greek;
+    greek.music.push_back({"\xCE\xA9", {}});
+    const std::pair<std::uint32_t, std::uint8_t> kLanguages[] = {{0, 5}, {5, 3}, {8, 4}, {3, 1},
+                                                                 {4, 0}, {6, 7}, {7, 8}, {12, 5}};
+    for (const auto& [language, index] : kLanguages)
+        EXPECT_EQ(board::CodePageIndexForLanguage(language, greek), index) << language;
     EXPECT_EQ(board::CodePageOfIndex(3), 1251u);
     EXPECT_EQ(board::CodePageOfIndex(0), 936u);
     EXPECT_EQ(board::CodePageOfIndex(11), 1252u);

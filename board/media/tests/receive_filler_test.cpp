@@ -153,7 +153,7 @@ TEST_F(ReceiveFiller, NamesAndTagsAreWrittenInTheStatesCodePage) {
          "\xD9\xEC\xDD\xE3\xE1"},
         {936, "\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD.mp3", han16.c_str(), "\xD6\xD0\xCE\xC4", "\xD6\xD0.mp3",
          gbk15.c_str()},
-        {1252, "\xD0\xA0", "a.mp3", "\xD0\x94 \xC3\xA9", "?", "a.mp3", "? \xE9"},
+        {1252, "\xD0\xA0", "a.mp3", "Caf\xC3\xA9", "?", "a.mp3", "Caf\xE9"},
     };
     for (const auto& c : kCases) {
         lib = {};
@@ -167,6 +167,47 @@ TEST_F(ReceiveFiller, NamesAndTagsAreWrittenInTheStatesCodePage) {
         EXPECT_EQ(Text(d), c.wantFolder) << c.codePage;
         EXPECT_EQ(Text(f), c.wantFile) << c.codePage;
         EXPECT_EQ(Text(title), c.wantTitle) << c.codePage;
+    }
+}
+
+// A tag the code page cannot hold goes as UTF-16 after FF FE, 14 units at most, never half a
+// surrogate pair; a name has no such form and keeps its question marks.
+TEST_F(ReceiveFiller, ATagOfAnotherScriptGoesAsUtf16) {
+    struct Case {
+        const char* title;
+        std::u16string want;
+    };
+    const std::string long16 = [] {
+        std::string s;
+        for (int i = 0; i < 20; ++i) s += "\xD0\x94";
+        return s;
+    }();
+    const Case kCases[] = {
+        {"\xD0\x94 \xC3\xA9", u"\u0414 \u00E9"},
+        {long16.c_str(), std::u16string(14, u'\u0414')},
+        {"abcdefghijklm\xF0\x9F\x8E\xB5", u"abcdefghijklm"},  // a pair that would not fit whole
+        {"\xCE\xA9\xD0\x94", u"\u03A9\u0414"},
+    };
+    for (const auto& c : kCases) {
+        lib = {};
+        lib.music.push_back({"\xD0\xA0", {{"a.mp3", "a.mp3", c.title, "", ""}}});
+        MediaState s;
+        s.codePage = 1252;
+        ASSERT_TRUE(Fill(s));
+        char title[32] = {}, d[32] = {}, f[32] = {};
+        ASSERT_EQ(GetCurID3Title(title), 1);
+        ASSERT_EQ(static_cast<unsigned char>(title[0]), 0xFF);
+        ASSERT_EQ(static_cast<unsigned char>(title[1]), 0xFE);
+        std::u16string got;
+        for (int i = 0; i < 14; ++i) {
+            const auto unit = static_cast<char16_t>(static_cast<unsigned char>(title[2 + 2 * i]) |
+                                                    static_cast<unsigned char>(title[3 + 2 * i]) << 8);
+            if (unit == 0) break;
+            got += unit;
+        }
+        EXPECT_TRUE(got == c.want) << c.title;
+        ASSERT_EQ(GetPlayItemName(d, f), 1);
+        EXPECT_EQ(Text(d), "?");
     }
 }
 

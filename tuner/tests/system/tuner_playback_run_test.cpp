@@ -89,10 +89,10 @@ bool RetitledMedia(const systest::fs::path& to, const char* first, const char* s
     return true;
 }
 
-// The playback screen of the first "Rock" song, retitled, two seconds in.
-std::optional<Shot> PlayingShot(const char* title) {
+// The playback screen of the first "Rock" song, retitled, two seconds in, under `language`.
+std::optional<Shot> PlayingShot(const char* title, std::uint32_t language = 0) {
     TunerUnit u;
-    if (!u.Prepare()) return std::nullopt;
+    if (!u.Prepare(0, language)) return std::nullopt;
     const systest::fs::path media = u.base() / "media", shot = u.base() / "shot.png";
     if (!RetitledMedia(media, title, "Night Drive")) return std::nullopt;
     const int code = u.Run(FromUsb("media play 3 0\nmode 30 40=02 45=00 46=00 47=03\n" + std::string(kAtRest) +
@@ -117,6 +117,22 @@ TEST(TunerPlayback, ACyrillicTitleShowsInItsOwnLetters) {
     constexpr int kTitleRow[4] = {230, 170, 780, 210}, kArtistRow[4] = {230, 220, 780, 260};
     EXPECT_EQ(cyrillic->Differences(*marks, kArtistRow), 0) << "the same artist at the same place";
     EXPECT_GT(cyrillic->Differences(*marks, kTitleRow), 300) << "the Cyrillic title against the question marks";
+}
+
+// Under German the Tuner widens 8-bit text in the western code page, which has no Cyrillic
+// letters: the board follows the language and the Russian title reaches it as UTF-16, drawn as
+// under English, where the medium's own code page carries it.
+TEST(TunerPlayback, ACyrillicTitleShowsInItsOwnLettersUnderAnotherLanguage) {
+    const char* title =
+        "\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB0 "
+        "\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xBE\xD0\xB9";
+    constexpr std::uint32_t kGerman = 8;
+    const auto german = PlayingShot(title, kGerman), english = PlayingShot(title);
+    const auto marks = PlayingShot("?????? ?????", kGerman);
+    ASSERT_TRUE(german && english && marks);
+    constexpr int kTitleRow[4] = {230, 170, 780, 210};
+    EXPECT_EQ(german->Differences(*english, kTitleRow), 0) << "the same letters as under English";
+    EXPECT_GT(german->Differences(*marks, kTitleRow), 300) << "not question marks";
 }
 
 // The playback screen's list key opens the browser on the stick's root: its folders, then the

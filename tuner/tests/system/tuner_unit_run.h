@@ -12,19 +12,21 @@
 
 namespace tunersys {
 
-// "SysData.dat": English, the red theme, the system flags of a first boot plus `flags`.
-inline std::string SettingsRecord(std::uint32_t flags = 0) {
+// "SysData.dat": the language `language` (English unless given), the red theme, the system flags
+// of a first boot plus `flags`.
+inline std::string SettingsRecord(std::uint32_t flags = 0, std::uint32_t language = 0) {
     AppComInfo r = systest::FirstBootRecord();
     r.SysFlags |= flags;
+    r.LanguageId = language;
     return systest::RecordBytes(r);
 }
 
 class TunerUnit : public systest::UnitRun {
 public:
-    bool Prepare(std::uint32_t flags = 0) {
+    bool Prepare(std::uint32_t flags = 0, std::uint32_t language = 0) {
         if (Make() != 0) return false;
         std::ofstream(flash() / "VirodeDuzo" / "desktop.ini") << "[calibrated]\n";
-        std::ofstream(flash() / "VirodeDuzo" / "SysData.dat", std::ios::binary) << SettingsRecord(flags);
+        std::ofstream(flash() / "VirodeDuzo" / "SysData.dat", std::ios::binary) << SettingsRecord(flags, language);
         return true;
     }
     // Boots, waits for the home page and taps its radio icon (closed row, slot 0), then runs `body`.

@@ -87,12 +87,19 @@ MediaLibrary ScanMediaFolder(const std::filesystem::path& root, const ScanHooks&
 // 9 1257, 10 1258.
 constexpr std::uint8_t kCodePageIndexWestern = 4;
 unsigned CodePageOfIndex(std::uint8_t index);  // 1252 for an index outside the table
-// The index whose code page writes the medium's names and tags: that of the script of the first
-// character beyond Latin-1 in the lists (Cyrillic, Greek, Hebrew, Arabic, Chinese, Central
-// European), else the western one.
+// The index whose code page writes the medium's names and tags: that of the script (Cyrillic,
+// Greek, Hebrew, Arabic, Chinese, Central European) with the most characters beyond Latin-1 among
+// the names, or among the tags when the names have none; else the western one.
 std::uint8_t CodePageIndexFor(const MediaLibrary& lib);
+// The index whose code page the media programs widen names with under `language` (a LanguageId):
+// the language's own for languages 1..11, the medium's (CodePageIndexFor) for English and others.
+std::uint8_t CodePageIndexForLanguage(std::uint32_t language, const MediaLibrary& lib);
 // UTF-8 to the 8-bit (or, for 936 and 950, double-byte) code page; a character the code page lacks
 // and a broken UTF-8 sequence become '?'.
 std::string ToCodePage(std::string_view utf8, unsigned codePage);
+// Whether every character of `utf8` has its place in the code page.
+bool FitsCodePage(std::string_view utf8, unsigned codePage);
+// UTF-8 to UTF-16 (a broken sequence becomes '?').
+std::u16string ToUtf16(std::string_view utf8);
 
 }  // namespace board
