@@ -43,6 +43,9 @@ constexpr std::uintptr_t DYNAMIC_AREA_OFFSET = 12582912;  // 12 MB
 constexpr int SCREEN_HEIGHT = 480;
 constexpr int BUTTON_GROW = 13;
 
+// What the last paint left to show (UI thread only).
+PaintedShow PendingShow = SHOW_NOTHING;
+
 constexpr BYTE TEXT_ICON_FLAG_BUTTON_FLASH =
     SKIN_MASK_TEXT | SKIN_MASK_ICON | SKIN_MASK_FLAG | SKIN_MASK_BUTTON1 | SKIN_MASK_FLASH;
 
@@ -85,6 +88,17 @@ void PaintMainPage(HDC dc) {
     if (BtTab == 0 && PhoneLink.LinkState == 0 && PairedCount != 0) PhoneLink.LinkState = LINK_PAIRED_KNOWN;
     if (BtTab == 1 && MusicLink.LinkState == 0 && PairedCount != 0) MusicLink.LinkState = LINK_PAIRED_KNOWN;
     DrawBtMainPage(dc);
+}
+
+void ShowPainted() {
+    const PaintedShow how = PendingShow;
+    PendingShow = SHOW_NOTHING;
+    if (how == SHOW_FADE_IN) {
+        FadeInMainPage();
+    } else if (how == SHOW_FRAME) {
+        DD_ReleaseBuffer();
+        DD_Show();
+    }
 }
 
 void PaintUpgradePage(HDC dc) {
@@ -155,9 +169,13 @@ void SetUiMode(int page, int force) {
     UiMode = page;
 }
 
+void QueueShow(PaintedShow how) {
+    if (how > PendingShow) PendingShow = how;
+}
+
 void UiMain() {
     // The state lock comes before the drawing mutex everywhere, the show notice's text load too.
-    BtStateGuard lock(g_BtLock);
+    std::unique_lock<std::recursive_mutex> lock(g_BtLock);
     if (RedrawRequest == 0) return;
     RedrawRequest = 0;
     WaitForSingleObject(g_hDrawMutex, INFINITE);
@@ -169,6 +187,9 @@ void UiMain() {
             PaintUpgradePage(dc);
         ReleaseDC(g_hAppWnd, dc);
     }
+    // The picture is made; its frame waits need only the drawing mutex.
+    lock.unlock();
+    ShowPainted();
     ReleaseMutex(g_hDrawMutex);
 }
 

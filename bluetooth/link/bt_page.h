@@ -43,12 +43,22 @@ void BuildTouchRects();
 void SetUiMode(int page, int force);
 void UiMain();
 
+// A show waits for the panel's next frame tick. The pages paint under g_BtLock but leave their
+// show to UiMain, which makes it once the lock is given back: a page painting on every pass (a
+// held key, a drag, the animated background, the upgrade's progress) would otherwise hold the
+// lock nearly all the time, and a mutex does not queue its waiters, so the module's lines, the
+// launcher's records and the upgrade's end would wait until the paints stop.
+enum PaintedShow : BYTE { SHOW_NOTHING = 0, SHOW_FRAME = 1, SHOW_FADE_IN = 2 };
+void QueueShow(PaintedShow how);
+
 // The program's two text-texture makers: as CreateTextTexture but for the font's size.
 int CreateCondensedTextTexture(const SkinText* rec, const WCHAR* text, DWORD flags, int slot);
 int CreateScaledTextTexture(const SkinText* rec, const WCHAR* text, DWORD flags, int slot, int percent);
 
 // ---- The pages (main/ and upgrade/) ---------------------------------------------------------------
 void DrawBtMainPage(HDC dc);
+// The first paint's fade from the picture before it to the page it drew.
+void FadeInMainPage();
 void DrawUpgradeProgress(HDC dc);
 int StartDfuThread();
 void OnTouchDown(WPARAM keys, POINT* point);

@@ -240,14 +240,8 @@ void FirstPaint() {
     if (page == nullptr) return;
     HighlightId = 0;
     DrawLayers(page, true);
-    for (int alpha : FADE_STEPS) {
-        WORD* out = DD_GetBufferAddr();
-        if (out == nullptr) return;
-        DD_RestoreScreenImage(out);
-        SW_Mem_AlphaBlend(out, page, LUMAVEX_WIDTH, LUMAVEX_HEIGHT, alpha, 0);
-        DD_ReleaseBufferAndShow();
-    }
-    // The fade's source is gone from the saved image: the static layer is drawn afresh next time.
+    QueueShow(SHOW_FADE_IN);
+    // The saved image holds the fade's source, not the static layer: it is drawn afresh next time.
     StaticLayerSaved = 0;
 }
 
@@ -257,8 +251,7 @@ void UpdatePaint() {
     WORD* buffer = DD_GetBufferAddr();
     if (buffer == nullptr) return;
     DrawLayers(buffer, false);
-    DD_ReleaseBuffer();
-    DD_Show();
+    QueueShow(SHOW_FRAME);
 }
 
 void PaintExit() {
@@ -285,6 +278,19 @@ void PaintExit() {
 
 const char* ShownCallerNameBytes() { return ShownCallerName; }
 const char* ShownNumberBytes() { return ShownNumber; }
+
+// It reads only the display's buffers, so it runs without the state lock.
+void FadeInMainPage() {
+    const WORD* page = DD_GetGuiBuffer();
+    if (page == nullptr) return;
+    for (int alpha : FADE_STEPS) {
+        WORD* out = DD_GetBufferAddr();
+        if (out == nullptr) return;
+        DD_RestoreScreenImage(out);
+        SW_Mem_AlphaBlend(out, page, LUMAVEX_WIDTH, LUMAVEX_HEIGHT, alpha, 0);
+        DD_ReleaseBufferAndShow();
+    }
+}
 
 void DrawBtMainPage(HDC) {
     PaintEntry();

@@ -1,7 +1,10 @@
 // The main page's button map, its pen-up actions, the music tab's keys and swipe, and the
 // commands a paint sends.
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "bt_test_unit.h"
 #include "main_state.h"
@@ -503,6 +506,53 @@ TEST_F(MainPageTest, TheDevicePanelsTextStates) {
     std::memcpy(SearchList[0].Name, "Tabloid", 7);
     DevicePanelTextures();
     EXPECT_EQ(TextState, 0);
+}
+
+}  // namespace
+}  // namespace bttest
+
+namespace bttest {
+namespace {
+
+// A page that paints on every pass (a held key, a drag, a spinner) still leaves the state lock to
+// the other threads while its pictures wait for the panel's frame: the module's lines are parsed
+// under that lock, and a mutex does not queue its waiters, so a lock held across the waits would
+// let the receive thread in only now and then until the paints stop.
+TEST_F(MainPageTest, APaintingPageLeavesTheStateLockFreeWhileItsPicturesWaitForTheFrame) {
+    // The Bluetooth Mode is in front and the display is bound, so each pass paints and shows.
+    std::atomic_ref<DWORD>(*reinterpret_cast<DWORD*>(commMap_ + COMM_MESSAGE_SLOT + 4)).store(0x300u | MCU_MODE_BT);
+    commMap_[COMM_MCU_STATUS + MCUREC_MODE] = MCU_MODE_BT;
+    CurrentMode = MCU_MODE_BT;
+    DD_Init(nullptr);
+    ASSERT_EQ(DD_GetRegisterAppId(), 0x300u | MCU_MODE_BT);
+    PhoneConnected();
+    constexpr int kPasses = 20;
+    std::atomic<int> passes{0};
+    std::thread ui([&] {
+        for (int k = 0; k < kPasses; ++k) {
+            PageDrawn = k % 2;  // first paints with their fade, and update paints
+            RedrawRequest = 1;
+            UiMain();
+            passes.fetch_add(1);
+            passes.notify_all();
+        }
+    });
+    // As the receive thread does with a line a pass: one take of the lock, then a wait for the next.
+    std::vector<int> takenAt;
+    while (takenAt.size() < 5) {
+        const int seen = passes.load();
+        if (seen >= kPasses) break;
+        {
+            BtStateGuard lock(g_BtLock);
+            takenAt.push_back(passes.load());
+        }
+        passes.wait(seen);
+    }
+    ui.join();
+    EXPECT_EQ(PageDrawn, 1u) << "the passes painted";
+    ASSERT_EQ(takenAt.size(), 5u) << "the lock was free only once the paints had stopped";
+    // Each take waits at most for one picture to be drawn.
+    EXPECT_LE(takenAt.back(), 10) << "the lock was free only now and then between the paints";
 }
 
 }  // namespace

@@ -119,7 +119,6 @@ void DrawUpgradeProgress(HDC) {
     if (marker.Name[0] != 0) DD_DrawUiObject(buffer, 0, marker.Name, bar.x + w, marker.y, LUMAVEX_DRAW_ALPHA);
     // The page moves until the upgrade has ended; then it keeps showing the result.
     if (result == DFU_RESULT_RUNNING) RedrawRequest = 1;
-    DD_ReleaseBuffer();
-    DD_Show();
+    QueueShow(SHOW_FRAME);
     PageDrawn = 1;
 }

@@ -19,9 +19,7 @@ constexpr const char* kPageUp =
     "expect-log [BtModule] sent SC101 within 5000\n"
     "probe 90 440 #E53935 tol 24 within 5000\n";  // the music key's note on the bottom bar
 
-// Left out until a fault is found: on an idle machine the run fails where a loaded one passes
-// (what the Bluetooth program or its simulated module does in between is still to be read).
-TEST(BluetoothMainPage, DISABLED_TheMusicTabPlaysSkipsAndGoesBack) {
+TEST(BluetoothMainPage, TheMusicTabPlaysSkipsAndGoesBack) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const systest::fs::path music = u.base() / "music.png";
@@ -84,9 +82,7 @@ TEST(BluetoothMainPage, AReleaseAwayFromTheKeyDoesNothing) {
 namespace btsys {
 namespace {
 
-// Left out until a fault is found: on an idle machine the run fails where a loaded one passes
-// (what the Bluetooth program or its simulated module does in between is still to be read).
-TEST(BluetoothMainPage, DISABLED_TheOverlayMenuSearchesAndListsTheFoundDevicesAndTheVolumeBarShows) {
+TEST(BluetoothMainPage, TheOverlayMenuSearchesAndListsTheFoundDevicesAndTheVolumeBarShows) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
@@ -201,9 +197,7 @@ namespace {
 
 // The phone's paired list: its row's button disconnects the connected phone and connects it again;
 // a search's second result is paired through its row's button.
-// Left out until a fault is found: on an idle machine the run fails where a loaded one passes
-// (what the Bluetooth program or its simulated module does in between is still to be read).
-TEST(BluetoothMainPage, DISABLED_TheDeviceRowsDisconnectConnectAndPair) {
+TEST(BluetoothMainPage, TheDeviceRowsDisconnectConnectAndPair) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     constexpr const char* kRowColour = "#2C333B";
