@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(cmake g++ clang-14 clang-format-14 libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       libfreetype-dev zlib1g-dev libpng-dev liblz4-dev libsdl2-dev libtag1-dev librsvg2-dev libcairo2-dev
-      xvfb x11-apps xdotool fonts-dejavu-core fonts-wqy-microhei pkg-config python3)
+      xvfb x11-apps xdotool fonts-dejavu-core fonts-wqy-microhei pkg-config python3 eyed3)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -208,6 +208,8 @@ bool MediaLink::Refill(const char* why) {
     codePageIndex_ = page;
     state_.codePage = CodePageOfIndex(page);
     const bool ok = FillReceiveMapping(std::span<std::uint8_t>(view_, MIRELO_MAP_SIZE), Library(), state_);
+    if (ok)
+        for (const auto& [at, bytes] : pokes_) std::memcpy(view_ + at, bytes.data(), bytes.size());
     plat::LogEvent("media", std::string("\"why\":\"") + why + "\",\"source\":\"" + MediaSourceName(state_.source) +
                                 "\",\"list\":\"" + ListName(state_.playType) +
                                 "\",\"dir\":" + std::to_string(state_.curDir) +
@@ -255,6 +257,7 @@ void MediaLink::OnStatusRecord(std::span<const std::uint8_t> record) {
     if (!s) return;
     std::lock_guard g(lock_);
     if (*s == state_.source) return;
+    pokes_.clear();
     state_ = MediaState{};
     state_.source = *s;
     state_.ipodCurPage = IpodMenuPageKind(state_.ipodMenu);
@@ -263,7 +266,9 @@ void MediaLink::OnStatusRecord(std::span<const std::uint8_t> record) {
 
 bool MediaLink::SetSource(MediaSource source, std::string* error) {
     std::lock_guard g(lock_);
-    // A new source plays from its first item, with the iPod at its top menu.
+    // A new source plays from its first item, with the iPod at its top menu, from a driver that
+    // behaves.
+    pokes_.clear();
     state_ = MediaState{};
     state_.source = source;
     state_.ipodCurPage = IpodMenuPageKind(state_.ipodMenu);
@@ -285,6 +290,18 @@ bool MediaLink::Play(MediaType list, std::uint16_t dirSn, std::uint16_t fileSn, 
     state_.curFile = fileSn;
     if (Refill("play")) return true;
     *error = "the receive mapping refused the playing item";
+    return false;
+}
+
+bool MediaLink::Poke(std::uint64_t offset, std::span<const std::uint8_t> bytes, std::string* error) {
+    std::lock_guard g(lock_);
+    if (offset > MIRELO_MAP_SIZE || bytes.size() > MIRELO_MAP_SIZE - offset) {
+        *error = "the bytes do not lie inside the receive mapping (" + std::to_string(MIRELO_MAP_SIZE) + " bytes)";
+        return false;
+    }
+    pokes_.emplace_back(static_cast<std::size_t>(offset), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    if (Refill("poke")) return true;
+    *error = "the receive mapping refused the media";
     return false;
 }
 

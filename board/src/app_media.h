@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "board/receive_filler.h"
 #include "mcu_media.h"
@@ -58,6 +60,9 @@ public:
     bool SetSource(MediaSource source, std::string* error);
     bool Play(MediaType list, std::uint16_t dirSn, std::uint16_t fileSn, std::string* error);
     bool SetDiscStatus(std::span<const std::uint8_t> bytes, std::string* error);
+    // A misbehaving driver: `bytes` over the mapping at `offset`, written again after every later
+    // fill until the source changes. False with a message when they do not lie inside the mapping.
+    bool Poke(std::uint64_t offset, std::span<const std::uint8_t> bytes, std::string* error);
 
     // The iPod's words while it is the source: 40 25 and 40 24 the next and previous page of eight,
     // 40 23 00 j row j of the page (a top-menu entry opens its list, a list entry plays its song),
@@ -92,6 +97,7 @@ private:
     const MediaLibrary* scanning_ = nullptr;  // under lock_: the library still being listed
     bool servedPart_ = false;                 // under lock_: a Refill showed that one unfinished
     MediaState state_;
+    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> pokes_;  // under lock_
     std::atomic<std::uint8_t> codePageIndex_{kCodePageIndexWestern};
     std::function<std::uint32_t()> language_;  // under lock_
     std::uint32_t writtenLanguage_ = 0;        // under lock_: the language of the mapping written

@@ -36,6 +36,7 @@ enum class Op {
     MediaSource,       // media source usb|sd|disc|ipod
     MediaPlay,         // media play [music|photo|video] FOLDER FILE
     MediaStatus,       // media status HEX [HEX HEX HEX]
+    MediaPoke,         // media poke OFFSET HEX... (bytes over the receive mapping, kept over each fill)
     Upgrade,           // upgrade mcu|module CARDPATH [within MS]
     UpgradeWait,       // upgrade wait [within MS]
     Camera,            // camera signal on|off | camera unconfirmed | camera standard N | camera open ok|fail
@@ -65,7 +66,7 @@ struct ScriptCommand {
     std::uint32_t rgb = 0;                                       // probe colour 0xRRGGBB
     int tolerance = kDefaultTolerance;                           // probe, per channel
     std::vector<Point> points;                                   // calibrate
-    std::uint64_t value = 0;                                     // memory
+    std::uint64_t value = 0;                                     // memory; media poke: the offset
 };
 
 struct ScriptError {

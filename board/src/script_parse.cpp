@@ -216,7 +216,7 @@ bool OneOf(const Token& t, std::initializer_list<const char*> names) {
     return false;
 }
 
-// media source NAME | media play [LIST] FOLDER FILE | media status HEX...
+// media source NAME | media play [LIST] FOLDER FILE | media status HEX... | media poke OFFSET HEX...
 bool ParseMedia(const std::vector<Token>& t, ScriptCommand* c, std::string* error) {
     const std::string sub = t.size() >= 2 ? t[1].text : std::string();
     if (sub == "source") {
@@ -259,7 +259,16 @@ bool ParseMedia(const std::vector<Token>& t, ScriptCommand* c, std::string* erro
         }
         return true;
     }
-    *error = "'media' takes 'source NAME', 'play [LIST] FOLDER FILE' or 'status HEX'";
+    if (sub == "poke") {
+        c->op = Op::MediaPoke;
+        if (t.size() < 4) {
+            *error = "'media poke' takes an OFFSET and the bytes";
+            return false;
+        }
+        if (!Number(t[2], "OFFSET", 0xFFFFFFFF, &c->value, error)) return false;
+        return HexBytesOf(t, 3, t.size(), &c->bytes, error);
+    }
+    *error = "'media' takes 'source NAME', 'play [LIST] FOLDER FILE', 'status HEX' or 'poke OFFSET HEX...'";
     return false;
 }
 

@@ -150,6 +150,7 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
             return board_.media().Play(list, c.folder, c.file, failure);
         }
         case Op::MediaStatus: return board_.media().SetDiscStatus(c.bytes, failure);
+        case Op::MediaPoke: return board_.media().Poke(c.value, c.bytes, failure);
         case Op::Camera:
         case Op::PlayerCommand: return RunCameraLine(board_, c, failure);
         case Op::BtModule: return board_.SendBtModule(c.text, failure);

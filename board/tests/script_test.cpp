@@ -47,6 +47,7 @@ TEST(ScriptParse, CommandsAndTheirOperation) {
         {"media play 1 2", Op::MediaPlay},
         {"media play video 0 3", Op::MediaPlay},
         {"media status 21", Op::MediaStatus},
+        {"media poke 508 C8 00", Op::MediaPoke},
         {"upgrade mcu 5830@@MCU/a.bin", Op::Upgrade},
         {"upgrade module 5830@@BT/a.dfu within 5000", Op::Upgrade},
         {"upgrade wait", Op::UpgradeWait},
@@ -142,6 +143,7 @@ TEST(ScriptParse, MediaLines) {
         {"media status 0x21", "", 0, 0, {0x21}},
         {"media status 04 03 02 21", "", 0, 0, {0x04, 0x03, 0x02, 0x21}},
         {"media status 04030221", "", 0, 0, {0x04, 0x03, 0x02, 0x21}},
+        {"media poke 32 FF FF", "", 0, 0, {0xFF, 0xFF}},
     };
     for (const Case& c : kCases) {
         ScriptCommand m = ParseOk(c.line);
@@ -213,7 +215,9 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"\"end\"", "starts with a command"},
         {"mark", "needs a text"},
         {"screenshot", "takes 1 argument"},
-        {"media", "'media' takes 'source NAME', 'play [LIST] FOLDER FILE' or 'status HEX'"},
+        {"media", "'media' takes 'source NAME', 'play [LIST] FOLDER FILE', 'status HEX' or 'poke OFFSET HEX...'"},
+        {"media poke 12", "'media poke' takes an OFFSET and the bytes"},
+        {"media poke x 00", "bad number 'x' for OFFSET"},
         {"media eject", "'media' takes"},
         {"media source", "takes 2 arguments, 1 given"},
         {"media source usb sd", "takes 2 arguments, 3 given"},

@@ -288,8 +288,9 @@ bool FolderListEnds() {
            BrowserState.TopLevel == 1;
 }
 
+// The rows are ids 7 and up: id 6 is the video tab, which an empty list shown must not silence.
 void BrowserRows(DWORD id) {
-    if (id < 6) return;
+    if (id < 7) return;
     const DWORD row = id - 6;
     const DWORD n = BrowserState.ItemCount;
     if (row > n && BrowserState.Folder != 0) {

@@ -5,6 +5,8 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
+#include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "kvrtest/picture.h"
@@ -133,6 +135,104 @@ TEST(TunerPlayback, ACyrillicTitleShowsInItsOwnLettersUnderAnotherLanguage) {
     constexpr int kTitleRow[4] = {230, 170, 780, 210};
     EXPECT_EQ(german->Differences(*english, kTitleRow), 0) << "the same letters as under English";
     EXPECT_GT(german->Differences(*marks, kTitleRow), 300) << "not question marks";
+}
+
+// The first "Rock" song's playback screen, from a copy of the media folder that `tag` changed.
+std::optional<Shot> TaggedShot(const std::function<bool(const systest::fs::path& song)>& tag) {
+    TunerUnit u;
+    if (!u.Prepare()) return std::nullopt;
+    const systest::fs::path media = u.base() / "media", shot = u.base() / "shot.png";
+    std::error_code ec;
+    systest::fs::copy(KVR_MEDIA_FIXTURE_DIR, media, systest::fs::copy_options::recursive, ec);
+    if (ec || !tag(media / "Rock" / "highway.mp3")) {
+        ADD_FAILURE() << "cannot tag the copy of the media folder";
+        return std::nullopt;
+    }
+    const int code = u.Run(FromUsb("media play 3 0\nmode 30 40=02 45=00 46=00 47=03\n" + std::string(kAtRest) +
+                                   Settled("shot") + "screenshot " + shot.string() + "\n"),
+                           {"--headless", "--timeout", "60", "--media", media.string()});
+    if (code != 0) {
+        ADD_FAILURE() << u.Output();
+        return std::nullopt;
+    }
+    return systest::ReadPngAs<Shot>(shot);
+}
+
+// The song's tags as Debian's eyeD3 writes them: the old ones removed, then title and artist in
+// the given version and encoding ("-1" for ID3v1, which is Latin-1).
+bool ToolTagged(const systest::fs::path& song, const std::string& version, const char* title, const char* artist) {
+    const std::string file = "'" + song.string() + "'";
+    const std::string quiet = " >/dev/null 2>&1";
+    return std::system(("eyeD3 -Q --remove-all " + file + quiet).c_str()) == 0 &&
+           std::system(("eyeD3 -Q " + version + " -t '" + title + "' -a '" + artist + "' " + file + quiet).c_str()) ==
+               0;
+}
+
+// The same title and artist through the library the board reads tags with, no album.
+bool LibraryTagged(const systest::fs::path& song, const char* title, const char* artist) {
+    TagLib::FileRef ref(song.c_str(), false);
+    if (ref.isNull() || ref.tag() == nullptr) return false;
+    ref.tag()->setTitle(TagLib::String(title, TagLib::String::UTF8));
+    ref.tag()->setArtist(TagLib::String(artist, TagLib::String::UTF8));
+    ref.tag()->setAlbum(TagLib::String());
+    return ref.save();
+}
+
+// Files tagged by an outside tool in ID3v2.3 UTF-16, ID3v2.4 UTF-8 and ID3v1 show their title and
+// artist on the playback screen as the same texts tagged otherwise do, and not the fixture's own.
+TEST(TunerPlayback, TagsWrittenByATaggingToolShowInEachVersion) {
+    ASSERT_EQ(std::system("command -v eyeD3 >/dev/null 2>&1"), 0) << "eyeD3 is missing: tools/deps.sh installs it";
+    struct Case {
+        const char* what;
+        std::string version;
+        const char* title;
+        const char* artist;
+    };
+    const Case kCases[] = {
+        {"ID3v2.3 UTF-16", "--to-v2.3 --encoding utf16", "\xCE\x94\xCF\x81\xCF\x8C\xCE\xBC\xCE\xBF\xCF\x82",
+         "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1"},
+        {"ID3v2.4 UTF-8", "--to-v2.4 --encoding utf8", "\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB0",
+         "\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xB0"},
+        {"ID3v1", "-1", "Vieux Caf\xC3\xA9", "No\xC3\xABl"},
+    };
+    const auto fixture = TaggedShot([](const systest::fs::path&) { return true; });
+    ASSERT_TRUE(fixture);
+    for (const Case& c : kCases) {
+        const auto tool =
+            TaggedShot([&](const systest::fs::path& song) { return ToolTagged(song, c.version, c.title, c.artist); });
+        const auto library =
+            TaggedShot([&](const systest::fs::path& song) { return LibraryTagged(song, c.title, c.artist); });
+        ASSERT_TRUE(tool && library) << c.what;
+        EXPECT_EQ(tool->Differences(*library, kTags), 0) << c.what;
+        EXPECT_GT(tool->Differences(*fixture, kTags), 300) << c.what << ": not the fixture's tags";
+    }
+}
+
+// A receive mapping a driver spoiled: an artwork address outside the mapping, every list's folder
+// count at 65535, the photo list's address outside, folder 0 claiming 65535 files. The playback
+// screen shows its default picture, the browser's lists and tabs, the drag and the thumb go on
+// painting, and the Tuner is still there at the end.
+TEST(TunerPlayback, AHostileReceiveMappingIsShownAsWhatItHoldsAndNothingFails) {
+    TunerUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const std::string spoil =
+        "media poke 4 0A 00 00 00\n"                // item data and a picture present
+        "media poke 508 C8 00 C8 00 00 00 F0 7F\n"  // a 200 x 200 picture far outside
+        "media poke 32 FF FF FF FF FF FF\n"         // 65535 folders in each list
+        "media poke 12 00 00 F0 7F\n"               // the photo list outside the mapping
+        "media poke 1030 FF FF\n";                  // the first folder's 65535 files
+    const int code = u.Run(
+        FromUsb(std::string(kAtRest) + spoil + "mode 30 40=02 45=00 46=00 47=03\n" + kAtRest + Settled("playback") +
+                "tap 613 440\nexpect-cmd 08 13 within 3000\n" + "expect-event status \"status\" within 3000\n" +
+                Settled("music") + "tap 46 240\nexpect-cmd 08 FF within 3000\n" + Settled("photo") +
+                "tap 46 340\nexpect-cmd 08 FF within 3000\n" + Settled("video") +
+                "tap 46 140\nexpect-cmd 08 FF within 3000\n" + Settled("music again") + "drag 400 400 400 150 300\n" +
+                Settled("dragged") + "down 770 120\nmove 770 300\nmove 770 420\n" + Settled("thumb") + "up 770 420\n" +
+                Settled("end") + "expect-foreground \"Tuner\" within 3000\n"),
+        {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    ASSERT_EQ(0, code) << u.Output();
+    EXPECT_EQ(u.Events().find("\"kind\":\"process-end\",\"name\":\"Tuner.exe\""), std::string::npos)
+        << "the Tuner never ended";
 }
 
 // The playback screen's list key opens the browser on the stick's root: its folders, then the
