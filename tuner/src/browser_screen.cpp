@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int DRAW = LUMAVEX_DRAW_ALPHA;
-constexpr int SLOT_CLOCK = 0, SLOT_HEADING = 1, ROW_SLOT = 2;
+constexpr int SLOT_CLOCK = 0, SLOT_HEADING = 1, ROW_SLOT = 2, SLOT_NOTICE = 20;
 constexpr BYTE GROUP_COMMON = 0x08;
 
 void Image(WORD* b, const WCHAR* name, int x, int y) { DrawImage(b, name, x, y, DRAW); }
@@ -237,6 +237,54 @@ void DrawRows(WORD* buffer) {
     }
 }
 
+// Notices over the rows (the first that the record's flags name): a message box, the busy
+// spinner, or the whole screen black with the message of entry 107.
+DWORD g_BusyFrame;
+bool g_ListLoaded;
+
+void Spinner(WORD* buffer, const RECT& textBox) {
+    const SkinIcon& popup = g_S2Icon[10];
+    Image(buffer, popup.Name, popup.x, popup.y);
+    const DWORD k = g_BusyFrame;
+    g_BusyFrame = k == 0 ? 15 : k - 1;
+    Image(buffer, FlashName(g_S2Flash[5 + k / 6], static_cast<int>(k % 6)), g_S2Flash[5].x + popup.x,
+          g_S2Flash[5].y + popup.y);
+    DD_ReleaseTexture(SLOT_NOTICE);
+    CreateTextTexture(&g_S2Text[28], nullptr, TEXT_COLOUR1, SLOT_NOTICE);
+    DD_DrawTexture(buffer, &textBox, 1, SLOT_NOTICE);
+    RedrawRequest = 1;
+}
+
+void DrawNotices(WORD* buffer) {
+    const BYTE flags = MediaByte(0x48);
+    const SkinFlash& box = g_S2Flash[9];
+    const RECT boxText = {box.x, box.y, box.x + 386, box.y + 286};
+    if (flags & 0x10) {
+        Image(buffer, box.Name0, box.x, box.y);
+        DD_ReleaseTexture(SLOT_NOTICE);
+        CreateTextTexture(&g_S2Text[24], nullptr, TEXT_COLOUR1, SLOT_NOTICE);
+        DD_DrawTexture(buffer, &boxText, 1, SLOT_NOTICE);
+    } else if (flags & 0x20) {
+        const SkinIcon& popup = g_S2Icon[10];
+        Spinner(buffer, {popup.x, popup.y + 128, popup.x + 204, popup.y + 218});
+    } else if (flags & 0x40) {
+        const RECT all = {0, 0, 800, 480};
+        DD_BrushRect(buffer, &all, 0);
+        Image(buffer, box.Name0, box.x, box.y);
+        DD_ReleaseTexture(SLOT_NOTICE);
+        CreateTextTexture(&g_S2Text[24], EntryText(107), TEXT_COLOUR1, SLOT_NOTICE);
+        DD_DrawTexture(buffer, &boxText, 1, SLOT_NOTICE);
+    }
+}
+
+// A file list before the receive library has its data: the spinner in place of the rows; the list
+// is loaded afresh once the data is there.
+bool ListDataReady() {
+    if (BrowserTrackList() || IpodShown() || (GetMireloStatus() & 0x02) != 0) return true;
+    g_ListLoaded = false;
+    return false;
+}
+
 // The thumb follows the finger and the rows follow the thumb; only a list that scrolls has one.
 void ThumbStep() {
     const DWORD n = BrowserState.ItemCount;
@@ -313,6 +361,7 @@ void DrawBrowserScreen(HDC) {
         MakeClock();
         ThumbDrag = 0;
         BrowserBarTouch = 0;
+        g_ListLoaded = (GetMireloStatus() & 0x02) != 0;
         if (ipod) {
             IpodBrowserStart();
         } else {
@@ -340,6 +389,10 @@ void DrawBrowserScreen(HDC) {
             }
             g_LastListType = type;
             if (BrowserLoadedKind != BrowserState.ListKind) LoadTab();
+            if (!g_ListLoaded && (GetMireloStatus() & 0x02) != 0) {
+                g_ListLoaded = true;
+                if (!BrowserTrackList()) LoadPlayingList();
+            }
             if (g_Built.Kind != BrowserState.ListKind || g_Built.Folder != BrowserState.Folder ||
                 g_Built.TopLevel != BrowserState.TopLevel) {
                 g_Built.Kind = BrowserState.ListKind;
@@ -376,7 +429,12 @@ void DrawBrowserScreen(HDC) {
         }
         if ((pressed >= 1 && pressed <= 4) || ((pressed == 5 || pressed == 6) && tabs))
             Image(buffer, FlashName(lit, static_cast<int>(pressed) - 1), b[pressed - 1].x, b[pressed - 1].y);
-        DrawRows(buffer);
+        if (ListDataReady()) {
+            DrawRows(buffer);
+        } else {
+            const SkinIcon& popup = g_S2Icon[10];
+            Spinner(buffer, {popup.x, popup.y + 146, popup.x + 204, popup.y + 212});
+        }
     }
     const bool fingerDown = TouchDown.load() == 1;
     if (!fingerDown) PressedButton = 0;
@@ -385,6 +443,7 @@ void DrawBrowserScreen(HDC) {
         const RECT r = {t.x, t.y - 6, t.x + (i == 1 ? 400 : 100), t.y - 6 + t.FontSize};
         DD_DrawTexture(buffer, &r, 0, i);
     }
+    DrawNotices(buffer);
     DrawVolumeOverlay(buffer, Kept(MCUREC_VOLUME));
     if (first) {
         for (int level : {11, 18, 25, 32}) {

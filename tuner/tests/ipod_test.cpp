@@ -82,8 +82,8 @@ TEST(IpodPages, APullDownAsksForThePreviousPageAndTheRowsComeBackFromAbove) {
     EXPECT_EQ(s.Offset, 0);
 }
 
-// An iPod page in a receive area of the test's own.
-class IpodBrowser : public TunerTest {
+// The browser over a receive area of the test's own.
+class MappedBrowser : public TunerTest {
 protected:
     void SetUp() override {
         TunerTest::SetUp();
@@ -102,6 +102,13 @@ protected:
         if (map_ != nullptr) CloseHandle(map_);
         TunerTest::TearDown();
     }
+    HANDLE map_ = nullptr;
+    BYTE* area_ = nullptr;
+};
+
+// An iPod page in the area.
+class IpodBrowser : public MappedBrowser {
+protected:
     void Page(WORD total, WORD cursor) {
         auto* h = reinterpret_cast<ReceiveHeader*>(area_);
         h->IpodCurPage = 1;
@@ -118,8 +125,6 @@ protected:
         PageTouchUp();
         return TakeWords();
     }
-    HANDLE map_ = nullptr;
-    BYTE* area_ = nullptr;
 };
 
 TEST_F(IpodBrowser, RowsOfThePageOpenTheirItemAndTheKeysAreTheIpods) {
@@ -136,6 +141,34 @@ TEST_F(IpodBrowser, RowsOfThePageOpenTheirItemAndTheKeysAreTheIpods) {
     EXPECT_TRUE(Release(11).empty()) << "no fifth item on the last page";
     Page(3, 1);
     EXPECT_TRUE(Release(10).empty()) << "no fourth item";
+}
+
+// A stick's list that comes once the library has its data: the spinner first, then the list.
+TEST_F(MappedBrowser, AFileListIsLoadedOnceTheListDataIsReady) {
+    MediaSourceStatus[MediaStatusIndex(0x40)] = 2;
+    MediaSourceStatus[MediaStatusIndex(0x41)] = 4;
+    DrawBrowserScreen(nullptr);
+    EXPECT_EQ(BrowserState.ListKind, 1u);
+    EXPECT_EQ(BrowserState.ItemCount, 0u);
+    DrawBrowserScreen(nullptr);
+    EXPECT_EQ(BrowserState.ItemCount, 0u) << "nothing yet";
+
+    // The root ("-") with two files, then the ready bit.
+    auto* h = reinterpret_cast<ReceiveHeader*>(area_);
+    MediaDirRecord d{sizeof(MediaDirRecord) + 1, 0, 0, 2, 0x500};
+    std::memcpy(area_ + 0x400, &d, sizeof d);
+    area_[0x400 + sizeof d] = '-';
+    for (WORD f = 0; f < 2; ++f) {
+        const MediaFileRecord r{sizeof(MediaFileRecord) + 5, 0, f, 0};
+        BYTE* at = area_ + 0x500 + f * r.RecLen;
+        std::memcpy(at, &r, sizeof r);
+        std::memcpy(at + sizeof r, f == 0 ? "a.mp3" : "b.mp3", 5);
+    }
+    h->MusicDirList = 0x400;
+    h->MusicDirCount = 1;
+    h->RxStatus = 0x02;
+    DrawBrowserScreen(nullptr);
+    EXPECT_EQ(BrowserState.ItemCount, 2u) << "the root's two files";
 }
 
 }  // namespace
