@@ -51,9 +51,7 @@ public:
     }
 };
 
-// Left out until a fault is found: on an idle machine the run fails where a loaded one passes
-// (what the Bluetooth program or its simulated module does in between is still to be read).
-TEST(BluetoothUpgrade, DISABLED_TheCardsFileUpgradesTheModuleToItsVersion) {
+TEST(BluetoothUpgrade, TheCardsFileUpgradesTheModuleToItsVersion) {
     UpgradeUnit u;
     ASSERT_TRUE(u.PrepareCard(true)) << u.MakeOutput();
     const int code = u.RunUpgrade(std::string(kUpgradePage) +
@@ -78,15 +76,15 @@ TEST(BluetoothUpgrade, DISABLED_TheCardsFileUpgradesTheModuleToItsVersion) {
     EXPECT_NE(log.find("[BtModule] sent SFKVR-BT-3.0", asked), std::string::npos);
 }
 
-// Left out until a fault is found: on an idle machine the run fails where a loaded one passes
-// (what the Bluetooth program or its simulated module does in between is still to be read).
-TEST(BluetoothUpgrade, DISABLED_AFaultEndsTheUpgradeWithItsCodeAndTheLinkComesBack) {
+TEST(BluetoothUpgrade, AFaultEndsTheUpgradeWithItsCodeAndTheLinkComesBack) {
     UpgradeUnit u;
     ASSERT_TRUE(u.PrepareCard(true)) << u.MakeOutput();
     const int code = u.RunUpgrade(std::string("bt dfu status 10\n") + kUpgradePage +
                                   "expect-log Error occurs during DFU Progressing within 30000\n"
                                   "expect-log Error Code is 0xc2a within 2000\n" +
                                   kCallReaches +
+                                  // The page shows the result (the U's stem, left of any "NN%").
+                                  "probe 343 246 #FFFFFF tol 24 within 5000\n"
                                   // A failure shows no bar: its track stays dark from its start.
                                   "probe 200 307 #1B1F24 tol 24 within 5000\n"
                                   "screenshot " +
@@ -99,13 +97,16 @@ TEST(BluetoothUpgrade, DISABLED_AFaultEndsTheUpgradeWithItsCodeAndTheLinkComesBa
     EXPECT_EQ(u.Events().find("\"bytes\":\"F2\""), std::string::npos) << "no success word after a failure";
 }
 
-// Left out until a fault is found: on an idle machine the run fails where a loaded one passes
-// (what the Bluetooth program or its simulated module does in between is still to be read).
-TEST(BluetoothUpgrade, DISABLED_WithoutAFileTheUpgradeEndsAndTheModuleIsLeftAlone) {
+TEST(BluetoothUpgrade, WithoutAFileTheUpgradeEndsAndTheModuleIsLeftAlone) {
     UpgradeUnit u;
     ASSERT_TRUE(u.PrepareCard(false)) << u.MakeOutput();
-    const int code = u.RunUpgrade(std::string(kUpgradePage) + "expect-log No upgrade file within 15000\n" +
-                                  kCallReaches + "screenshot " + (u.base() / "nofile.png").string() + "\n" + kModes);
+    const int code =
+        u.RunUpgrade(std::string(kUpgradePage) + "expect-log No upgrade file within 15000\n" + kCallReaches +
+                     // The page shows the result, whose text starts left of where any
+                     // "NN%" would (the N's stem), before it is looked at.
+                     "probe 340 250 #FFFFFF tol 24 within 5000\n"
+                     "screenshot " +
+                     (u.base() / "nofile.png").string() + "\n" + kModes);
     ASSERT_EQ(0, code) << u.Output();
     const auto shot = settingsys::ReadPng(u.base() / "nofile.png");
     ASSERT_TRUE(shot.has_value());
@@ -113,9 +114,7 @@ TEST(BluetoothUpgrade, DISABLED_WithoutAFileTheUpgradeEndsAndTheModuleIsLeftAlon
     EXPECT_EQ(u.Events().find("[BtModule] got du"), std::string::npos) << "the module was not switched";
 }
 
-// Left out until a fault is found: on an idle machine the run fails where a loaded one passes
-// (what the Bluetooth program or its simulated module does in between is still to be read).
-TEST(BluetoothUpgrade, DISABLED_ACardPulledMidUpgradeLeavesTheImageReadAlready) {
+TEST(BluetoothUpgrade, ACardPulledMidUpgradeLeavesTheImageReadAlready) {
     UpgradeUnit u;
     ASSERT_TRUE(u.PrepareCard(true)) << u.MakeOutput();
     const int code = u.RunUpgrade(std::string(kUpgradePage) +
