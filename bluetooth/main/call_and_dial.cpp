@@ -168,10 +168,8 @@ void PhoneTabTextures() {
         }
     } else if (call == CALL_NONE && BtMode == 5) {
         FavouritesTextures(PageDrawn == 0);
-    } else if (TextState != 8 && TextState != 9 && TextState != TS_CALL_TITLE) {
-        // The phonebook panel's own title is not there yet: the phone's name.
-        MakeConnectedTitle(SLOT_TITLE, g_S0Text[1], PhoneLink.Name, BT_NAME_LEN);
-        TextState = TS_CALL_TITLE;
+    } else if (call == CALL_NONE && BtMode == 6) {
+        PhonebookTextures(PageDrawn == 0);
     }
 }
 

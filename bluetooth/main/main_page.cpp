@@ -164,7 +164,7 @@ void DrawPressedFlags(WORD* buffer) {
     }
 }
 
-// The phone tab's panel of the present state (the phonebook is not drawn yet).
+// The phone tab's panel of the present state.
 void PhonePanel(WORD* buffer) {
     if (PhoneLink.SearchState != SEARCH_IDLE || !PlainlyConnected(PhoneLink.LinkState))
         DrawDevicePanel(buffer);
@@ -174,6 +174,8 @@ void PhonePanel(WORD* buffer) {
         DrawDialPad(buffer);
     else if (BtMode == 5)
         DrawFavourites(buffer);
+    else if (BtMode == 6)
+        DrawPhonebook(buffer);
 }
 
 void DrawLayers(WORD* buffer, bool firstPaint) {
@@ -194,8 +196,8 @@ void DrawLayers(WORD* buffer, bool firstPaint) {
         MusicTabPanel(buffer);
     else if (!firstPaint || PhoneLink.CallState != CALL_NONE || BtMode == 0 || BtMode == 7)
         PhonePanel(buffer);
-    else if (BtMode == 5 && PhoneLink.SearchState == SEARCH_IDLE && PlainlyConnected(PhoneLink.LinkState))
-        DrawFavouritesFirstPaint(buffer);
+    else if (PhoneLink.SearchState == SEARCH_IDLE && PlainlyConnected(PhoneLink.LinkState))
+        BtMode == 5 ? DrawFavouritesFirstPaint(buffer) : DrawPhonebookFirstPaint(buffer);
     if (!firstPaint) DrawStatusOverlay(buffer);
 }
 
@@ -261,9 +263,7 @@ void PaintExit() {
         std::memset(DialBuffer, 0, sizeof(DialBuffer));
     }
     if (BtMode != 6) {
-        BookLetterCount = BookLetterBytes = 0;
-        std::memset(BookLetters, 0, sizeof(BookLetters));
-        std::memset(BookLettersWide, 0, sizeof(BookLettersWide));
+        ClearBookLetters();
         BookSelectedRow = 0;
     }
     if (PhoneLink.CallState != CALL_ACTIVE) InCallKeypadOpen = 0;

@@ -81,6 +81,9 @@ void ResetMainPageState() {
     std::memset(BookLettersWide, 0, sizeof(BookLettersWide));
     TapKey = TapCount = 0;
     BookPromptShown = BookPaging = BookRowTick = 0;
+    TapTick = 0;
+    BookBlinkStep = 0;
+    std::memset(BookRowsCopy, 0, sizeof(BookRowsCopy));
     ResetListScroll();
 }
 

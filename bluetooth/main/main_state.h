@@ -133,6 +133,21 @@ void DrawFavouritesFirstPaint(WORD* buffer);
 // The rows, the edit keys and the keypad's keys; false for an id they do not own.
 bool FavouriteKey(int id);
 
+// ---- Phonebook (phonebook_panel.cpp, phonebook_keys.cpp) ---------------------------------------------
+extern DWORD TapTick;                                   // GetTickCount of the last letter key (or deletion)
+extern char BookRowsCopy[BOOK_ENTRIES][BOOK_TEXT_LEN];  // the texts the row textures were made from
+extern DWORD BookBlinkStep;                             // paint counter of the blinking search mark
+// The name search due after typing paused, the title, letters, question, prompt and rows.
+void PhonebookTextures(bool firstPaint);
+void DrawPhonebook(WORD* buffer);
+void DrawPhonebookFirstPaint(WORD* buffer);
+// The letter keys, menu, call, download and delete keys, the rows and the menu's answers; false for
+// an id they do not own.
+bool PhonebookKey(int id);
+// The typed letters of both forms cleared; whether any are typed in the form of the language.
+void ClearBookLetters();
+bool BookLettersTyped();
+
 // ---- Device panel keys (device_keys.cpp) -------------------------------------------------------------
 // The search keys, the list rows and the selected row's buttons; false for an id they do not own.
 bool DeviceKey(int id);

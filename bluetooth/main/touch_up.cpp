@@ -320,7 +320,7 @@ bool PlayerKey(int id) {
 void RunAction(int id) {
     const bool call = PhoneLink.CallState != CALL_NONE;
     if (BtTab == 1 && !call && PlayerKey(id)) return;
-    if (BtTab == 0 && (CallKey(id) || DialPadKey(id) || FavouriteKey(id))) return;
+    if (BtTab == 0 && (CallKey(id) || DialPadKey(id) || FavouriteKey(id) || PhonebookKey(id))) return;
     if (!call && DeviceKey(id)) return;
     switch (id) {
         case 1: HomeKey(); return;

@@ -7,27 +7,23 @@ namespace btsim {
 
 namespace {
 
-constexpr char kSeparator = '\xFF';
-constexpr std::size_t kPageSize = 5;
 constexpr std::string_view kDeleteAll = "FFFFFFFFFFFF";
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-bool NameStartsWith(const std::string& name, std::string_view letters) {
-    if (name.size() < letters.size()) return false;
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(letters[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
+
+void ModuleModel::SetPhonebook(std::vector<Contact> book) {
+    phone_ = std::move(book);
+    contacts_ = phone_;
+    searchResults_.clear();
+    cursor_[0] = cursor_[1] = -1;
+}
 
 ModuleModel::ModuleModel() {
     paired_ = {{"00A0C6123456", "Kestrel Phone"}};
     found_ = {{"00A0C6123456", "Kestrel Phone"}, {"001BDC0F4A21", "Tablet"}};
-    contacts_ = {{"Anna", "0123456789"},  {"Bruno", "0234567891"}, {"Clara", "0345678912"},
-                 {"David", "0456789123"}, {"Elena", "0567891234"}, {"Farid", "0678912345"}};
+    SetPhonebook(DefaultPhonebook());
     phoneLinked_ = true;
     musicLinked_ = true;
 }
@@ -36,23 +32,6 @@ std::vector<Outgoing> ModuleModel::SearchResults() const {
     std::vector<Outgoing> out;
     for (const Device& d : found_) out.push_back({Line("PQ10" + d.address + d.name), 0});
     out.push_back({Line("PS"), 0});
-    return out;
-}
-
-std::vector<Outgoing> ModuleModel::PhonebookPage(char list, char which) {
-    const std::vector<Contact>& entries = list == '1' ? searchResults_ : contacts_;
-    const int pages = static_cast<int>((entries.size() + kPageSize - 1) / kPageSize);
-    if (which == '1')
-        page_ = 0;
-    else if (which == '2')
-        page_ = std::min(page_ + 1, std::max(pages - 1, 0));
-    else
-        page_ = std::max(page_ - 1, 0);
-    std::vector<Outgoing> out;
-    for (std::size_t i = static_cast<std::size_t>(page_) * kPageSize;
-         i < entries.size() && i < static_cast<std::size_t>(page_ + 1) * kPageSize; ++i)
-        out.push_back({Line("BR000" + entries[i].number + kSeparator + entries[i].name), 0});
-    out.push_back({Line("BP00" + std::to_string(page_)), 0});
     return out;
 }
 
@@ -135,22 +114,8 @@ std::vector<Outgoing> ModuleModel::OnCommand(std::string_view c) {
         playing_ = false;
         return {{Line("MS0"), 0}};
     }
-    if (c == "bs") {
-        if (contacts_.empty()) return {{Line("BS3"), 0}};
-        return {{Line("BS0" + std::to_string(contacts_.size())), 0}};
-    }
-    if (c == "bd") {
-        const std::string n = std::to_string(contacts_.size());
-        return {{Line("BD1" + n), 0}, {Line("BD2" + n), 0}};
-    }
-    if (StartsWith(c, "br") && c.size() == 5) return PhonebookPage(c[2], c[3]);
-    if (StartsWith(c, "bf") && c.size() > 2) {
-        searchResults_.clear();
-        for (const Contact& k : contacts_)
-            if (NameStartsWith(k.name, c.substr(2))) searchResults_.push_back(k);
-        return {{Line("BF2" + std::to_string(searchResults_.size())), 0}};
-    }
-    return {};  // "so", "sn", "sv1", "ss", "fk", "mf", "mb", "bc1", "be", "bn", the upgrade entry, ...
+    if (!c.empty() && c[0] == 'b') return PhonebookCommand(c);
+    return {};  // "so", "sn", "sv1", "ss", "fk", "mf", "mb", the upgrade entry, ...
 }
 
 }  // namespace btsim

@@ -16,9 +16,15 @@ struct Device {
 };
 
 struct Contact {
-    std::string name;
-    std::string number;
+    std::string name;                  // UTF-8
+    std::vector<std::string> numbers;  // more than one: a group entry, opened for its numbers
+    std::string pinyin;                // a Chinese name's spelling in Latin letters, found by them
 };
+
+// The phone book a linked phone has by default: a few hundred names in Latin, Cyrillic and Chinese
+// script, some with two numbers, sorted as the module keeps them.
+std::vector<Contact> DefaultPhonebook();
+void SortPhonebook(std::vector<Contact>* book);
 
 // A line to send `delayMs` after the call that produced it.
 struct Outgoing {
@@ -44,6 +50,9 @@ private:
     enum class Call { None, Dialling, Ringing, Active };
 
     std::vector<Outgoing> PhonebookPage(char list, char which);
+    std::vector<Outgoing> PhonebookCommand(std::string_view line);
+    std::vector<Outgoing> BookSize() const;
+    void SetPhonebook(std::vector<Contact> book);
     std::vector<Outgoing> SearchResults() const;
     bool LoadPhonebook(const std::string& path, std::string* error);
     static std::string Line(std::string_view text) { return std::string(text) + "\r\n"; }
@@ -51,15 +60,17 @@ private:
     std::string version_ = "KVR-BT-2.1";
     std::vector<Device> paired_;
     std::vector<Device> found_;
-    std::vector<Contact> contacts_;
+    std::vector<Contact> phone_;     // the phone's book, which a download brings back
+    std::vector<Contact> contacts_;  // the module's copy
     std::vector<Contact> searchResults_;
+    int cursor_[2] = {-1, -1};  // page shown of the book and of the search results; -1 before the start
+    int lastList_ = 0;
     bool phoneLinked_ = false;
     bool musicLinked_ = false;
     bool playing_ = false;
     bool audioInCar_ = true;
     Call call_ = Call::None;
     std::uint32_t answerAfterMs_ = 1500;  // an outgoing call is answered after this long
-    int page_ = 0;
 };
 
 // "\r", "\n", "\xHH" and "\\" in a directive's text as the bytes they name.

@@ -113,9 +113,15 @@ bool ModuleModel::LoadPhonebook(const std::string& path, std::string* error) {
             *error = "phone book line without \"NAME,NUMBER\": " + row;
             return false;
         }
-        contacts.push_back({row.substr(0, comma), row.substr(comma + 1)});
+        // NAME,NUMBER or NAME,NUMBER;NUMBER... for a contact with several numbers.
+        Contact k{row.substr(0, comma), {}, {}};
+        std::string_view numbers = std::string_view(row).substr(comma + 1);
+        for (std::size_t at; (at = numbers.find(';')) != std::string_view::npos; numbers.remove_prefix(at + 1))
+            k.numbers.emplace_back(numbers.substr(0, at));
+        k.numbers.emplace_back(numbers);
+        contacts.push_back(std::move(k));
     }
-    contacts_ = std::move(contacts);
+    SetPhonebook(std::move(contacts));
     return true;
 }
 
@@ -187,12 +193,15 @@ bool ModuleModel::OnDirective(std::string_view directive, std::vector<Outgoing>*
         (op == "paired-count" ? paired_ : found_) = Generated(n, op == "paired-count" ? "Paired" : "Found");
         return true;
     }
-    if (op == "contact" && w.size() == 3) {
-        contacts_.push_back({w[1], w[2]});
+    if (op == "contact" && w.size() >= 3) {
+        std::vector<Contact> book = phone_;
+        book.push_back({w[1], std::vector<std::string>(w.begin() + 2, w.end()), {}});
+        SortPhonebook(&book);
+        SetPhonebook(std::move(book));
         return true;
     }
     if (op == "no-contacts" && w.size() == 1) {
-        contacts_.clear();
+        SetPhonebook({});
         return true;
     }
     if (op == "phonebook" && w.size() == 2) return LoadPhonebook(w[1], error);

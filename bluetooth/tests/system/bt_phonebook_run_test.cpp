@@ -1,0 +1,54 @@
+// The phonebook on a whole unit against the simulated module and its book of a few hundred names:
+// the book opens at its first page, a drag turns to the next, two letters typed by multi-tap find
+// the names that begin with them, and the call key dials the chosen one.
+#include <gtest/gtest.h>
+
+#include "setting_unit_run.h"
+
+namespace btsys {
+namespace {
+
+constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
+constexpr const char* kPageUp =
+    "mode 50\n"
+    "expect-foreground \"Bluetooth\" within 10000\n"
+    "expect-log [BtModule] sent SC101 within 5000\n"
+    "probe 90 440 #E53935 tol 24 within 5000\n";  // the music key's note on the bottom bar
+
+TEST(BluetoothPhonebook, APageTurnsLettersFindANameAndTheCallKeyDialsIt) {
+    settingsys::SettingUnit u;
+    ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    const int code =
+        u.RunScript(std::string(kHomeUp) + kPageUp +
+                    "tap 500 440\n"  // the phonebook key
+                    "expect-log [BtModule] got bc1 within 3000\n"
+                    "expect-log [BtModule] got bs within 3000\n"
+                    "expect-log [BtModule] sent BS0340 within 3000\n"
+                    "expect-log [BtModule] got br015 within 3000\n"
+                    "expect-log [BtModule] sent BP000 within 3000\n"
+                    "probe 15 121 #FFFFFF tol 40 within 5000\n"  // the first row's "Á"
+                    "drag 130 330 130 200 300\n"                 // up: the next page
+                    "expect-log [BtModule] got br015 within 3000\n"
+                    "expect-log [BtModule] sent BP001 within 3000\n"
+                    "tap 523 303\n"  // 9: W X Y Z
+                    "tap 523 303\n"
+                    "tap 523 303\n"
+                    "tap 523 303\n"
+                    "tap 319 241\n"  // 4: G H I
+                    "tap 319 241\n"
+                    "expect-log [BtModule] got bfZH within 6000\n"
+                    "expect-log [BtModule] sent BF220 within 3000\n"
+                    "expect-log [BtModule] got br115 within 3000\n"
+                    "expect-log [BtModule] sent BP000 within 3000\n"
+                    // The rows of the names found are drawn (a stroke of the first, 张芳): they take a touch.
+                    "probe 27 110 #FFFFFF tol 40 within 5000\n"
+                    "tap 130 112\n"  // the first row: 张芳 (Zhang Fang) and its number
+                    "tap 695 241\n"  // call
+                    "expect-log [BtModule] got fd0612147283\\x00 within 3000\n"
+                    "expect-log [BtModule] sent FD0612147283 within 3000\n"
+                    "expect-cmd 20 01 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+}  // namespace
+}  // namespace btsys
