@@ -222,7 +222,10 @@ void FirstPaint() {
     std::memset(DialBuffer, 0, sizeof(DialBuffer));
     const DWORD idleArmed = IdleArmed;
     const BYTE lastLink = link;
+    const int offset = ListScrollOffset;  // the phonebook's start 50 pixels low outlives the reset
     ResetMainPageState();
+    ListScrollOffset = offset;
+    BookMarquee = 0;
     IdleArmed = idleArmed;
     ListTopRow = ListHighlightSlot = 0;
     TextState = 0;

@@ -297,5 +297,21 @@ TEST_F(PhonebookTest, AnEmptyBookShowsItsPromptFromTheThirdPaintAndANewSearchTha
     EXPECT_LE(paints, 9);
 }
 
+TEST_F(PhonebookTest, AFirstPaintWithTheBookLinkValueStartsTheListLowAndItSettles) {
+    PhoneLink.LinkState = 0x41;
+    BookPageNo = 1;
+    BookPageCount = 3;
+    BookMarquee = 1;
+    PageDrawn = 0;
+    DrawBtMainPage(nullptr);
+    EXPECT_EQ(BtMode, 6);
+    EXPECT_EQ(ListScrollOffset, 50);
+    EXPECT_EQ(BookMarquee, 0u) << "the rows are made again by the update paints";
+    DrawBtMainPage(nullptr);
+    EXPECT_EQ(ListScrollOffset, 10);
+    DrawBtMainPage(nullptr);
+    EXPECT_EQ(ListScrollOffset, 0);
+}
+
 }  // namespace
 }  // namespace bttest
