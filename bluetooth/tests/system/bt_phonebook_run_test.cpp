@@ -52,3 +52,32 @@ TEST(BluetoothPhonebook, APageTurnsLettersFindANameAndTheCallKeyDialsIt) {
 
 }  // namespace
 }  // namespace btsys
+namespace btsys {
+namespace {
+
+// In Russian the keys type Cyrillic letters first: two presses on 6 give "С", which finds the five
+// Светлана; the first of them is called.
+TEST(BluetoothPhonebook, InRussianACyrillicLetterFindsTheNamesThatBeginWithIt) {
+    settingsys::SettingUnit u;
+    ASSERT_TRUE(u.Prepare(5)) << u.MakeOutput();
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
+                                 "tap 500 440\n"  // the phonebook key
+                                 "expect-log [BtModule] sent BP000 within 5000\n"
+                                 "tap 523 241\n"  // 6: Р С Т У
+                                 "tap 523 241\n"
+                                 "expect-log [BtModule] got bF!\\x04 within 6000\n"  // U+0421
+                                 "expect-log [BtModule] sent BF25 within 3000\n"
+                                 "expect-log [BtModule] got br115 within 3000\n"
+                                 "expect-log [BtModule] sent BP010 within 3000\n"  // one page, the last
+                                 // The first row's "..." after its cut name: the rows are drawn and take a touch.
+                                 "probe 217 131 #FFFFFF tol 40 within 5000\n"
+                                 "tap 130 112\n"  // Светлана Козлова
+                                 "tap 695 241\n"  // call
+                                 "expect-log [BtModule] got fd0611846361\\x00 within 3000\n"
+                                 "expect-log [BtModule] sent FD0611846361 within 3000\n"
+                                 "expect-cmd 20 01 within 3000\n");
+    ASSERT_EQ(0, code) << u.Output();
+}
+
+}  // namespace
+}  // namespace btsys
