@@ -67,6 +67,8 @@ public:
 
     // Composes once at once (the ticker does this every frame; tests and screenshots may ask).
     void ComposeNow();
+    // True when the frame composed last holds the primary surface's latest show.
+    bool LatestShowComposed();
     // Number of the latest composed frame; WaitFrameAfter blocks until a newer one (or time-out).
     std::uint64_t FrameNumber() const { return frameNumber_.load(); }
     bool WaitFrameAfter(std::uint64_t number, int timeoutMs);

@@ -122,6 +122,13 @@ void Panel::Tick() {
                                 ",\"frame\":" + std::to_string(shared_->frameSeq.load()));
 }
 
+bool Panel::LatestShowComposed() {
+    if (!shared_) return false;
+    const std::uint32_t latest = shared_->primarySeq.load(std::memory_order_acquire);
+    std::lock_guard compose(composeMutex_);
+    return composedOnce_ && composedSeq_ == latest;
+}
+
 bool Panel::WaitFrameAfter(std::uint64_t number, int timeoutMs) {
     std::unique_lock lock(frameMutex_);
     return frameCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frameNumber_.load() > number; });

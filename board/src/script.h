@@ -22,6 +22,7 @@ enum class Op {
     Wait,              // wait MS
     ExpectCmd,         // expect-cmd HEX... [within MS]
     ExpectForeground,  // expect-foreground "Title" [within MS]
+    ExpectRest,        // expect-rest "Title" [within MS]
     ExpectLog,         // expect-log TEXT [within MS]
     ExpectEvent,       // expect-event KIND TEXT [within MS]
     Screenshot,        // screenshot FILE.png

@@ -337,14 +337,14 @@ bool ParseArgs(std::vector<Token>& t, ScriptCommand* c, std::string* error) {
         c->op = Op::ExpectCmd;
         return TrailingOptions(&t, 2, c, false, error) && HexBytesOf(t, 1, t.size(), &c->bytes, error);
     }
-    if (cmd == "expect-foreground" || cmd == "expect-log") {
-        c->op = cmd == "expect-log" ? Op::ExpectLog : Op::ExpectForeground;
+    if (cmd == "expect-foreground" || cmd == "expect-log" || cmd == "expect-rest") {
+        c->op = cmd == "expect-log" ? Op::ExpectLog : cmd == "expect-rest" ? Op::ExpectRest : Op::ExpectForeground;
         if (!TrailingOptions(&t, 2, c, false, error)) return false;
         c->text = JoinText(t, 1);
         // An empty title is a real answer (no window in front); an empty log text would match anything.
         if (!NeedText(t, error)) return false;
-        if (c->op == Op::ExpectLog && c->text.empty()) {
-            *error = "'expect-log' needs a text that is not empty";
+        if ((c->op == Op::ExpectLog || c->op == Op::ExpectRest) && c->text.empty()) {
+            *error = "'" + cmd + "' needs a text that is not empty";
             return false;
         }
         return true;

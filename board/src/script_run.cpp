@@ -115,6 +115,7 @@ bool ScriptRunner::Step(const ScriptCommand& c, std::string* failure, bool* ende
         case Op::Wait: Pause(c.ms); return true;
         case Op::ExpectCmd: return ExpectCmd(c, failure);
         case Op::ExpectForeground: return ExpectForeground(c, failure);
+        case Op::ExpectRest: return ExpectRest(c, failure);
         case Op::ExpectLog: return ExpectLog(c, failure);
         case Op::ExpectEvent: return ExpectEvent(c, failure);
         case Op::Screenshot: {
@@ -199,6 +200,21 @@ bool ScriptRunner::ExpectForeground(const ScriptCommand& c, std::string* failure
     }
     *failure = "expected the foreground window \"" + c.text + "\" within " + std::to_string(c.within) +
                " ms; the foreground window is \"" + title + "\"";
+    return false;
+}
+
+bool ScriptRunner::ExpectRest(const ScriptCommand& c, std::string* failure) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(c.within);
+    const std::u16string title = plat::ToUtf16(c.text);
+    bool rested = false;
+    for (;;) {
+        // At rest first, then the panel's compose of what it showed last.
+        rested = rested || plat::ProgramAtRest(title);
+        if (rested && board_.panel().LatestShowComposed()) return true;
+        if (Clock::now() >= deadline || !Pause(kPollMs)) break;
+    }
+    *failure = "expected the program of the window \"" + c.text + "\" at rest within " + std::to_string(c.within) +
+               " ms; " + (rested ? "its last show was not composed" : "it still had work");
     return false;
 }
 

@@ -37,6 +37,7 @@ private:
     bool Pause(std::uint32_t ms);
     bool ExpectCmd(const ScriptCommand& c, std::string* failure);
     bool ExpectForeground(const ScriptCommand& c, std::string* failure);
+    bool ExpectRest(const ScriptCommand& c, std::string* failure);
     bool ExpectLog(const ScriptCommand& c, std::string* failure);
     bool ExpectEvent(const ScriptCommand& c, std::string* failure);
     bool Probe(const ScriptCommand& c, std::string* failure);

@@ -202,7 +202,9 @@ BOOL GetMessageW(LPMSG msg, HWND wnd, UINT first, UINT last) {
             std::uint64_t now = plat::MonotonicMs();
             wait = due > now ? static_cast<long>(due - now) : 0;
         }
+        if (wait < 0) q.resting.store(1);
         if (wait != 0) plat::FutexWait(&q.seq, seq, wait);
+        q.resting.store(0);
     }
 }
 
@@ -227,7 +229,9 @@ BOOL WaitMessageTimeout(DWORD milliseconds) {
         if (now >= deadline) return FALSE;
         std::uint64_t until = due < deadline ? due : deadline;
         std::uint64_t span = until == UINT64_MAX ? 0 : until - now;
+        if (until == UINT64_MAX) q.resting.store(1);
         plat::FutexWait(&q.seq, seq, until == UINT64_MAX ? -1 : static_cast<long>(span > LONG_MAX ? LONG_MAX : span));
+        q.resting.store(0);
     }
 }
 

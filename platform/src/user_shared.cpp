@@ -93,6 +93,7 @@ void FreeQueueLocked(Txn& t, int qi) {
     q.head = q.count = 0;
     q.quitPending = 0;
     q.focus = 0;
+    q.resting.store(0);
     for (auto& tm : q.timers) tm.used = 0;
     WakeQueue(q);
 }
@@ -131,6 +132,7 @@ int MyQueue(Txn& t, bool create) {
             q.head = q.count = 0;
             q.quitPending = 0;
             q.focus = 0;
+            q.resting.store(0);
             q.nextThreadTimer = 1;
             t_queue = i;
             return i;

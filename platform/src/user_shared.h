@@ -110,6 +110,9 @@ struct Queue {
     Sent sent[kSentSlots];
     Timer timers[kTimersPerQueue];
     std::uint64_t nextThreadTimer;
+    // Set while the owner waits for a message with no time limit and no timer due: nothing but
+    // a new message wakes it (what the board's `expect-rest` looks for).
+    std::atomic<std::uint32_t> resting;
 };
 
 struct Window {

@@ -514,6 +514,8 @@ void DrawBackground(WORD* buffer) {
 void Finish(WORD* drawn) {
     DrawVolumeOverlay(drawn, Kept(MCUREC_VOLUME));
     WORD* frame = DD_GetBufferAddr();
+    // The paint after the fade-in keeps the background for the paints after it.
+    if (PaintedOnce == 0) RedrawRequest = 1;
     if (PaintedOnce == 0 && drawn != frame && frame != nullptr) {
         for (int level : {11, 18, 25, 32}) {
             WORD* fb = DD_GetBufferAddr();
@@ -528,7 +530,6 @@ void Finish(WORD* drawn) {
     ScreenSaved = 1;
     SlideStep();
     PaintedOnce = 1;
-    RedrawRequest = 1;
 }
 
 }  // namespace
@@ -536,6 +537,8 @@ void Finish(WORD* drawn) {
 DWORD ItemChangeTick;
 
 void DrawPlaybackScreen(HDC) {
+    // A pressed look that this paint still showed goes at the next one.
+    const DWORD pressed = PressedButton.load();
     if (PaintedScreen.load() != UI_MODE_PLAYBACK || ScreenBuilt.load() == 0) {
         PaintedScreen = UI_MODE_PLAYBACK;
         PaintedOnce = 0;
@@ -594,4 +597,5 @@ void DrawPlaybackScreen(HDC) {
     }
     if (TouchDown.load() == 0) HomeSentThisPress = false;
     Finish(buffer);
+    if (PressedButton.load() != pressed) RedrawRequest = 1;
 }

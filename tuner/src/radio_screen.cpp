@@ -1,7 +1,8 @@
 // The radio screen (UI mode 4): the frequency panel that opens with a dropping needle and sliding
 // side buttons, the state keys and band buttons, the presets, the programme-type list view of
-// radio state 7, the panels over it, and the fade-in of its first paint. It repaints on every
-// pass of the UI loop; texts are remade only when what they show changed.
+// radio state 7, the panels over it, and the fade-in of its first paint. It paints when asked (a
+// record, a touch, the next frame of one of its animations); texts are remade only when what they
+// show changed.
 #include "radio_screen.h"
 
 #include <cstdlib>
@@ -391,6 +392,8 @@ void DrawListView(WORD* buffer) {
 void FinishPaint(WORD* drawn) {
     DrawVolumeOverlay(drawn, Kept(MCUREC_VOLUME));
     WORD* frame = DD_GetBufferAddr();
+    // The paint after the fade-in starts the opening of the frequency panel.
+    if (PaintedOnce == 0) RedrawRequest = 1;
     if (PaintedOnce == 0 && drawn != frame && frame != nullptr) {
         for (int level : {11, 18, 25, 32}) {
             WORD* fb = DD_GetBufferAddr();
@@ -408,7 +411,6 @@ void FinishPaint(WORD* drawn) {
         ScreenSaved = 1;
     }
     PaintedOnce = 1;
-    RedrawRequest = 1;
 }
 
 // A long press on a side area seeks once.
@@ -459,6 +461,8 @@ void ClearListSample() {
 }
 
 void DrawRadioScreen(HDC) {
+    // A pressed look that this paint still showed goes at the next one.
+    const DWORD pressed = PressedButton.load();
     if (PaintedScreen.load() != UI_MODE_RADIO || ScreenBuilt.load() == 0) {
         FirstPaint();
         WORD* buffer = nullptr;
@@ -510,4 +514,5 @@ void DrawRadioScreen(HDC) {
     }
     FinishPaint(buffer);
     SideLongPress();
+    if (PressedButton.load() != pressed) RedrawRequest = 1;
 }

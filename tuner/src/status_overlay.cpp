@@ -101,14 +101,16 @@ const WCHAR* NoticeIcon(BYTE code) {
 }
 
 void DrawBanner(WORD* buffer) {
+    const DWORD slide = NoticeSlide;
     const BannerFrame f = NoticeBannerStep(Kept(0x16), &NoticeShown, &NoticeSlide);
     if (!f.Drawn) return;
+    // The banner's next frame while it slides; one that stands still waits for the next record.
+    if (NoticeSlide != slide) RedrawRequest = 1;
     const SkinText& style = f.Code <= 7 ? g_S1Text[TEXT_NOTICE_FIRST + f.Code] : g_S1Text[TEXT_NOTICE_OTHER];
     const WCHAR* text = f.Code <= 7 || f.Code == 9 ? nullptr : u"    ";
     DrawImage(buffer, g_S1Icon[0].Name, 0, -f.Offset, 0);
     DrawImage(buffer, NoticeIcon(f.Code), g_S2Flash[4].x, g_S2Flash[4].y - f.Offset - 10, LUMAVEX_DRAW_ALPHA);
     DrawText(buffer, style, text, SLOT_NOTICE, {410, 18 - f.Offset, 610, 78 - f.Offset}, 0);
-    RedrawRequest = 1;
 }
 
 void DrawIndicator(WORD* buffer) {

@@ -110,6 +110,22 @@ TEST_F(PlaybackActions, NextAndPreviousStartTheSlide) {
     EXPECT_EQ(SwipeDx, -200);
 }
 
+// The screen's content slides in after it is built, a paint a step, and then it rests until a
+// record or a touch asks for a paint.
+TEST_F(PlaybackActions, TheScreenRestsOnceTheContentHasSlidIn) {
+    CurrentMode = 0x30;
+    RedrawRequest = 1;
+    const int build = PaintWhileAsked(DrawPlaybackScreen);
+    EXPECT_LT(build, 200) << "the slide ends";
+    EXPECT_GE(build, 5) << "a paint for each step of the slide";
+    Handle(MakeRecord(0x30, {{0x40, 2}, {0x41, 4}, {0x47, 3}}));
+    EXPECT_EQ(PaintWhileAsked(DrawPlaybackScreen), 1) << "a record is one paint";
+    PressedButton = 13;
+    TouchDown = 0;
+    RedrawRequest = 1;
+    EXPECT_EQ(PaintWhileAsked(DrawPlaybackScreen), 2) << "the release's paint and the one without the pressed look";
+}
+
 TEST_F(PlaybackActions, TheBarSeeksToItsShareOfTheLength) {
     struct Case {
         BYTE h, m, s;

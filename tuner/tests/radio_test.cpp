@@ -187,7 +187,6 @@ TEST_F(Kinetics, AQuickReleaseFlingsOnce) {
     EXPECT_EQ(k.Velocity, 0);
     EXPECT_EQ(s.Offset, 0);
 }
-
 }  // namespace
 }  // namespace tunertest
 
@@ -365,6 +364,27 @@ TEST_F(RadioActions, TheOpeningAnimationFrameByFrame) {
     const std::vector<std::pair<DWORD, DWORD>> want = {{0, 0},  {0, 35},  {0, 61}, {1, 0}, {1, 5}, {1, 30},
                                                        {1, 90}, {1, 160}, {2, 0},  {2, 0}, {2, 0}};
     EXPECT_EQ(seen, want);
+}
+
+// The screen asks for its next paint only while something moves: the opening runs to its end,
+// then the screen rests until a record or a touch; a pressed look goes at the paint after it.
+TEST_F(RadioActions, TheScreenRestsOnceTheOpeningIsDone) {
+    KeptStatus[0x42] = 1;
+    KeptStatus[0x43] = 0x22;
+    KeptStatus[0x44] = 0x6A;
+    CurrentMode = 0x20;
+    RedrawRequest = 1;
+    const int opening = PaintWhileAsked(DrawRadioScreen);
+    EXPECT_LT(opening, 200) << "the opening ends";
+    EXPECT_GE(opening, 9) << "the needle and the side buttons take a paint each step";
+    EXPECT_EQ(DialState, 2u);
+    Handle(MakeRecord(0x20, {{0x42, 1}, {0x43, 0x22}, {0x44, 0x6A}, {0x45, 2}}));
+    EXPECT_EQ(PaintWhileAsked(DrawRadioScreen), 1) << "a record is one paint";
+    PressedButton = 9;
+    TouchDown = 0;
+    RedrawRequest = 1;
+    EXPECT_EQ(PaintWhileAsked(DrawRadioScreen), 2) << "the release's paint and the one without the pressed look";
+    EXPECT_EQ(PressedButton.load(), 0u);
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ protected:
     // Handles a record as the message thread does.
     static void Handle(const Record& r) { HandleStatusRecord(r.data()); }
     static POINT CentreOf(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    // Paints with `paint` as the UI loop does while a paint is asked for, at most `limit` times;
+    // how many paints there were.
+    static int PaintWhileAsked(void (*paint)(HDC), int limit = 200) {
+        int paints = 0;
+        while (RedrawRequest.load() != 0 && paints < limit) {
+            RedrawRequest = 0;
+            paint(nullptr);
+            ++paints;
+        }
+        return paints;
+    }
     // A touch-down at `p`, as the window procedure delivers it.
     static void Down(POINT p);
     // The host folder of the test's memory card (inserted for the test).

@@ -35,6 +35,11 @@ struct WindowInfo {
     bool foreground;
     RECT rect;
 };
+// True while the thread of the top-level window titled `title` waits for a message with none
+// queued or sent to it, no time limit and no timer due, and no thread of a process with a window
+// of the unit is runnable: the program does nothing until something new comes.
+bool ProgramAtRest(const std::u16string& title);
+
 // The unit's top-level windows, top of the window order first.
 std::vector<WindowInfo> ListWindows();
 

@@ -32,7 +32,11 @@ struct Shot {
     }
 };
 
-std::string Settled(const std::string& name) {
+// The Tuner took every record and ended every animation, and the panel shows its last paint: a
+// paint may show a record only half taken, and an idle screen paints no more after its last.
+constexpr const char* kSettled = "expect-rest \"Tuner\" within 10000\n";
+// The browser paints on every pass: three frames after this point show all it took.
+std::string BrowserSettled(const std::string& name) {
     return "mark " + name + "\nexpect-event mark " + name +
            "\nexpect-event frame frame\nexpect-event frame frame\nexpect-event frame frame\n";
 }
@@ -62,12 +66,12 @@ TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
     // goes after it, or the tags would not be due.
     const std::string answered = "expect-event status \"status\" within 3000\n";
     // Folder 3 ("Rock") holds two songs of one album.
-    const int code = u.Run(
-        FromUsb("media play 3 0\n" + tagsDue + kAtRest + Settled("first") + "screenshot " + first.string() + "\n" +
-                "tap 480 440\nexpect-cmd 40 01 within 3000\n" + answered + tagsDue + kAtRest + Settled("next") +
-                "screenshot " + next.string() + "\n" + "tap 214 440\nexpect-cmd 40 02 within 3000\n" + answered +
-                tagsDue + kAtRest + Settled("back") + "screenshot " + back.string() + "\n"),
-        {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    const int code =
+        u.Run(FromUsb("media play 3 0\n" + tagsDue + kAtRest + kSettled + "screenshot " + first.string() + "\n" +
+                      "tap 480 440\nexpect-cmd 40 01 within 3000\n" + answered + tagsDue + kAtRest + kSettled +
+                      "screenshot " + next.string() + "\n" + "tap 214 440\nexpect-cmd 40 02 within 3000\n" + answered +
+                      tagsDue + kAtRest + kSettled + "screenshot " + back.string() + "\n"),
+              {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
     const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next),
                c = systest::ReadPngAs<Shot>(back);
@@ -98,7 +102,7 @@ std::optional<Shot> PlayingShot(const char* title, std::uint32_t language = 0) {
     const systest::fs::path media = u.base() / "media", shot = u.base() / "shot.png";
     if (!RetitledMedia(media, title, "Night Drive")) return std::nullopt;
     const int code = u.Run(FromUsb("media play 3 0\nmode 30 40=02 45=00 46=00 47=03\n" + std::string(kAtRest) +
-                                   Settled("shot") + "screenshot " + shot.string() + "\n"),
+                                   kSettled + "screenshot " + shot.string() + "\n"),
                            {"--headless", "--timeout", "60", "--media", media.string()});
     if (code != 0) {
         ADD_FAILURE() << u.Output();
@@ -149,7 +153,7 @@ std::optional<Shot> TaggedShot(const std::function<bool(const systest::fs::path&
         return std::nullopt;
     }
     const int code = u.Run(FromUsb("media play 3 0\nmode 30 40=02 45=00 46=00 47=03\n" + std::string(kAtRest) +
-                                   Settled("shot") + "screenshot " + shot.string() + "\n"),
+                                   kSettled + "screenshot " + shot.string() + "\n"),
                            {"--headless", "--timeout", "60", "--media", media.string()});
     if (code != 0) {
         ADD_FAILURE() << u.Output();
@@ -221,15 +225,16 @@ TEST(TunerPlayback, AHostileReceiveMappingIsShownAsWhatItHoldsAndNothingFails) {
         "media poke 32 FF FF FF FF FF FF\n"         // 65535 folders in each list
         "media poke 12 00 00 F0 7F\n"               // the photo list outside the mapping
         "media poke 1030 FF FF\n";                  // the first folder's 65535 files
-    const int code = u.Run(
-        FromUsb(std::string(kAtRest) + spoil + "mode 30 40=02 45=00 46=00 47=03\n" + kAtRest + Settled("playback") +
-                "tap 613 440\nexpect-cmd 08 13 within 3000\n" + "expect-event status \"status\" within 3000\n" +
-                Settled("music") + "tap 46 240\nexpect-cmd 08 FF within 3000\n" + Settled("photo") +
-                "tap 46 340\nexpect-cmd 08 FF within 3000\n" + Settled("video") +
-                "tap 46 140\nexpect-cmd 08 FF within 3000\n" + Settled("music again") + "drag 400 400 400 150 300\n" +
-                Settled("dragged") + "down 770 120\nmove 770 300\nmove 770 420\n" + Settled("thumb") + "up 770 420\n" +
-                Settled("end") + "expect-foreground \"Tuner\" within 3000\n"),
-        {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    const int code =
+        u.Run(FromUsb(std::string(kAtRest) + spoil + "mode 30 40=02 45=00 46=00 47=03\n" + kAtRest + kSettled +
+                      "tap 613 440\nexpect-cmd 08 13 within 3000\n" + "expect-event status \"status\" within 3000\n" +
+                      BrowserSettled("music") + "tap 46 240\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("photo") +
+                      "tap 46 340\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("video") +
+                      "tap 46 140\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("music again") +
+                      "drag 400 400 400 150 300\n" + BrowserSettled("dragged") +
+                      "down 770 120\nmove 770 300\nmove 770 420\n" + BrowserSettled("thumb") + "up 770 420\n" +
+                      BrowserSettled("end") + "expect-foreground \"Tuner\" within 3000\n"),
+              {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_EQ(u.Events().find("\"kind\":\"process-end\",\"name\":\"Tuner.exe\""), std::string::npos)
         << "the Tuner never ended";
@@ -240,14 +245,14 @@ TEST(TunerPlayback, AHostileReceiveMappingIsShownAsWhatItHoldsAndNothingFails) {
 TEST(TunerPlayback, TheBrowserOpensAFolderAndPlaysItsSecondFile) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code =
-        u.Run(FromUsb(std::string(kAtRest) +
-                      "tap 613 440\nexpect-cmd 08 13 within 3000\n"
-                      "expect-event status \"status\" within 3000\n"
-                      "probe 46 140 #E53935 tol 40 within 5000\n"  // the music tab lit
-                      + Settled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" + Settled("folder") +
-                      "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n" + kAtRest),
-              {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
+    const int code = u.Run(
+        FromUsb(std::string(kAtRest) +
+                "tap 613 440\nexpect-cmd 08 13 within 3000\n"
+                "expect-event status \"status\" within 3000\n"
+                "probe 46 140 #E53935 tol 40 within 5000\n"  // the music tab lit
+                + BrowserSettled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("folder") +
+                "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n" + kAtRest),
+        {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_NE(u.Events().find("\"why\":\"play\",\"source\":\"usb\",\"list\":\"music\",\"dir\":3,\"file\":1"),
               std::string::npos)
@@ -272,9 +277,9 @@ TEST(TunerPlayback, TheIpodPagesOpenAListPageOnAndPlayASong) {
     for (int i = 0; i < 40; ++i) slide += "expect-event frame frame\n";
     const int code = u.Run(
         FromUsb(std::string(kAtRest) +
-                "mode 31 40=04\nexpect-event media \"\\\"source\\\":\\\"ipod\\\"\" within 3000\n" + Settled("top") +
-                "tap 400 250\nexpect-cmd 40 23 00 03 within 3000\n" +
-                "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\n" + Settled("songs") +
+                "mode 31 40=04\nexpect-event media \"\\\"source\\\":\\\"ipod\\\"\" within 3000\n" +
+                BrowserSettled("top") + "tap 400 250\nexpect-cmd 40 23 00 03 within 3000\n" +
+                "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\n" + BrowserSettled("songs") +
                 "down 400 420\nmove 400 330\nmove 400 280\nexpect-cmd 40 25 within 3000\nup 400 280\n" +
                 "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\nmark slid\nexpect-event mark slid\n" +
                 slide + "tap 400 106\nexpect-cmd 40 23 00 00 within 3000\n"),

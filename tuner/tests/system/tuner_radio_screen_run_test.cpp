@@ -33,12 +33,9 @@ constexpr const char* kPanelOpen = "probe 100 285 #212C39 tol 16 within 5000\n";
 std::string PresetProbe(int preset, const char* look) {
     return "probe " + std::to_string(20 + 131 * (preset - 1)) + " 415 " + look + " within 5000\n";
 }
-// Three frames painted after this point of the script: a paint may show a record only half taken,
-// the next ones show all of it.
-std::string Settled(const std::string& name) {
-    return "mark " + name + "\nexpect-event mark " + name +
-           "\nexpect-event frame frame\nexpect-event frame frame\nexpect-event frame frame\n";
-}
+// The Tuner took every record and ended every animation, and the panel shows its last paint: a
+// paint may show a record only half taken, and an idle screen paints no more after its last.
+constexpr const char* kSettled = "expect-rest \"Tuner\" within 10000\n";
 // Where the station's name stands.
 constexpr int kNameArea[4] = {240, 185, 560, 275};
 constexpr int kPreset4Text[4] = {420, 425, 520, 455};
@@ -47,11 +44,11 @@ TEST(TunerRadioScreen, ASwipeSeeksToTheNextStationAndBack) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const systest::fs::path first = u.base() / "first.png", next = u.base() / "next.png", back = u.base() / "back.png";
-    const int code = u.RunFromRadio(PresetProbe(1, kLit) + kPanelOpen + Settled("first") + "screenshot " +
-                                    first.string() + "\n" + "drag 250 260 560 260 300\nexpect-cmd 02 0D within 3000\n" +
-                                    PresetProbe(2, kLit) + PresetProbe(1, kUnlit) + Settled("next") + "screenshot " +
+    const int code = u.RunFromRadio(PresetProbe(1, kLit) + kPanelOpen + kSettled + "screenshot " + first.string() +
+                                    "\n" + "drag 250 260 560 260 300\nexpect-cmd 02 0D within 3000\n" +
+                                    PresetProbe(2, kLit) + PresetProbe(1, kUnlit) + kSettled + "screenshot " +
                                     next.string() + "\n" + "drag 560 260 250 260 300\nexpect-cmd 02 0E within 3000\n" +
-                                    PresetProbe(1, kLit) + Settled("back") + "screenshot " + back.string() + "\n");
+                                    PresetProbe(1, kLit) + kSettled + "screenshot " + back.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
     const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next),
                c = systest::ReadPngAs<Shot>(back);
@@ -66,14 +63,14 @@ TEST(TunerRadioScreen, AHeldPresetStoresTheFrequencyAndATapRecallsItAfterAReboot
     const systest::fs::path before = u.base() / "before.png", after = u.base() / "after.png";
     // A tap on the right side steps off the station; preset 4 is held past the long press.
     const int code = u.RunFromRadio(
-        PresetProbe(1, kLit) + kPanelOpen + Settled("before") + "screenshot " + before.string() + "\n" +
+        PresetProbe(1, kLit) + kPanelOpen + kSettled + "screenshot " + before.string() + "\n" +
         "tap 750 300\nexpect-cmd 02 02 within 3000\n" + PresetProbe(1, kUnlit) +
         "down 460 440\nwait 1200\nmove 462 440\nexpect-cmd 02 19 within 3000\nup 462 440\n" + PresetProbe(4, kLit) +
         "reboot\nexpect-foreground \"Setting\" within 20000\nprobe 175 399 #E53935 within 5000\n"
         "tap 61 427\nexpect-cmd 34 01 within 3000\nexpect-foreground \"Tuner\" within 10000\n" +
         kPanelOpen + "tap 70 440\nexpect-cmd 02 10 within 3000\n" + PresetProbe(1, kLit) +
-        "tap 460 440\nexpect-cmd 02 13 within 3000\n" + PresetProbe(4, kLit) + PresetProbe(1, kUnlit) +
-        Settled("after") + "screenshot " + after.string() + "\n");
+        "tap 460 440\nexpect-cmd 02 13 within 3000\n" + PresetProbe(4, kLit) + PresetProbe(1, kUnlit) + kSettled +
+        "screenshot " + after.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
     const auto a = systest::ReadPngAs<Shot>(before), b = systest::ReadPngAs<Shot>(after);
     ASSERT_TRUE(a && b);
