@@ -143,6 +143,8 @@ bool Board::Create(const BoardOptions& options, std::string* error) {
     setenv("KVR_FLASH", flash.c_str(), 1);
     setenv("KVR_RUN", runDir_.c_str(), 1);
     setenv("KVR_BOARD", std::to_string(getpid()).c_str(), 1);
+    // A script (or a test through it) reads every line as it comes: repeats, frames, clock ticks.
+    if (options.logAll || !options.script.empty()) setenv("KVR_LOG_ALL", "1", 1);
     created_ = true;
 
     // One board per unit name. Once the name is ours, what /dev/shm still holds under it is the

@@ -43,6 +43,7 @@ struct BoardOptions {
     std::optional<unsigned> timeoutSec;  // overall limit; default 120 s with a script, none without
     MediaFolders media;                  // host folders of the USB stick, SD card and disc
     bool liveClock = false;              // the MCU reports the time each second on the home page
+    bool logAll = false;                 // every line into the event log as it comes (a script implies it)
     std::string camera;                  // the camera's pictures: a folder of PNGs or one PNG (empty: pattern)
     std::string btModule;                // the module simulator; empty: kvr-btmodule beside the board
     std::string btScenario;              // its scenario file, when not empty

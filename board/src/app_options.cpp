@@ -76,6 +76,7 @@ const char* BoardUsage() {
            "                 [--window | --headless] [--script FILE] [--timeout SECONDS]\n"
            "                 [--boot UNITPATH | --boot none] [--boot-args TEXT] [--start-mode HEX] [--keep]\n"
            "                 [--media DIR | --media usb=DIR --media sd=DIR --media disc=DIR] [--live-clock]\n"
+           "                 [--log-all]\n"
            "                 [--camera DIR | --camera FILE.png]\n"
            "                 [--bt-module PATH | --bt-module none] [--bt-scenario FILE]\n";
 }
@@ -104,6 +105,8 @@ bool ParseBoardOptions(int argc, const char* const* argv, BoardOptions* out, boo
             out->keep = true;
         } else if (a == "--live-clock") {
             out->liveClock = true;
+        } else if (a == "--log-all") {
+            out->logAll = true;
         } else if (a == "--unit") {
             if (!value(&v)) return false;
             if (!UnitNameOk(v)) {

@@ -26,6 +26,7 @@ struct McuLink::Impl {
     std::vector<std::uint8_t> logged;
     int changesSinceWhole = 0;
     std::uint64_t logFile = 0;  // the file of the log the last record went into
+    int clockTicksLeftOut = 0;  // records not logged since the last one that was
 };
 
 McuLink::McuLink() : impl_(std::make_unique<Impl>()) {}
@@ -74,7 +75,32 @@ constexpr int kChangesBetweenWholeRecords = 59;
 // else only the bytes that changed since the one before ("changed": "OFFSET=VALUE ..." in hex,
 // empty when the same record came again). A ticking clock costs a few bytes a second instead of
 // the record.
+// Unless every line is asked for, a record that changed only in its clock since the one logged
+// before is left out, at most kClockTicksLeftOut times in a row: the live clock costs a line a
+// minute instead of a line a second.
+constexpr int kClockTicksLeftOut = 59;
+
+bool OnlyTheClockChanged(const std::vector<std::uint8_t>& logged, std::span<const std::uint8_t> record) {
+    if (logged.size() != record.size()) return false;
+    bool changed = false;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (record[i] == logged[i]) continue;
+        const bool clock = i == offsetof(McuStatusRecord, YearHigh) || i == offsetof(McuStatusRecord, YearLow) ||
+                           i == offsetof(McuStatusRecord, Month) || i == offsetof(McuStatusRecord, Day) ||
+                           i == offsetof(McuStatusRecord, Hour) || i == offsetof(McuStatusRecord, Minute) ||
+                           i == offsetof(McuStatusRecord, Second);
+        if (!clock) return false;
+        changed = true;
+    }
+    return changed;
+}
+
 void LogStatus(McuLink::Impl& s, std::span<const std::uint8_t> record) {
+    if (s.clockTicksLeftOut < kClockTicksLeftOut && !plat::LogEveryLine() && OnlyTheClockChanged(s.logged, record)) {
+        ++s.clockTicksLeftOut;
+        return;
+    }
+    s.clockTicksLeftOut = 0;
     const std::string whole = "\"bytes\":\"" + HexBytes(record) + "\"";
     std::string changed;
     bool asWhole = s.logged.size() != record.size() || s.changesSinceWhole >= kChangesBetweenWholeRecords;

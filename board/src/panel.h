@@ -108,6 +108,7 @@ private:
     std::vector<std::uint16_t> work_ = std::vector<std::uint16_t>(kPanelPixels);
     std::atomic<std::uint64_t> frameNumber_{0};
     std::uint32_t lastPrimarySeq_ = 0;
+    std::string lastLoggedClient_;  // the client of the last frame event
     // The show count and client of the planes the latest composition read, taken under the primary
     // surface's lock with them, so a frame event names the picture that frame holds (guarded by
     // composeMutex_).

@@ -118,6 +118,10 @@ void Panel::Tick() {
     }
     if (seq == lastPrimarySeq_) return;
     lastPrimarySeq_ = seq;
+    // Unless every line is asked for, only the first frame of each client: a clock's repaint each
+    // second would otherwise be a line each second all day.
+    if (!plat::LogEveryLine() && lastLoggedClient_ == client) return;
+    lastLoggedClient_ = client;
     plat::LogEvent("frame", "\"client\":" + plat::JsonString(client) + ",\"seq\":" + std::to_string(seq) +
                                 ",\"frame\":" + std::to_string(shared_->frameSeq.load()));
 }

@@ -72,7 +72,20 @@ std::vector<std::string> StatusFieldsSince(std::size_t from) {
 
 // A record is logged whole at first, when its Length changes, when most of it changed and after
 // enough changes; else as the bytes that changed.
+// Sets KVR_LOG_ALL (a script's board has it) for the scope, or clears it.
+class LogEveryLineScope {
+public:
+    explicit LogEveryLineScope(bool all) {
+        if (all)
+            setenv("KVR_LOG_ALL", "1", 1);
+        else
+            unsetenv("KVR_LOG_ALL");
+    }
+    ~LogEveryLineScope() { unsetenv("KVR_LOG_ALL"); }
+};
+
 TEST_F(McuLinkTest, RepeatedRecordsAreLoggedAsWhatChanged) {
+    const LogEveryLineScope all(true);
     const std::size_t from = EventLog().size();
     struct Step {
         Bytes record;
@@ -108,6 +121,30 @@ TEST_F(McuLinkTest, RepeatedRecordsAreLoggedAsWhatChanged) {
         std::snprintf(bytes, sizeof bytes, R"("bytes":"03 10 00 %02X")", s);
         EXPECT_EQ(whole ? bytes : changed, ticks[static_cast<std::size_t>(s)]) << s;
     }
+}
+
+// Without every line asked for, a record that changed only in its clock is left out 59 times in a
+// row; any other change is logged at once, against the record logged before.
+TEST_F(McuLinkTest, ClockTicksAreLoggedOnceAMinuteUnlessEveryLineIsAskedFor) {
+    const LogEveryLineScope compact(false);
+    Bytes r(0x0F, 0);
+    r[0] = 0x0E;
+    r[1] = 0x10;
+    ASSERT_TRUE(link_.SendStatus(r));
+    const std::size_t from = EventLog().size();
+    for (int s = 1; s <= 120; ++s) {
+        r[0x0D] = static_cast<std::uint8_t>(s % 60);
+        r[0x08] = static_cast<std::uint8_t>(s / 60);
+        ASSERT_TRUE(link_.SendStatus(r));
+    }
+    EXPECT_EQ(StatusFieldsSince(from), (std::vector<std::string>{R"("changed":"08=01")", R"("changed":"08=02")"}))
+        << "the 60th and the 120th tick";
+    r[0x09] = 0x45;  // the volume
+    ASSERT_TRUE(link_.SendStatus(r));
+    r[0x0D] = 0x01;
+    ASSERT_TRUE(link_.SendStatus(r));
+    EXPECT_EQ(StatusFieldsSince(from).size(), 3u) << "the volume's change, not the tick after it";
+    EXPECT_EQ(StatusFieldsSince(from).back(), R"("changed":"09=45")");
 }
 
 TEST_F(McuLinkTest, RecordShorterThanItsLengthIsRefused) {

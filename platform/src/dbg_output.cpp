@@ -3,6 +3,9 @@
 // box is answered at once with its affirmative button.
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/unit.h"
@@ -32,10 +35,66 @@ void ToStderr(std::string_view text) {
     (void)w;
 }
 
+// A program that writes the same few lines every second (a clock's repaint) would fill the log
+// with them in a day. Unless every line is asked for, a line whose text is one of the last few this
+// process logged is counted instead, and the count goes into the log as the text once more with
+// "repeated": N (the lines not written since) every kRepeatsPerLine times and when the text leaves
+// the table.
+class DebugRepeats {
+public:
+    void Log(const std::string& fields) {
+        std::string before, count;
+        bool repeat = false;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            ++clock_;
+            Entry* oldest = &entries_[0];
+            for (Entry& e : entries_) {
+                if (e.used != 0 && e.fields == fields) {
+                    repeat = true;
+                    e.used = clock_;
+                    if (++e.pending >= kRepeatsPerLine) {
+                        count = Counted(e);
+                        e.pending = 0;
+                    }
+                    break;
+                }
+                if (e.used < oldest->used) oldest = &e;
+            }
+            if (!repeat) {
+                if (oldest->used != 0 && oldest->pending != 0) before = Counted(*oldest);
+                *oldest = Entry{fields, 0, clock_};
+            }
+        }
+        if (!before.empty()) LogEvent("debug", before);
+        if (!repeat) LogEvent("debug", fields);
+        if (!count.empty()) LogEvent("debug", count);
+    }
+
+private:
+    static constexpr std::uint32_t kRepeatsPerLine = 600;
+    struct Entry {
+        std::string fields;
+        std::uint32_t pending = 0;
+        std::uint64_t used = 0;  // 0: free
+    };
+    static std::string Counted(const Entry& e) { return e.fields + ",\"repeated\":" + std::to_string(e.pending); }
+    std::mutex lock_;
+    std::array<Entry, 16> entries_;
+    std::uint64_t clock_ = 0;
+};
+
 void Debug(std::u16string_view text) {
     std::string utf8 = ToUtf8(text);
     ToStderr(utf8);
-    LogEvent("debug", "\"text\":" + JsonString(utf8));
+    const std::string fields = "\"text\":" + JsonString(utf8);
+    if (LogEveryLine()) {
+        LogEvent("debug", fields);
+        return;
+    }
+    // Never destroyed: threads may still write while the process ends.
+    static DebugRepeats* const repeats = new DebugRepeats;
+    repeats->Log(fields);
 }
 
 }  // namespace

@@ -124,6 +124,11 @@ std::string Line(std::string_view kind, std::string_view fields) {
 
 void LogEvent(std::string_view kind, std::string_view fields) { File().Append(Line(kind, fields)); }
 
+bool LogEveryLine() {
+    const char* v = std::getenv("KVR_LOG_ALL");
+    return v != nullptr && *v != '\0' && std::string_view(v) != "0";
+}
+
 bool LogEventSeries(std::string_view kind, std::string_view fields, std::string_view wholeFields, std::uint64_t* file) {
     const std::string whole = Line(kind, wholeFields);
     return File().Append(Line(kind, fields), &whole, file);

@@ -1,12 +1,23 @@
 // Debug output, message boxes and string resources.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "file_unit_fixture.h"
 
 namespace {
 
 class DebugOutputTest : public FileUnitTest {
 protected:
+    // As a script's board has it: every line as it comes.
+    void SetUp() override {
+        FileUnitTest::SetUp();
+        setenv("KVR_LOG_ALL", "1", 1);
+    }
+    void TearDown() override {
+        unsetenv("KVR_LOG_ALL");
+        FileUnitTest::TearDown();
+    }
     // Lines of the unit's event log of one kind.
     std::vector<std::string> Events(const std::string& kind) {
         std::vector<std::string> out;
@@ -33,6 +44,44 @@ TEST_F(DebugOutputTest, LinesGoToStderrAndTheEventLog) {
     EXPECT_NE(std::string::npos, lines[0].find("\"text\":\"[Setting] +++PlaformInit\\r\\n\""));
     EXPECT_NE(std::string::npos, lines[1].find("\"text\":\"Error 55 opening device 'IRC1:' \\r\\n\""));
     EXPECT_NE(std::string::npos, lines[2].find("\"text\":\"\\r\\n[Setting] mode=0x20\\r\\nsecond\\r\\n\""));
+}
+
+// Unless every line is asked for (a script's board sets KVR_LOG_ALL), a line this process logged a
+// little before is counted: its text again with "repeated" every 600 times and when the text leaves
+// the table of the last 16. Stderr gets every line.
+TEST_F(DebugOutputTest, RepeatedLinesAreCountedUnlessEveryLineIsAskedFor) {
+    unsetenv("KVR_LOG_ALL");
+    testing::internal::CaptureStderr();
+    // A run of its own: the process's table outlives a test (--gtest_repeat).
+    static int run = 0;
+    const std::u16string tail = u" " + std::u16string(1, static_cast<char16_t>(u'a' + run++ % 26)) + u"\r\n";
+    for (int i = 0; i < 1201; ++i) {
+        OutputDebugStringW((u"++UI SHOW +++" + tail).c_str());
+        OutputDebugStringW((u"--UI SHOW--" + tail).c_str());
+    }
+    OutputDebugStringW((u"[Repeats] once" + tail).c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(2403u, static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')));
+    std::vector<std::string> lines = Events("debug");
+    ASSERT_EQ(7u, lines.size());
+    for (int i : {0, 2, 4}) EXPECT_NE(std::string::npos, lines[i].find("\"text\":\"++UI SHOW +++ ")) << i;
+    EXPECT_EQ(std::string::npos, lines[0].find("repeated"));
+    EXPECT_NE(std::string::npos, lines[2].find(",\"repeated\":600}"));
+    EXPECT_NE(std::string::npos, lines[5].find("\"text\":\"--UI SHOW-- "));
+    EXPECT_NE(std::string::npos, lines[5].find(",\"repeated\":600}"));
+    EXPECT_NE(std::string::npos, lines[6].find("[Repeats] once"));
+    // Once more, then sixteen other texts push it out of the table with the count it had not written.
+    OutputDebugStringW((u"++UI SHOW +++" + tail).c_str());
+    for (int i = 0; i < 16; ++i) OutputDebugStringW((u"[Repeats] other " + std::u16string(1, u'a' + i) + tail).c_str());
+    lines = Events("debug");
+    ASSERT_EQ(24u, lines.size());
+    EXPECT_EQ(1, std::count_if(lines.begin() + 7, lines.end(), [](const std::string& l) {
+                  return l.find("\"text\":\"++UI SHOW +++ ") != std::string::npos &&
+                         l.find(",\"repeated\":1}") != std::string::npos;
+              }));
+    setenv("KVR_LOG_ALL", "1", 1);
+    for (int i = 0; i < 3; ++i) OutputDebugStringW(u"[Repeats] all\r\n");
+    EXPECT_EQ(27u, Events("debug").size()) << "every line as it comes";
 }
 
 TEST_F(DebugOutputTest, TheLogIsNeverWrittenThroughALink) {

@@ -50,6 +50,11 @@ void LogEvent(std::string_view kind, std::string_view fields);
 // it updates; 0 before the first), else `wholeFields`, so that each file of the log opens the
 // series with a line that stands alone. True when `fields` was written.
 bool LogEventSeries(std::string_view kind, std::string_view fields, std::string_view wholeFields, std::uint64_t* file);
+// True when every line is to be logged as it comes (KVR_LOG_ALL set and not "0": the board sets it
+// while a script runs or with --log-all). Else a day of the unit fits the log: repeated debug
+// lines are counted, a frame event comes only for a new client, status records that changed only
+// in their clock are logged once a minute.
+bool LogEveryLine();
 inline constexpr char kEventLogName[] = "events.jsonl";
 inline constexpr char kOldEventLogName[] = "events.1.jsonl";
 inline constexpr std::uint64_t kDefaultEventLogBytes = std::uint64_t{4} << 20;
