@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMeasureSeconds = 20;
+constexpr unsigned kSettleSeconds = 10;  // after the first frame, before the measurement
 constexpr int kMediaFiles = 20000;
 constexpr int kFilesPerFolder = 100;
 constexpr int kBootsEach = 5;
@@ -185,7 +186,7 @@ bool MeasureRun(const char* what, const std::vector<std::string>& extra, const s
         u.Stop();
         return false;
     }
-    sleep(2);  // past the start-up's own work (the first paints, the skin)
+    sleep(kSettleSeconds);  // past the start-up's own work (the first paints, the skin, the programs started after)
     const std::uintmax_t logBefore = u.LogBytes();
     const double total = PrintShares(what, u.Measure(kMeasureSeconds), goal);
     const double perMinute = static_cast<double>(u.LogBytes() - logBefore) * 60.0 / kMeasureSeconds;

@@ -1,6 +1,10 @@
 // The SPI side of the media link: the receive mapping, its event, and what fills them.
 #include "app_media.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +56,7 @@ constexpr std::size_t kStatusSourceAt = 0x40;
 constexpr const char* kTagCacheFile = "media-tags.cache";
 // While a list that was served grows, it is served again at most this often.
 constexpr auto kGrowingListShownEvery = std::chrono::seconds(1);
+constexpr int kScanNice = 19;  // the lowest CPU priority
 
 std::vector<MediaFolder>& ListOf(MediaLibrary& lib, MediaType t) {
     switch (t) {
@@ -128,6 +133,8 @@ bool MediaLink::Open(const MediaFolders& folders, std::string* error) {
 }
 
 void MediaLink::ScanAll(const MediaFolders& folders) {
+    // The unit's boot comes first: the scan takes what the cores leave (this thread only).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kScanNice);
     const std::string cacheFile = plat::RuntimeDir() + "/" + kTagCacheFile;
     TagCache cache;
     cache.Load(cacheFile);

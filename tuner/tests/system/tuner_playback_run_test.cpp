@@ -63,8 +63,9 @@ TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
     // Two seconds into the item its tags are read: the model's record says how far it played.
     const std::string tagsDue = "mode 30 40=02 45=00 46=00 47=03\n";
     // The model answers next and previous with the new item's record, time 0: the script's record
-    // goes after it, or the tags would not be due.
-    const std::string answered = "expect-event status \"status\" within 3000\n";
+    // goes after it, or the tags would not be due. Any status line would do for the first answer,
+    // but the second would match the script's own record after the first (47=03).
+    const std::string answered = "expect-event status \"47=00\" within 3000\n";
     // Folder 3 ("Rock") holds two songs of one album.
     const int code =
         u.Run(FromUsb("media play 3 0\n" + tagsDue + kAtRest + kSettled + "screenshot " + first.string() + "\n" +
