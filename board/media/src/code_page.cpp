@@ -58,6 +58,10 @@ std::uint8_t CodePageIndexFor(const MediaLibrary& lib) {
     std::array<std::size_t, kCodePages.size()> names{}, tags{};
     auto count = [](std::string_view text, std::array<std::size_t, kCodePages.size()>& into) {
         for (std::size_t i = 0; i < text.size();) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {  // ASCII counts for no script
+                ++i;
+                continue;
+            }
             std::uint32_t cp = 0;
             const std::size_t len = Decode(text, i, &cp);
             if (len == 0) {
@@ -97,6 +101,11 @@ std::uint8_t CodePageIndexForLanguage(std::uint32_t language, const MediaLibrary
 }
 
 std::string ToCodePage(std::string_view utf8, unsigned codePage) {
+    // Every code page of the list keeps ASCII as it is: most names need no converter at all (a
+    // folder of 20 000 files is written into the mapping again and again while it is scanned).
+    const bool known = std::find(kCodePages.begin(), kCodePages.end(), codePage) != kCodePages.end();
+    if (known && std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     const iconv_t cd = iconv_open(IconvName(codePage).c_str(), "UTF-8");
