@@ -1,5 +1,6 @@
 // Picture probes: the screenshots a whole-unit test saved, read back as 8-bit RGB rows, and the
-// questions the tests ask of them (a pixel, where the pixels at least this bright lie).
+// questions the tests ask of them (a pixel, where the pixels at least this bright lie, how much of
+// a rectangle changed between two).
 #pragma once
 
 #include <png.h>
@@ -46,6 +47,17 @@ struct Picture {
             }
         if (count) *count = n;
         return box;
+    }
+    // How many pixels of the rectangle {left, top, right, bottom} differ from the other picture's
+    // (a screenshot of the same panel).
+    int Differences(const Picture& other, const int (&area)[4]) const {
+        int n = 0;
+        for (int y = area[1]; y < area[3]; ++y)
+            for (int x = area[0]; x < area[2]; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+                n += rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] || rgb[i + 2] != other.rgb[i + 2];
+            }
+        return n;
     }
     // The leftmost column of the rectangle holding a pixel above `floor`, -1 for none.
     int LeftmostAbove(int left, int top, int right, int bottom, Px floor) const {

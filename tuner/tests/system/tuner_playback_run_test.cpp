@@ -17,24 +17,6 @@
 namespace tunersys {
 namespace {
 
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    int Differences(const Shot& other, const int (&area)[4]) const {
-        int n = 0;
-        for (int y = area[1]; y < area[3]; ++y)
-            for (int x = area[0]; x < area[2]; ++x) {
-                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-                n += rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] || rgb[i + 2] != other.rgb[i + 2];
-            }
-        return n;
-    }
-};
-
-// The Tuner took every record and ended every animation, and the panel shows its last paint: a
-// paint may show a record only half taken, and an idle screen paints no more after its last.
-constexpr const char* kSettled = "expect-rest \"Tuner\" within 10000\n";
 // The browser paints on every pass: three frames after this point show all it took.
 std::string BrowserSettled(const std::string& name) {
     return "mark " + name + "\nexpect-event mark " + name +
@@ -74,8 +56,7 @@ TEST(TunerPlayback, TheUsbIconShowsThePlayingFilesTagsAndNextMovesTheItem) {
                       tagsDue + kAtRest + kSettled + "screenshot " + back.string() + "\n"),
               {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
-    const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next),
-               c = systest::ReadPngAs<Shot>(back);
+    const auto a = systest::ReadPng(first), b = systest::ReadPng(next), c = systest::ReadPng(back);
     ASSERT_TRUE(a && b && c);
     EXPECT_GT(a->Differences(*b, kTags), 300) << "the next file's tags";
     EXPECT_EQ(a->Differences(*c, kTags), 0) << "the first file's tags again";
@@ -97,7 +78,7 @@ bool RetitledMedia(const systest::fs::path& to, const char* first, const char* s
 }
 
 // The playback screen of the first "Rock" song, retitled, two seconds in, under `language`.
-std::optional<Shot> PlayingShot(const char* title, std::uint32_t language = 0) {
+std::optional<systest::Picture> PlayingShot(const char* title, std::uint32_t language = 0) {
     TunerUnit u;
     if (!u.Prepare(0, language)) return std::nullopt;
     const systest::fs::path media = u.base() / "media", shot = u.base() / "shot.png";
@@ -109,7 +90,7 @@ std::optional<Shot> PlayingShot(const char* title, std::uint32_t language = 0) {
         ADD_FAILURE() << u.Output();
         return std::nullopt;
     }
-    return systest::ReadPngAs<Shot>(shot);
+    return systest::ReadPng(shot);
 }
 
 // A Russian title shows in its letters: against a unit whose title is as many question marks the
@@ -143,7 +124,7 @@ TEST(TunerPlayback, ACyrillicTitleShowsInItsOwnLettersUnderAnotherLanguage) {
 }
 
 // The first "Rock" song's playback screen, from a copy of the media folder that `tag` changed.
-std::optional<Shot> TaggedShot(const std::function<bool(const systest::fs::path& song)>& tag) {
+std::optional<systest::Picture> TaggedShot(const std::function<bool(const systest::fs::path& song)>& tag) {
     TunerUnit u;
     if (!u.Prepare()) return std::nullopt;
     const systest::fs::path media = u.base() / "media", shot = u.base() / "shot.png";
@@ -160,7 +141,7 @@ std::optional<Shot> TaggedShot(const std::function<bool(const systest::fs::path&
         ADD_FAILURE() << u.Output();
         return std::nullopt;
     }
-    return systest::ReadPngAs<Shot>(shot);
+    return systest::ReadPng(shot);
 }
 
 // The song's tags as Debian's eyeD3 writes them: the old ones removed, then title and artist in

@@ -9,22 +9,6 @@
 namespace tunersys {
 namespace {
 
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    // How many pixels of a rectangle differ from the other picture's.
-    int Differences(const Shot& other, const int (&area)[4]) const {
-        int n = 0;
-        for (int y = area[1]; y < area[3]; ++y)
-            for (int x = area[0]; x < area[2]; ++x) {
-                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-                n += rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] || rgb[i + 2] != other.rgb[i + 2];
-            }
-        return n;
-    }
-};
-
 // The current preset's key is lit, the others are not; the side buttons stand at their places
 // once the frequency panel has opened.
 constexpr const char* kLit = "#8C3031 tol 24";
@@ -33,9 +17,6 @@ constexpr const char* kPanelOpen = "probe 100 285 #212C39 tol 16 within 5000\n";
 std::string PresetProbe(int preset, const char* look) {
     return "probe " + std::to_string(20 + 131 * (preset - 1)) + " 415 " + look + " within 5000\n";
 }
-// The Tuner took every record and ended every animation, and the panel shows its last paint: a
-// paint may show a record only half taken, and an idle screen paints no more after its last.
-constexpr const char* kSettled = "expect-rest \"Tuner\" within 10000\n";
 // Where the station's name stands.
 constexpr int kNameArea[4] = {240, 185, 560, 275};
 constexpr int kPreset4Text[4] = {420, 425, 520, 455};
@@ -50,8 +31,7 @@ TEST(TunerRadioScreen, ASwipeSeeksToTheNextStationAndBack) {
                                     next.string() + "\n" + "drag 560 260 250 260 300\nexpect-cmd 02 0E within 3000\n" +
                                     PresetProbe(1, kLit) + kSettled + "screenshot " + back.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
-    const auto a = systest::ReadPngAs<Shot>(first), b = systest::ReadPngAs<Shot>(next),
-               c = systest::ReadPngAs<Shot>(back);
+    const auto a = systest::ReadPng(first), b = systest::ReadPng(next), c = systest::ReadPng(back);
     ASSERT_TRUE(a && b && c);
     EXPECT_GT(a->Differences(*b, kNameArea), 500) << "the next station's name shows";
     EXPECT_EQ(a->Differences(*c, kNameArea), 0) << "the first station's name is back";
@@ -72,7 +52,7 @@ TEST(TunerRadioScreen, AHeldPresetStoresTheFrequencyAndATapRecallsItAfterAReboot
         "tap 460 440\nexpect-cmd 02 13 within 3000\n" + PresetProbe(4, kLit) + PresetProbe(1, kUnlit) + kSettled +
         "screenshot " + after.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();
-    const auto a = systest::ReadPngAs<Shot>(before), b = systest::ReadPngAs<Shot>(after);
+    const auto a = systest::ReadPng(before), b = systest::ReadPng(after);
     ASSERT_TRUE(a && b);
     EXPECT_GT(a->Differences(*b, kPreset4Text), 100) << "preset 4 shows the stored frequency";
 }

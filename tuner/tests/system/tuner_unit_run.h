@@ -21,6 +21,10 @@ inline std::string SettingsRecord(std::uint32_t flags = 0, std::uint32_t languag
     return systest::RecordBytes(r);
 }
 
+// The Tuner took every record and ended every animation, and the panel shows its last paint: a
+// paint may show a record only half taken, and an idle screen paints no more after its last.
+constexpr const char* kSettled = "expect-rest \"Tuner\" within 10000\n";
+
 class TunerUnit : public systest::UnitRun {
 public:
     bool Prepare(std::uint32_t flags = 0, std::uint32_t language = 0) {
