@@ -22,6 +22,19 @@ std::string BrowserSettled(const std::string& name) {
     return "mark " + name + "\nexpect-event mark " + name +
            "\nexpect-event frame frame\nexpect-event frame frame\nexpect-event frame frame\n";
 }
+// What the board writes shows a paint or more later, and the browser's first paint is its fade-in:
+// a tap before the Tuner shows the page would land on the screen before it. Each of these holds
+// only once the page is there to be touched.
+constexpr const char* kMusicTabLit = "probe 46 140 #E53935 tol 40 within 5000\n";
+// The iPod's top menu: its rows' signs are drawn only once the page is taken and the fade is over
+// (here the right edge of the Albums sign's ring).
+constexpr const char* kIpodTop = "probe 146 207 #ECEFF1 tol 40 within 5000\n";
+// A list of two pages: the thumb at the top, on its first; at the bottom, on its last, and there the
+// first row's "z" at its resting place (its lower bar, then its upper, which no row passes on the way).
+constexpr const char* kIpodFirstPage = "probe 724 120 #E53935 tol 40 within 5000\n";
+constexpr const char* kIpodLastPage =
+    "probe 724 420 #E53935 tol 40 within 5000\nprobe 160 109 #FFFFFF tol 40 within 5000\n"
+    "probe 160 95 #FFFFFF tol 40 within 5000\n";
 constexpr int kTags[4] = {230, 160, 780, 310};
 // The default picture's edges at their resting places: the content has slid in. Coming in from
 // either side, one edge passes the other's place on the way; the last probe holds only at rest.
@@ -210,8 +223,8 @@ TEST(TunerPlayback, AHostileReceiveMappingIsShownAsWhatItHoldsAndNothingFails) {
     const int code =
         u.Run(FromUsb(std::string(kAtRest) + spoil + "mode 30 40=02 45=00 46=00 47=03\n" + kAtRest + kSettled +
                       "tap 613 440\nexpect-cmd 08 13 within 3000\n" + "expect-event status \"status\" within 3000\n" +
-                      BrowserSettled("music") + "tap 46 240\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("photo") +
-                      "tap 46 340\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("video") +
+                      kMusicTabLit + BrowserSettled("music") + "tap 46 240\nexpect-cmd 08 FF within 3000\n" +
+                      BrowserSettled("photo") + "tap 46 340\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("video") +
                       "tap 46 140\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("music again") +
                       "drag 400 400 400 150 300\n" + BrowserSettled("dragged") +
                       "down 770 120\nmove 770 300\nmove 770 420\n" + BrowserSettled("thumb") + "up 770 420\n" +
@@ -230,10 +243,9 @@ TEST(TunerPlayback, TheBrowserOpensAFolderAndPlaysItsSecondFile) {
     const int code = u.Run(
         FromUsb(std::string(kAtRest) +
                 "tap 613 440\nexpect-cmd 08 13 within 3000\n"
-                "expect-event status \"status\" within 3000\n"
-                "probe 46 140 #E53935 tol 40 within 5000\n"  // the music tab lit
-                + BrowserSettled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("folder") +
-                "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n" + kAtRest),
+                "expect-event status \"status\" within 3000\n" +
+                kMusicTabLit + BrowserSettled("list") + "tap 400 280\nexpect-cmd 08 FF within 3000\n" +
+                BrowserSettled("folder") + "tap 400 200\nexpect-cmd 40 22 00 03 00 01 01 within 3000\n" + kAtRest),
         {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_NE(u.Events().find("\"why\":\"play\",\"source\":\"usb\",\"list\":\"music\",\"dir\":3,\"file\":1"),
@@ -255,16 +267,14 @@ TEST(TunerPlayback, TheIpodPagesOpenAListPageOnAndPlayASong) {
     for (const char* name : {"z1.wav", "z2.wav", "z3.wav", "z4.wav"})
         systest::fs::copy_file(media / "Mixed" / "song.wav", media / "Zz" / name, ec);
     ASSERT_FALSE(ec) << ec.message();
-    std::string slide;
-    for (int i = 0; i < 40; ++i) slide += "expect-event frame frame\n";
     const int code = u.Run(
-        FromUsb(std::string(kAtRest) +
-                "mode 31 40=04\nexpect-event media \"\\\"source\\\":\\\"ipod\\\"\" within 3000\n" +
-                BrowserSettled("top") + "tap 400 250\nexpect-cmd 40 23 00 03 within 3000\n" +
-                "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\n" + BrowserSettled("songs") +
-                "down 400 420\nmove 400 330\nmove 400 280\nexpect-cmd 40 25 within 3000\nup 400 280\n" +
-                "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\nmark slid\nexpect-event mark slid\n" +
-                slide + "tap 400 106\nexpect-cmd 40 23 00 00 within 3000\n"),
+        FromUsb(
+            std::string(kAtRest) + "mode 31 40=04\nexpect-event media \"\\\"source\\\":\\\"ipod\\\"\" within 3000\n" +
+            kIpodTop + BrowserSettled("top") + "tap 400 250\nexpect-cmd 40 23 00 03 within 3000\n" +
+            "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\n" + kIpodFirstPage + BrowserSettled("songs") +
+            "down 400 420\nmove 400 330\nmove 400 280\nexpect-cmd 40 25 within 3000\nup 400 280\n" +
+            "expect-event media \"\\\"why\\\":\\\"ipod\\\"\" within 3000\n" + kIpodLastPage + BrowserSettled("slid") +
+            "tap 400 106\nexpect-cmd 40 23 00 00 within 3000\n"),
         {"--headless", "--timeout", "60", "--media", media.string()});
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_NE(u.Events().find("\"why\":\"play\",\"source\":\"ipod\",\"list\":\"music\",\"dir\":4,\"file\":2"),
