@@ -458,8 +458,15 @@ void DrawBrowserScreen(HDC) {
         DD_Show();
     }
     ScreenSaved = 1;
+    // Another paint only while something moves: the rows the fade-in left out, a pressed look to
+    // take off, the bounce or a glide or fling of a list, a finger on an iPod page (its hold counts
+    // paints), the iPod's pull and slide (an iPod page has no bounce: it keeps what the start set).
+    // The spinner, the thumb and the rows being built ask for their own.
+    if (PaintedOnce == 0 || PressedButton.load() != pressed ||
+        (ipod ? fingerDown || IpodPull.Offset != 0 || IpodPull.PageAnim != 0
+              : BrowserBounce != 0 || ListScroll.Offset != 0))
+        RedrawRequest = 1;
     PaintedOnce = 1;
-    RedrawRequest = 1;
 }
 
 DWORD BrowserReleaseId(POINT p) {

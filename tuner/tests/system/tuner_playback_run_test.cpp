@@ -17,8 +17,12 @@
 namespace tunersys {
 namespace {
 
-// The browser paints on every pass: three frames after this point show all it took.
+// The browser at rest after this point: it took what came and nothing of it moves.
 std::string BrowserSettled(const std::string& name) {
+    return "mark " + name + "\nexpect-event mark " + name + "\n" + kSettled;
+}
+// A finger held on the thumb keeps the rows following it: three frames show where they went.
+std::string BrowserFrames(const std::string& name) {
     return "mark " + name + "\nexpect-event mark " + name +
            "\nexpect-event frame frame\nexpect-event frame frame\nexpect-event frame frame\n";
 }
@@ -227,7 +231,7 @@ TEST(TunerPlayback, AHostileReceiveMappingIsShownAsWhatItHoldsAndNothingFails) {
                       BrowserSettled("photo") + "tap 46 340\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("video") +
                       "tap 46 140\nexpect-cmd 08 FF within 3000\n" + BrowserSettled("music again") +
                       "drag 400 400 400 150 300\n" + BrowserSettled("dragged") +
-                      "down 770 120\nmove 770 300\nmove 770 420\n" + BrowserSettled("thumb") + "up 770 420\n" +
+                      "down 770 120\nmove 770 300\nmove 770 420\n" + BrowserFrames("thumb") + "up 770 420\n" +
                       BrowserSettled("end") + "expect-foreground \"Tuner\" within 3000\n"),
               {"--headless", "--timeout", "60", "--media", KVR_MEDIA_FIXTURE_DIR});
     ASSERT_EQ(0, code) << u.Output();
