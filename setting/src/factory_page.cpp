@@ -191,6 +191,24 @@ BYTE ScrollPopup(BYTE maxTop, BYTE top) {
     return static_cast<BYTE>(t);
 }
 
+// Both pop-ups once their list is behind them: the frame opens step by step, then the open rows
+// scroll within 1..maxTop.
+void DrawPopupOpening(WORD* buffer, bool region, BYTE maxTop, BYTE& top) {
+    DrawListBehind(buffer, region, 1, 0);
+    if (PanelState == 1) {
+        if (PanelSlide == POPUP_OPEN)
+            PanelState = 2;
+        else
+            PanelSlide = NextStep(kOpening, PanelSlide);
+        DrawPopupFrame(buffer, PanelSlide);
+        DrawOpeningRows(buffer, region, PanelSlide);
+        return;
+    }
+    DrawPopupFrame(buffer, POPUP_OPEN);
+    top = ScrollPopup(maxTop, top);
+    DrawOpenRows(buffer, region);
+}
+
 void DrawRegionPopup(WORD* buffer) {
     if (PanelState == 0) {
         BuildDigits();
@@ -200,19 +218,7 @@ void DrawRegionPopup(WORD* buffer) {
         if (PanelState == 1) PanelSlide = 0;
         return;
     }
-    DrawListBehind(buffer, true, 1, 0);
-    if (PanelState == 1) {
-        if (PanelSlide == POPUP_OPEN)
-            PanelState = 2;
-        else
-            PanelSlide = NextStep(kOpening, PanelSlide);
-        DrawPopupFrame(buffer, PanelSlide);
-        DrawOpeningRows(buffer, true, PanelSlide);
-        return;
-    }
-    DrawPopupFrame(buffer, POPUP_OPEN);
-    RegionTop = ScrollPopup(3, RegionTop);
-    DrawOpenRows(buffer, true);
+    DrawPopupOpening(buffer, true, 3, RegionTop);
 }
 
 void DrawLanguagePopup(WORD* buffer) {
@@ -235,19 +241,7 @@ void DrawLanguagePopup(WORD* buffer) {
         DrawListBehind(buffer, false, 0, 0);
         return;
     }
-    DrawListBehind(buffer, false, 1, 0);
-    if (PanelState == 1) {
-        if (PanelSlide == POPUP_OPEN)
-            PanelState = 2;
-        else
-            PanelSlide = NextStep(kOpening, PanelSlide);
-        DrawPopupFrame(buffer, PanelSlide);
-        DrawOpeningRows(buffer, false, PanelSlide);
-        return;
-    }
-    DrawPopupFrame(buffer, POPUP_OPEN);
-    LanguageTop = ScrollPopup(6, LanguageTop);
-    DrawOpenRows(buffer, false);
+    DrawPopupOpening(buffer, false, 6, LanguageTop);
 }
 
 void EnterFactoryPage() {

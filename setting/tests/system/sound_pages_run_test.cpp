@@ -152,7 +152,6 @@ TEST(SoundPagesRun, AFactoryOptionTappedGoesToTheMcuAndComesBackFlipped) {
                     "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
                     "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
                     "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
-                    "screenshot /tmp/shots/fac.png\n"
                     "tap 600 280\nexpect-cmd F5 01 00 01 01 00 00 00 01 00 00 01 within 3000\nwait 800\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> fac = LastStatusOf(u.Events(), 0xFA);
