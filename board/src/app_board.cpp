@@ -387,8 +387,18 @@ void Board::PowerWorker() {
 void Board::RequestStop(int exitCode) {
     if (stop_.exchange(true)) return;
     exitCode_.store(exitCode);
-    { std::lock_guard lock(stopMutex_); }  // a waiter between its look and its wait sees the flag
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(stopMutex_);  // a waiter between its look and its wait sees the flag
+        listener = stopListener_;
+    }
     stopCv_.notify_all();
+    if (listener) listener();
+}
+
+void Board::SetStopListener(std::function<void()> listener) {
+    std::lock_guard lock(stopMutex_);
+    stopListener_ = std::move(listener);
 }
 
 void Board::WaitStop() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,9 @@ public:
     void WaitStop();
     bool WaitStopFor(std::chrono::milliseconds span);
     const std::atomic<bool>& StopFlag() const { return stop_; }
+    // Called once, on the thread that asks the run to end, so a presenter sleeping on its own
+    // events wakes up; an empty function removes it.
+    void SetStopListener(std::function<void()> listener);
     int ExitCode() const { return exitCode_.load(); }
 
     bool InsertCard(const std::string& hostDir, std::string* error);
@@ -171,6 +175,7 @@ private:
     std::atomic<int> exitCode_{0};
     std::mutex stopMutex_;
     std::condition_variable stopCv_;
+    std::function<void()> stopListener_;  // guarded by stopMutex_
 };
 
 }  // namespace board

@@ -197,9 +197,13 @@ int main(int argc, char** argv) {
     });
 
     if (display.window) {
+        unit.panel().SetFrameListener([&] { display.presenter.Wake(); });
+        unit.SetStopListener([&] { display.presenter.Wake(); });
         display.presenter.Run(
             unit.panel(), unit.StopFlag(), [&](board::TouchKind k, int x, int y) { unit.Touch(k, x, y); },
             [&] { unit.RequestStop(0); });
+        unit.panel().SetFrameListener({});
+        unit.SetStopListener({});
         display.presenter.Close();
     } else {
         unit.WaitStop();

@@ -80,6 +80,9 @@ public:
     // Called with the planes after every composition, under the primary surface's lock. Set before
     // Start.
     void SetComposeHook(std::function<void(const PanelShared&)> hook) { composeHook_ = std::move(hook); }
+    // Called after each new frame, on the thread that composed it, so a presenter can sleep until
+    // there is something to show. May be set while the ticker runs; an empty function removes it.
+    void SetFrameListener(std::function<void()> listener);
 
     // The calibration screen: target index shown, or -1 when none.
     void SetCalibrationTarget(int index) { calibrationTarget_.store(index); }
@@ -118,6 +121,8 @@ private:
     bool composedOnce_ = false;
 
     std::function<void(const PanelShared&)> composeHook_;
+    std::mutex listenerMutex_;  // guards frameListener_
+    std::function<void()> frameListener_;
     std::atomic<int> calibrationTarget_{-1};
     std::atomic<bool> running_{false};
     std::thread ticker_;

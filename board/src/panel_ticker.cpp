@@ -81,6 +81,13 @@ void Panel::ComposeNow() {
         frameNumber_.fetch_add(1);
     }
     frameCv_.notify_all();
+    std::lock_guard lock(listenerMutex_);
+    if (frameListener_) frameListener_();
+}
+
+void Panel::SetFrameListener(std::function<void()> listener) {
+    std::lock_guard lock(listenerMutex_);
+    frameListener_ = std::move(listener);
 }
 
 Panel::Planes Panel::CurrentPlanes() const {

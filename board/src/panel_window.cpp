@@ -15,6 +15,19 @@ bool PanelWindow::Open(const std::string& title, std::string* error) {
         return false;
     }
     sdlStarted_ = true;
+    // The panel is one small picture a frame: SDL's own renderer into the window's system
+    // framebuffer shows it without a GL context, whose driver threads (a software GL starts one per
+    // core) would outlive the window until the process ends. The environment's SDL_RENDER_DRIVER
+    // and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise, and where the video system gives a
+    // window no framebuffer of its own SDL falls back to a GL renderer.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const std::uint32_t wake = SDL_RegisterEvents(1);
+    if (wake == static_cast<std::uint32_t>(-1)) {
+        if (error) *error = "SDL has no event number left";
+        Close();
+        return false;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPanelWidth, kPanelHeight,
                                SDL_WINDOW_SHOWN);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -29,7 +42,16 @@ bool PanelWindow::Open(const std::string& title, std::string* error) {
         Close();
         return false;
     }
+    wakeEvent_.store(wake);
     return true;
+}
+
+void PanelWindow::Wake() {
+    const std::uint32_t type = wakeEvent_.load();
+    if (!type) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);  // a full queue already holds a wake
 }
 
 std::string PanelWindow::Driver() const {
@@ -38,6 +60,7 @@ std::string PanelWindow::Driver() const {
 }
 
 void PanelWindow::Close() {
+    wakeEvent_.store(0);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -55,8 +78,7 @@ void PanelWindow::Run(Panel& panel, const std::atomic<bool>& stop, const TouchFn
     auto clampPoint = [](int v, int max) { return std::clamp(v, 0, max - 1); };
     while (!stop.load()) {
         SDL_Event e;
-        // Short waits keep the window responsive and let new frames through at the panel's rate.
-        if (SDL_WaitEventTimeout(&e, 5)) {
+        if (SDL_WaitEvent(&e)) {
             do {
                 switch (e.type) {
                     case SDL_QUIT: onClose(); break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,8 +31,11 @@ public:
     using TouchFn = std::function<void(TouchKind, int, int)>;
     using CloseFn = std::function<void()>;
     // Shows every new frame of `panel` until `stop` is set; mouse events become touches, the
-    // window's close button calls `onClose` (which is expected to set `stop`).
+    // window's close button calls `onClose` (which is expected to set `stop`). Sleeps on the
+    // window's events: whoever makes a new frame or sets `stop` calls Wake.
     void Run(Panel& panel, const std::atomic<bool>& stop, const TouchFn& onTouch, const CloseFn& onClose);
+    // From any thread: Run looks at the panel and the stop flag again.
+    void Wake();
     void Close();
 
 private:
@@ -39,6 +43,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool sdlStarted_ = false;
+    std::atomic<std::uint32_t> wakeEvent_{0};  // SDL's number of our own event, 0 while closed
 };
 
 }  // namespace board
