@@ -47,11 +47,14 @@ TEST(Utf, MalformedUtf8GivesOneReplacementPerBadStepAndResumes) {
         std::u16string utf16;
     };
     const Case kCases[] = {
-        {"\x80z", u"\uFFFDz"},                      // a continuation byte alone
-        {"\xFFz", u"\uFFFDz"},                      // no sequence starts so
-        {"a\xE4\xB8", u"a\uFFFD\uFFFD"},            // cut at the end: each byte on its own
-        {"\xE4z\xB8\xAD", u"\uFFFDz\uFFFD\uFFFD"},  // broken after one byte
-        {"\xF7\xBF\xBF\xBFz", u"\uFFFDz"},          // past U+10FFFF
+        {"\x80z", u"\uFFFDz"},                              // a continuation byte alone
+        {"\xFFz", u"\uFFFDz"},                              // no sequence starts so
+        {"a\xE4\xB8", u"a\uFFFD\uFFFD"},                    // cut at the end: each byte on its own
+        {"\xE4z\xB8\xAD", u"\uFFFDz\uFFFD\uFFFD"},          // broken after one byte
+        {"\xF7\xBF\xBF\xBFz", u"\uFFFDz"},                  // past U+10FFFF
+        {"\xED\xA6\xA6z", u"\uFFFDz"},                      // a surrogate, which UTF-16 would take as half a pair
+        {"\xC1\x9C\xC0\x8A", u"\uFFFD\uFFFD"},              // overlong '\\' and newline
+        {"\xE0\x80\xAF\xF0\x80\x80\xAF", u"\uFFFD\uFFFD"},  // overlong '/', in three and four bytes
     };
     for (const auto& c : kCases) EXPECT_EQ(c.utf16, Utf16(c.utf8)) << testing::PrintToString(c.utf8);
 }

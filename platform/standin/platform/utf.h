@@ -25,7 +25,8 @@ constexpr char32_t NextFromUtf16(std::u16string_view s, std::size_t* i) {
 }
 
 // The code point at s[*i], advancing *i past it: a malformed or cut sequence gives U+FFFD and
-// skips only the bytes read so far. *i < s.size().
+// skips only the bytes read so far; a whole sequence that spells no code point (a surrogate, an
+// overlong form, past U+10FFFF) is one U+FFFD. *i < s.size().
 constexpr char32_t NextFromUtf8(std::string_view s, std::size_t* i) {
     const auto b = static_cast<unsigned char>(s[*i]);
     std::size_t len = 1;
@@ -53,7 +54,10 @@ constexpr char32_t NextFromUtf8(std::string_view s, std::size_t* i) {
         c = (c << 6) | (cb & 0x3F);
     }
     *i += len;
-    return c > 0x10FFFF ? kReplacement : c;
+    // A surrogate has no UTF-8 form and a longer form than needed spells another text (an overlong
+    // '\\' or newline would pass a check on the bytes): both read as one U+FFFD.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    return c > 0x10FFFF || IsSurrogate(c) || c < kLeast[len] ? kReplacement : c;
 }
 
 // UTF-8 has no form for a surrogate: one is written as U+FFFD.
