@@ -14,6 +14,9 @@ constexpr const char* kTile = "#2C333B";
 std::string SlotTap(int k) { return "tap " + std::to_string(61 + 114 * k) + " 427\n"; }
 // The disc icon's ring in slot 1 and the Bluetooth sign in slot 3 (at x 346) of the closed row.
 constexpr const char* kDefaultRow = "probe 175 399 #E53935 within 5000\nprobe 403 427 #E53935\n";
+// Setting has nothing left to do and the panel shows what it settled on: a slide, a fade or a
+// record's paint is over.
+constexpr const char* kAtRest = "expect-rest \"Setting\" within 10000\n";
 const std::string kDefaultOrder = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9) + std::string(9, '\0');
 
 TEST(SettingHomeRun, BootShowsTheIconRowAndTheClockDigits) {
@@ -50,11 +53,12 @@ INSTANTIATE_TEST_SUITE_P(ClosedRow, RowIcon, ::testing::Values(0, 1, 2, 3, 4, 5)
 TEST(SettingHomeRun, APressThatMovesToAnotherIconSendsNothing) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const std::string script =
-        std::string(kDefaultRow) +
-        "mark moved\ndown 175 427\nmove 240 427\nmove 289 427\nup 289 427\nwait 700\nmark done\n";
+    // A tap on the radio icon after the release: its word comes after whatever the release sent.
+    const std::string script = std::string(kDefaultRow) +
+                               "mark moved\ndown 175 427\nmove 240 427\nmove 289 427\nup 289 427\n" + kAtRest +
+                               SlotTap(0) + "expect-cmd 34 01 within 3000\nmark done\n";
     ASSERT_EQ(0, u.RunScript(script)) << u.Output();
-    EXPECT_TRUE(SettingCommands(u.Events(), "moved").empty());
+    EXPECT_EQ(SettingCommands(u.Events(), "moved"), std::vector<std::string>{"34 01"});
 }
 
 // The panel's second row: iPod, AV in, settings (slots 6, 7, 8).
@@ -65,7 +69,7 @@ TEST_P(PanelIcon, SendsItsWord) {
     const int k = GetParam();
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const std::string script = std::string(kDefaultRow) + "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\n" +
+    const std::string script = std::string(kDefaultRow) + "tap 743 427\nprobe 42 182 #E53935 within 3000\n" + kAtRest +
                                "tap " + std::to_string(61 + 114 * k) + " 182\nexpect-cmd " + words[k] +
                                " within 3000\n";
     ASSERT_EQ(0, u.RunScript(script)) << u.Output();
@@ -80,8 +84,8 @@ TEST(SettingHomeRun, PanelOpensAndCloses) {
     const int code = u.RunScript(std::string(kDefaultRow) +
                                  "mode 10 07=47 08=17\nprobe 75 69 #E53935 within 5000\n"
                                  "tap 743 427\nexpect-cmd 08 FF within 3000\n"
-                                 "probe 42 182 #E53935 within 3000\n"  // the iPod icon in the panel's second row
-                                 "wait 300\n"                          // the slide has no buttons
+                                 "probe 42 182 #E53935 within 3000\n" +  // the iPod icon in the panel's second row
+                                 kAtRest +                               // the slide has no buttons
                                  "tap 743 58\nexpect-cmd 08 FF within 3000\n"
                                  "probe 75 69 #E53935 within 3000\n"  // the clock is uncovered again
                                  "probe 175 399 #E53935\n");
@@ -91,22 +95,23 @@ TEST(SettingHomeRun, PanelOpensAndCloses) {
 TEST(SettingHomeRun, LongPressAndDragSwapsTwoIconsAndTheOrderSurvivesAReboot) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code =
-        u.RunScript(std::string(kDefaultRow) +
-                    "tap 743 427\nprobe 42 182 #E53935 within 3000\n"
-                    // The open panel's own paint: from it on, the panel takes touches.
-                    "expect-log \"++UI UI_MODE_Source\" within 3000\n"
-                    "mark drag\n"
-                    "down 61 58\nwait 600\nmove 63 58\n"  // the finger held, a paint 600 ms after the press
-                    "move 100 58\nmove 140 58\nmove 175 58\n"
-                    // Resting on the disc icon swaps the two: the disc's ring arrives in slot 0.
-                    "probe 61 29 #E53935 within 5000\n"
-                    "up 175 58\n"
-                    // The release ends the drag: the dragged icon's frame leaves slot 1.
-                    "probe 133 11 #101818 within 3000\n"
-                    "mark dropped\n"
-                    "reboot\nexpect-foreground \"Setting\" within 20000\n"
-                    "probe 61 399 #E53935 within 5000\n");  // the disc icon's ring now in slot 0
+    const int code = u.RunScript(std::string(kDefaultRow) +
+                                 "tap 743 427\nprobe 42 182 #E53935 within 3000\n"
+                                 // The open panel's own paint: from it on, the panel takes touches.
+                                 "expect-log \"++UI UI_MODE_Source\" within 3000\n"
+                                 "mark drag\n"
+                                 // The pause is what is tested: a finger held still, and the paint of its first
+                                 // move 750 ms after the press makes it a long press (from 500 to 1000 ms).
+                                 "down 61 58\nwait 750\nmove 63 58\n"
+                                 "move 100 58\nmove 140 58\nmove 175 58\n"
+                                 // Resting on the disc icon swaps the two: the disc's ring arrives in slot 0.
+                                 "probe 61 29 #E53935 within 5000\n"
+                                 "up 175 58\n"
+                                 // The release ends the drag: the dragged icon's frame leaves slot 1.
+                                 "probe 133 11 #101818 within 3000\n"
+                                 "mark dropped\n"
+                                 "reboot\nexpect-foreground \"Setting\" within 20000\n"
+                                 "probe 61 399 #E53935 within 5000\n");  // the disc icon's ring now in slot 0
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_TRUE(SettingCommands(u.Events(), "drag").empty()) << "a drag sends nothing";
     const std::string order = u.HomeId();
@@ -120,7 +125,7 @@ TEST_P(CorruptHomeId, ShowsTheDefaultOrderAndWritesItBack) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     u.WriteHomeId(GetParam());
-    ASSERT_EQ(0, u.RunScript(std::string(kDefaultRow) + "wait 300\n")) << u.Output();
+    ASSERT_EQ(0, u.RunScript(std::string(kDefaultRow) + kAtRest)) << u.Output();
     EXPECT_EQ(u.HomeId(), kDefaultOrder);
 }
 
@@ -172,8 +177,8 @@ int DateLeft(std::uint32_t language) {
     if (!u.Prepare(language)) return -2;
     const path shot = u.base() / "date.png";
     // 29 February 2012, a Wednesday.
-    const int code = u.RunScript(std::string(kDefaultRow) + "mode 10 02=07 03=DC 04=02 05=1D\nwait 700\nscreenshot " +
-                                 shot.string() + "\n");
+    const int code = u.RunScript(std::string(kDefaultRow) + "mode 10 02=07 03=DC 04=02 05=1D\n" + kAtRest +
+                                 "screenshot " + shot.string() + "\n");
     if (code != 0) return -3;
     const std::optional<Picture> p = ReadPng(shot);
     return p ? p->BrightLeft(0, 190, 500, 216) : -4;
@@ -193,7 +198,8 @@ TEST(SettingHomeRun, ReleaseStopsPainting) {
     const int code = u.RunScript(std::string(kDefaultRow) +
                                  // The panel's slide asks for paints of its own while the switch comes.
                                  "tap 743 427\nmode 20\nexpect-log ----Release DD_OBJECT within 5000\n"
-                                 "mode 20 09=45\nwait 300\nmode 20 09=46\nwait 700\n");
+                                 "mode 20 09=45\n" +
+                                 kAtRest + "mode 20 09=46\n" + kAtRest);
     ASSERT_EQ(0, code) << u.Output();
     EXPECT_EQ(SettingFramesAfter(u.Events(), "----Release DD_OBJECT"), 0);
 }
@@ -211,9 +217,9 @@ TEST(SettingVersionRun, VersionModeShowsTheVersionTextsAndItsHomeButtonGoesHome)
     const int code = u.RunScript(std::string(kDefaultRow) +
                                  "mode 16 40=41 41=42 42=43\n"
                                  "probe 200 400 #2C333B within 3000\n"  // the version box
-                                 "probe 400 78 #E53935\n"               // the title bar's edge
-                                 "wait 300\nscreenshot " +
-                                 shot.string() +
+                                 "probe 400 78 #E53935\n" +             // the title bar's edge
+                                 kAtRest +
+                                 "screenshot " + shot.string() +
                                  "\n"
                                  "tap 40 40\nexpect-cmd 08 02 within 3000\n" +
                                  kDefaultRow);
