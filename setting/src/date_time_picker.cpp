@@ -404,6 +404,7 @@ void RollerStep() {
 void DrawPicker(WORD* buffer) {
     const SkinIcon& top = g_S2Icon[3];
     const SkinIcon& bottom = g_S2Icon[4];
+    const bool rolling = g_bRollerArmed;
     if (HeldColumn == 0 && RollColumn == 0 && !g_bRollerArmed && PickerDiffersFromStatus()) {
         TakeStatusValues();
         BuildColumns(40);
@@ -455,6 +456,9 @@ void DrawPicker(WORD* buffer) {
     } else {
         DrawValuesAtRest(buffer);
     }
-    g_bRedraw = TRUE;
+    // Another paint while the roller runs on or snaps, and one to show it at rest; a finger holding
+    // a column asks for its paints with each move and with the release. An open picker at rest is
+    // painted again only when a touch or a record asks.
+    if (rolling && !(g_bPenDown && HeldColumn != 0)) g_bRedraw = TRUE;
     if (!DatePicker()) NKDbgPrintfW(u"++m_Set_Betton======  %d \r\n", static_cast<int>(m_Set_Betton));
 }

@@ -552,6 +552,7 @@ void DrawSettingPage(HDC) {
     }
     PageFrame frame = BeginPageFrame(UI_MODE_SETTINGS);
     const bool rebuilt = SubPanel == SUB_PANEL_REBUILD;
+    const bool pressed = m_Set_Betton != 0;
     if (frame.First) {
         if (!rebuilt) ResetPageState();
         g_bBackdropSaved = FALSE;
@@ -614,4 +615,6 @@ void DrawSettingPage(HDC) {
     EndPageFrame(frame, false);
     if (rebuilt || PanelState == 4) PanelState = 0;
     if (ListOffset != 0) g_bRedraw = TRUE;
+    // A pressed look is drawn once more by the paint that takes it off: the next shows it gone.
+    if (pressed && m_Set_Betton == 0) g_bRedraw = TRUE;
 }

@@ -118,7 +118,9 @@ void DrawChoicePanel(WORD* buffer) {
         PanelState = 0;
         g_bPanelNew = FALSE;
     }
-    g_bRedraw = TRUE;
+    // The opening asks for its steps and for the paint that shows the panel open; an open panel
+    // is painted again only when a touch or a record asks.
+    if (PanelState != 2) g_bRedraw = TRUE;
     if (PanelState == 0) {
         const int s = PanelSlide;
         DrawLoweredList(buffer, row.y + s - 80, 3, 9, s, ListTop, s);
@@ -159,7 +161,7 @@ void DrawLanguagePanel(WORD* buffer) {
         BuildLanguageRows();
         LoadedLanguageId = m_AppComInfo.LanguageId;
     }
-    g_bRedraw = TRUE;
+    if (PanelState != 2) g_bRedraw = TRUE;  // as the choice panel
     if (PanelState == 0) {
         if (ListTop <= 1) {
             PanelState = 1;

@@ -249,6 +249,8 @@ void SettingsTouchDown() {
 }
 
 void SettingsTouchUp() {
+    // The release is painted: a pressed look comes off, a held roller column runs on and snaps.
+    g_bRedraw = TRUE;
     DWORD id = 0;
     if (LanguageDialog == 1) {
         id = DialogHit(50);
