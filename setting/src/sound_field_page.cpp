@@ -231,10 +231,14 @@ void DrawSoundFieldPage(HDC) {
         const SkinFlash& at = g_S4Flash[5];
         DrawAt(buffer, PositionPicture(horizontal), at.x + o, at.y);
     }
+    const bool pressedShown = m_Set_Betton != 0;
     if (!g_bPenDown) m_Set_Betton = 0;
     DrawSoundTitle(buffer);
     EndPageFrame(frame, false);
-    g_bRedraw = TRUE;  // the marker keeps cycling while the page is shown
+    // The pad's marker keeps cycling while the page is shown. The position picture has nothing of
+    // its own that moves: it asks for the slide-in's first step (the others ask for theirs), and
+    // for paints while a finger is on the page and once more to take a pressed look off.
+    if (!variant66 || frame.First || g_bPenDown || pressedShown) g_bRedraw = TRUE;
 }
 
 bool SoundFieldTouchDown() {

@@ -84,6 +84,16 @@ inline std::string SettingsRecord(std::uint32_t language) {
     return systest::RecordBytes(r);
 }
 
+// Script lines that wait until a page that paints on every pass has made `paints` paints since
+// this point: one new picture a frame the panel composes at most, and two frames more for the
+// pictures made before the mark that the panel composes after it. For a list or pop-up that takes
+// touches only once it stands open, its opening's paints counted from the touch that opened it.
+inline std::string PaintsAfter(const std::string& mark, int paints) {
+    std::string lines = "mark " + mark + "\nexpect-event mark " + mark + "\n";
+    for (int i = 0; i < paints + 2; ++i) lines += "expect-event frame frame within 10000\n";
+    return lines;
+}
+
 class SettingUnit : public systest::UnitRun {
 public:
     bool Prepare(std::uint32_t language = 0) {
