@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "setting_unit_run.h"
 
@@ -11,16 +12,42 @@ namespace settingsys {
 namespace {
 
 constexpr const char* kDefaultRow = "probe 175 399 #E53935 within 5000\nprobe 403 427 #E53935\n";
-// From the home page to the general settings page, then its audio group.
-constexpr const char* kOpenAudioGroup =
-    "tap 743 427\nprobe 42 182 #E53935 within 3000\nwait 300\ntap 289 182\nexpect-cmd 34 13 within 3000\n"
-    "probe 782 130 #E53935 within 5000\nwait 400\ntap 84 331\nexpect-cmd C0 05 within 3000\nwait 600\n";
+// The program has drawn all that came and nothing of it moves any more.
+constexpr const char* kSettled = "expect-rest \"Setting\" within 10000\n";
+// From the home page to the general settings page, then its audio group: its button lit and the
+// general group's not, and the group's rows slid in.
+const std::string kOpenAudioGroup = std::string("tap 743 427\nprobe 42 182 #E53935 within 3000\n") + kSettled +
+                                    "tap 289 182\nexpect-cmd 34 13 within 3000\nprobe 782 130 #E53935 within 5000\n" +
+                                    kSettled +
+                                    "tap 84 331\nexpect-cmd C0 05 within 3000\nprobe 30 331 #8C3431 within 5000\n"
+                                    "probe 30 140 #293039 within 5000\n" +
+                                    kSettled;
 // The audio group's first item opens the tone page: the bass knob's frequency mark is drawn.
-constexpr const char* kOpenTone =
-    "tap 400 120\nexpect-cmd C0 90 within 3000\nprobe 106 231 #E53935 within 5000\nwait 400\n";
-// The tone page's back word leads on to the sound field page: the pad's marker is drawn.
-constexpr const char* kOpenSoundField =
-    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 432 248 #E53935 within 5000\nwait 400\n";
+const std::string kOpenTone =
+    std::string("tap 400 120\nexpect-cmd C0 90 within 3000\nprobe 106 231 #E53935 within 5000\n") + kSettled;
+// The tone page's back word leads on to the sound field page: the pad's marker is drawn where the
+// lower group ends its slide-in. The marker turns for as long as the page is shown, so the page
+// never rests: its marker is the sign, and what follows are touches the page takes at any paint.
+constexpr const char* kOpenSoundField = "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 432 248 #E53935 within 5000\n";
+// Back from the sound field page: the audio setup page, the first item of each row marked.
+const std::string kOpenAudioSetup =
+    std::string("tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nprobe 84 208 #E53935\n") +
+    kSettled;
+// Back from the audio setup page: the group C6 page, its rows' dividers drawn.
+const std::string kOpenGroupC6 =
+    std::string("tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 300 158 #4A555A within 5000\n") + kSettled;
+// Back from the group C6 page: the factory options, the scroll thumb at the top. The page paints
+// on every pass (its lists scroll on the paints), so the thumb is the sign that it is in front.
+constexpr const char* kOpenFactory = "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\n";
+// The group C6 list stands open five paints after the touch on its row, then six more; the factory
+// option page's language pop-up seven after its row's.
+constexpr int kGroupC6ListOpening = 11;
+constexpr int kFactoryPopupOpening = 7;
+// The MCU's answer to what the release at this point sent: the program took the next record of
+// this Mode after the release.
+std::string Answered(const std::string& release, const std::string& mode) {
+    return "expect-log \"WM_LBUTTONUP " + release + "\" within 3000\nexpect-log \"mode=0x" + mode + "\" within 3000\n";
+}
 
 // The last status record of a Mode the model sent, as bytes.
 std::vector<int> LastStatusOf(const std::string& log, int mode) {
@@ -51,13 +78,14 @@ TEST(SoundPagesRun, AStepOnThePresetStripPicksTheNextPreset) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone +
-                                 "tap 50 445\nexpect-cmd C3 31 within 3000\nwait 1500\n");
+                                 "tap 50 445\nexpect-cmd C3 31 within 3000\n" + kSettled);
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> tone = LastStatusOf(u.Events(), 0x62);
     ASSERT_GT(tone.size(), 0x45u);
     EXPECT_EQ(tone[0x0C], 2) << "the MCU reports the preset picked";
     EXPECT_NE(tone[0x40], 14) << "and the levels the preset brings";
-    // The strip rested on it: no other preset was sent.
+    // The strip came to rest on it (it moves on and waits for the MCU's word until then): no
+    // other preset was sent.
     const std::vector<std::string> words = SettingCommands(u.Events());
     for (const std::string& w : words) EXPECT_TRUE(w.rfind("C3 3", 0) != 0 || w == "C3 31") << w;
 }
@@ -81,7 +109,7 @@ TEST(SoundPagesRun, TheSubwooferLevelGoesUpAndItsBarFollows) {
     // The ninth segment of the level bar lights once the level is 9.
     const int code =
         u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                    "tap 727 242\nexpect-cmd C0 33 within 3000\nprobe 247 385 #E53935 within 5000\nwait 600\n"
+                    "tap 727 242\nexpect-cmd C0 33 within 3000\nprobe 247 385 #E53935 within 5000\n" + kSettled +
                     "tap 437 305\nexpect-cmd C0 3A within 3000\nprobe 272 385 #E53935 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> sub = LastStatusOf(u.Events(), 0x65);
@@ -97,7 +125,7 @@ TEST(SoundPagesRun, TheTestSoundPagePlaysItsSoundForAChoice) {
     // MCU reports it.
     const int code =
         u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup +
-                    "tap 400 200\nexpect-cmd C0 14 within 3000\nprobe 660 290 #ECEFF1 within 5000\nwait 400\n"
+                    "tap 400 200\nexpect-cmd C0 14 within 3000\nprobe 660 290 #ECEFF1 within 5000\n" + kSettled +
                     "tap 210 350\nexpect-cmd C2 07 within 3000\nprobe 62 350 #E53935 within 3000\n"
                     // The page plays its sound once the MCU has answered; the run waits for it.
                     "expect-event sound test.wav within 5000\n");
@@ -113,10 +141,9 @@ TEST(SoundPagesRun, AnAudioSetupItemTakesItsRowsMarkFromTheMcu) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // Back from the sound field page is the audio setup page: the first item of each row marked.
-    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                                 "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\n"
-                                 "probe 84 208 #E53935\nwait 400\n"
-                                 "tap 252 136\nexpect-cmd C5 12 within 3000\nprobe 276 112 #E53935 within 3000\n");
+    const int code =
+        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField + kOpenAudioSetup +
+                    "tap 252 136\nexpect-cmd C5 12 within 3000\nprobe 276 112 #E53935 within 3000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> c5 = LastStatusOf(u.Events(), 0x68);
     ASSERT_GT(c5.size(), 0x55u);
@@ -130,13 +157,12 @@ TEST(SoundPagesRun, AChoiceInTheGroupC6ListIsTheValueTheMcuReportsBack) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // The audio menu on to the group C6 page; row 1 opens the list with choice 1 marked; choice 2
     // goes to the MCU, and the list opened again marks it.
-    const int code =
-        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
-                    "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 108 #E53935 within 5000\nwait 300\n"
-                    "tap 631 223\nexpect-cmd C6 23 within 3000\nwait 800\n"
-                    "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 188 #E53935 within 5000\n");
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 kOpenAudioSetup + kOpenGroupC6 + "tap 400 200\nexpect-cmd 08 FE within 3000\n" +
+                                 PaintsAfter("list", kGroupC6ListOpening) + "probe 684 108 #E53935 within 5000\n" +
+                                 // The list closes with the choice; the page then rests until the MCU's answer.
+                                 "tap 631 223\nexpect-cmd C6 23 within 3000\n" + kSettled +
+                                 "tap 400 200\nexpect-cmd 08 FE within 3000\nprobe 684 188 #E53935 within 5000\n");
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> c6 = LastStatusOf(u.Events(), 0x69);
     ASSERT_GT(c6.size(), 0x22u);
@@ -147,12 +173,10 @@ TEST(SoundPagesRun, AFactoryOptionTappedGoesToTheMcuAndComesBackFlipped) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     // After the group C6 page the menu shows the factory options; the third row is the tuner's TA.
-    const int code =
-        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
-                    "tap 600 280\nexpect-cmd F5 01 00 01 01 00 00 00 01 00 00 01 within 3000\nwait 800\n");
+    const int code = u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
+                                 kOpenAudioSetup + kOpenGroupC6 + kOpenFactory +
+                                 "tap 600 280\nexpect-cmd F5 01 00 01 01 00 00 00 01 00 00 01 within 3000\n" +
+                                 Answered("600 280", "fa"));
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> fac = LastStatusOf(u.Events(), 0xFA);
     ASSERT_GT(fac.size(), 0x4Au);
@@ -163,16 +187,15 @@ TEST(SoundPagesRun, AFactoryOptionTappedGoesToTheMcuAndComesBackFlipped) {
 TEST(SoundPagesRun, TheFactoryLanguageIsChosenInItsPopup) {
     SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    // The list dragged to its end (the thumb at the bottom), its last row opens the language
-    // pop-up; the pop-up's second row is the second language value (4).
-    const int code =
-        u.RunScript(std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField +
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 84 112 #E53935 within 5000\nwait 400\n"
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nwait 1500\n"
-                    "tap 760 40\nexpect-cmd 08 01 within 3000\nprobe 782 100 #E53935 within 5000\nwait 800\n"
-                    "drag 400 440 400 120 400\nprobe 782 440 #E53935 within 5000\nwait 800\n"
-                    "tap 600 440\nexpect-cmd 08 FE within 3000\nwait 1500\n"
-                    "tap 631 199\nexpect-cmd F5 01 01 01 01 00 00 00 04 00 00 01 within 3000\nwait 1000\n");
+    // The list dragged to its end (the thumb at the bottom: its last top row; the tap's touch stops
+    // the list where it stands), its last row opens the language pop-up, the chosen first row
+    // ticked; the pop-up's second row is the second language value (4).
+    const int code = u.RunScript(
+        std::string(kDefaultRow) + kOpenAudioGroup + kOpenTone + kOpenSoundField + kOpenAudioSetup + kOpenGroupC6 +
+        kOpenFactory + "drag 400 440 400 120 400\nprobe 782 440 #E53935 within 5000\n" +
+        "tap 600 440\nexpect-cmd 08 FE within 3000\n" + PaintsAfter("pop-up", kFactoryPopupOpening) +
+        "probe 695 120 #E53935 within 5000\n" +
+        "tap 631 199\nexpect-cmd F5 01 01 01 01 00 00 00 04 00 00 01 within 3000\n" + Answered("631 199", "fa"));
     ASSERT_EQ(0, code) << u.Output();
     const std::vector<int> fac = LastStatusOf(u.Events(), 0xFA);
     ASSERT_GT(fac.size(), 0x4Au);
