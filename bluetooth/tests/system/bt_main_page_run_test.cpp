@@ -196,16 +196,21 @@ namespace btsys {
 namespace {
 
 // The phone's paired list: its row's button disconnects the connected phone and connects it again;
-// a search's second result is paired through its row's button.
+// a search's second result is paired through its row's button. Each tap waits for its key beep (the
+// program took it) before the next one, and the page for its own colour.
 TEST(BluetoothMainPage, TheDeviceRowsDisconnectConnectAndPair) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     constexpr const char* kRowColour = "#2C333B";
+    // The fill of the disconnecting panel (its spinner and text in the middle); the list page is
+    // darker there.
+    constexpr const char* kPanelFill = "probe 650 150 #212831 tol 6 within 5000\n";
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
                                  "tap 692 32\n"  // the overlay key
                                  "expect-cmd 08 FF within 3000\n"
                                  "probe 471 200 #E53935 tol 40 within 5000\n"
                                  "tap 630 190\n"  // its second row: the paired list
+                                 "expect-cmd 08 FF within 3000\n"
                                  "expect-log [BtModule] got qd1 within 3000\n"
                                  "expect-log [BtModule] sent SD10 within 3000\n"
                                  "probe 560 100 " +
@@ -214,12 +219,13 @@ TEST(BluetoothMainPage, TheDeviceRowsDisconnectConnectAndPair) {
                                  "tap 300 120\n"  // the first row: the connected phone
                                  "expect-cmd 08 FF within 3000\n"
                                  "tap 535 120\n"  // its first button
+                                 "expect-cmd 08 FF within 3000\n"
                                  "expect-log [BtModule] got fc0 within 3000\n"
                                  "expect-log [BtModule] sent FC0 within 3000\n"
-                                 "expect-log [BtModule] sent SD10 within 5000\n"
-                                 // the disconnecting panel stays until the request's 8 s guard ends
-                                 "probe 560 100 " +
-                                 kRowColour +
+                                 "expect-log [BtModule] sent SD10 within 5000\n" +
+                                 // The disconnecting panel shows, and stays until the request's 8 s
+                                 // guard ends; then the list is back.
+                                 kPanelFill + "probe 560 100 " + kRowColour +
                                  " tol 6 within 15000\n"
                                  "mark reconnect\n"
                                  "tap 300 120\n"
@@ -232,8 +238,10 @@ TEST(BluetoothMainPage, TheDeviceRowsDisconnectConnectAndPair) {
                                  kRowColour +
                                  " tol 6 within 5000\n"  // the dial pad's first key
                                  "tap 692 32\n"
+                                 "expect-cmd 08 FF within 3000\n"
                                  "probe 471 200 #E53935 tol 40 within 5000\n"
                                  "tap 630 110\n"  // the first row: search
+                                 "expect-cmd 08 FF within 3000\n"
                                  "expect-log [BtModule] got pq within 3000\n"
                                  "expect-log [BtModule] sent PS within 3000\n"
                                  "probe 300 100 " +
