@@ -25,14 +25,20 @@ TEST(BluetoothFavourites, AStoredFavouriteSurvivesARebootAndItsRowDialsIt) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp + kFavouritesUp +
-                                 "tap 435 121\n"                              // the first row's edit key
+                                 "tap 435 121\n"  // the first row's edit key
+                                 "expect-cmd 08 FF within 3000\n"
                                  "probe 400 110 #1B1F24 tol 6 within 5000\n"  // the keypad's number box
                                  "tap 345 364\n"                              // 0
-                                 "tap 465 232\n"                              // 6
-                                 "tap 225 166\n"                              // 1
-                                 "tap 345 166\n"                              // 2
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "tap 465 232\n"  // 6
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "tap 225 166\n"  // 1
+                                 "expect-cmd 08 FF within 3000\n"
+                                 "tap 345 166\n"  // 2
+                                 "expect-cmd 08 FF within 3000\n"
                                  "mark store\n"
-                                 "tap 585 298\n"                              // store
+                                 "tap 585 298\n"  // store
+                                 "expect-cmd 08 FF within 3000\n"
                                  "probe 400 110 #2C333B tol 6 within 5000\n"  // the list again
                                  "reboot\n"
                                  "expect-foreground \"Setting\" within 20000\n" +

@@ -36,14 +36,19 @@ TEST(BluetoothMainPage, TheMusicTabPlaysSkipsAndGoesBack) {
                                  "expect-cmd 08 FF within 3000\n"
                                  "tap 475 348\n"  // next
                                  "expect-log [BtModule] got mf within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
                                  "tap 325 348\n"  // previous
                                  "expect-log [BtModule] got mb within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
                                  "drag 600 200 300 200 300\n"  // a swipe to the left: next
                                  "expect-log [BtModule] got mf within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
                                  "drag 300 200 600 200 300\n"  // to the right: previous
                                  "expect-log [BtModule] got mb within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
                                  "tap 400 348\n"  // pause
                                  "expect-log [BtModule] got mu within 3000\n"
+                                 "expect-cmd 08 FF within 3000\n"
                                  "tap 55 145\n"  // the phone key
                                  "expect-cmd 08 FF within 3000\n"
                                  "probe 10 301 #1B1F24 tol 24 within 5000\n");  // the strip is gone
@@ -90,6 +95,7 @@ TEST(BluetoothMainPage, TheOverlayMenuSearchesAndListsTheFoundDevicesAndTheVolum
                                  "expect-cmd 08 FF within 3000\n"
                                  "probe 471 200 #E53935 tol 40 within 5000\n"  // the menu's frame
                                  "tap 630 110\n"                               // its first row: search
+                                 "expect-cmd 08 FF within 3000\n"
                                  "expect-log [BtModule] got pq within 3000\n"
                                  "expect-log [BtModule] sent PS within 3000\n"
                                  "probe 300 100 #2C333B tol 6 within 5000\n"     // the results' first row
@@ -144,9 +150,13 @@ TEST(BluetoothMainPage, ADialledNumberIsCalledAndTheCallClockRuns) {
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
                                  "tap 345 364\n"  // 0
+                                 "expect-cmd 08 FF within 3000\n"
                                  "tap 465 232\n"  // 6
+                                 "expect-cmd 08 FF within 3000\n"
                                  "tap 225 166\n"  // 1
+                                 "expect-cmd 08 FF within 3000\n"
                                  "tap 345 166\n"  // 2
+                                 "expect-cmd 08 FF within 3000\n"
                                  "tap 585 298\n"  // call
                                  "expect-log [BtModule] got fd0612\\x00 within 3000\n"
                                  "expect-log [BtModule] sent FD0612 within 3000\n"
