@@ -106,7 +106,7 @@ void DrawBox(WORD* buffer) {
         ExeDisplayName(GetExeFileItem(ListSelected - 1), false, name, MAX_PATH);
         CreateTextTexture(&g_S2Text[51], name, TEXT_COLOUR1, SLOT_BOX_NAME);
         g_bRowTexts = 0;
-        const DWORD lang = m_AppComInfo.LanguageId;
+        const DWORD lang = ComLanguageId();
         const int width = (lang == 1 || lang == 2) ? 80 : 100;
         MakeEntryTexture(51, 121, false, SLOT_YES, 100);
         MakeEntryTexture(51, 122, false, SLOT_NO, 100);

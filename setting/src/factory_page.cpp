@@ -55,17 +55,12 @@ void BuildDigits() {
     }
 }
 
-DWORD LoadedLanguage() {
-    std::lock_guard<std::mutex> lock(g_StoreLock);
-    return m_AppComInfo.LanguageId;
-}
-
 // The name of a language value as the list shows it ("_" kept).
 void BuildCurrentName(BYTE value) {
     const int item = FactoryLanguageItem(value);
     const WCHAR* name =
         (item >= 1 && kLanguageValue[item - 1] == value) ? LanguageEntryText(kLanguageEntry[item - 1]) : u"English";
-    TextureOf(LoadedLanguage() != 0 ? g_S2Text[60] : g_S2Text[0], name, 25);
+    TextureOf(ComLanguageId() != 0 ? g_S2Text[60] : g_S2Text[0], name, 25);
 }
 
 void BuildLanguageNames() {
@@ -227,7 +222,7 @@ void DrawLanguagePopup(WORD* buffer) {
         const WCHAR* name = LanguageChoice >= 1 && LanguageChoice <= 10
                                 ? LanguageEntryText(kLanguageEntry[LanguageChoice - 1])
                                 : u"English";
-        TextureOf(LoadedLanguage() != 0 ? g_S2Text[60] : g_S2Text[0], name, 25);
+        TextureOf(ComLanguageId() != 0 ? g_S2Text[60] : g_S2Text[0], name, 25);
         LanguageChoiceStep = 2;
     } else if (LanguageChoiceStep == 2) {
         PanelState = 0;

@@ -28,11 +28,6 @@ void Status15(BYTE out[15]) {
     std::memcpy(out, GroupC5Status, 15);
 }
 
-DWORD Language() {
-    std::lock_guard<std::mutex> lock(g_StoreLock);
-    return m_AppComInfo.LanguageId;
-}
-
 bool SecondRowFull() { return (Status(21) & 0x01) != 0; }
 
 void EntryTexture(DWORD entry, bool blanks, const SkinText& style, int slot) {
@@ -46,7 +41,7 @@ void EntryTexture(DWORD entry, bool blanks, const SkinText& style, int slot) {
 }
 
 void BuildTextures() {
-    const DWORD language = Language();
+    const DWORD language = ComLanguageId();
     DD_ReleaseAllTexture();
     BuildTitleClock(false);
     for (int i = 0; i < 4; ++i) {
@@ -200,7 +195,7 @@ void DrawGroupC5Page(HDC) {
     PageFrame frame = BeginPageFrame(UI_MODE_GROUP_C5);
     BYTE s[15];
     Status15(s);
-    const DWORD language = Language();
+    const DWORD language = ComLanguageId();
     if (frame.First) {
         GroupC5Step = 0;
         GroupC5LastItem = 0;

@@ -53,11 +53,7 @@ int RowOneValueSlot(bool other13) {
 }
 
 void BuildTextures() {
-    DWORD language;
-    {
-        std::lock_guard<std::mutex> lock(g_StoreLock);
-        language = m_AppComInfo.LanguageId;
-    }
+    const DWORD language = ComLanguageId();
     DD_ReleaseAllTexture();
     BuildTitleClock(false);
     for (int n = 1; n <= 13; ++n) CreateTextTexture(&g_S7Text[n - 1], nullptr, TEXT_COLOUR1, n);

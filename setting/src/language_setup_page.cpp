@@ -38,11 +38,6 @@ RECT RowArea(DWORD r) {
     return {516, top, 746, top + 66};
 }
 
-DWORD CurrentLanguage() {
-    std::lock_guard<std::mutex> lock(g_StoreLock);
-    return m_AppComInfo.LanguageId;
-}
-
 void SetLanguage(DWORD id) {
     {
         std::lock_guard<std::mutex> lock(g_StoreLock);
@@ -105,7 +100,7 @@ void BuildMainSlots(BYTE secondValue) {
     TextureOf(LanguageEntryText(92), 1, g_S2Text[0]);
     TextureOf(LanguageEntryText(93), 2, g_S2Text[0]);
     TextureOf(LanguageEntryText(94), 3, g_S2Text[0]);
-    NameTexture(CurrentLanguage(), 4);
+    NameTexture(ComLanguageId(), 4);
     SecondNameTexture(secondValue, 5);
     TextureOf(LanguageEntryText(95), 6, g_S2Text[0]);
 }
@@ -270,7 +265,7 @@ void EnterLanguageSetup() {
     LocalLanguageCode = Status(22) == 1 ? 2 : Status(22);
     // The page shows English from the start, but the stored language stays until the confirm:
     // leaving the page without confirming keeps what the user had.
-    if (!g_bLanguageVisit) StoredLanguageId = CurrentLanguage();
+    if (!g_bLanguageVisit) StoredLanguageId = ComLanguageId();
     g_bLanguageVisit = TRUE;
     DD_ReleaseAllTexture();
     SetLanguage(0);
@@ -290,7 +285,7 @@ void LeaveLanguageSetup() {
     if (!g_bLanguageVisit) return;
     g_bLanguageVisit = FALSE;
     const DWORD stored = StoredLanguageId;
-    if (CurrentLanguage() == stored) return;
+    if (ComLanguageId() == stored) return;
     WaitForSingleObject(g_hDrawMutex, INFINITE);
     SetLanguage(stored);
     LoadedLanguageId = stored;
@@ -302,11 +297,11 @@ void DrawLanguageSetupPage(HDC) {
     const DWORD now = GetTickCount();
     if (frame.First) {
         EnterLanguageSetup();
-    } else if (LoadedLanguageId.load() != CurrentLanguage()) {
+    } else if (LoadedLanguageId.load() != ComLanguageId()) {
         DD_ReleaseAllTexture();
         BuildMainSlots(SecondListChoice);
         BuildListSlots();
-        LoadedLanguageId = CurrentLanguage();
+        LoadedLanguageId = ComLanguageId();
     }
     WORD* buffer = PageFrameBuffer(frame);
     if (buffer == nullptr) return;
@@ -318,7 +313,7 @@ void DrawLanguageSetupPage(HDC) {
     const SkinIcon& confirm = g_S2Icon[13];
     DrawImage(buffer, m_Set_Betton == 1 ? g_S2Flag[3].Name1 : confirm.Name, confirm.x, confirm.y);
     if (!g_bPenDown && m_Set_Betton == 1) m_Set_Betton = 0;
-    DrawImage(buffer, LanguagePicture(CurrentLanguage()), g_S2Icon[14].x, g_S2Icon[14].y);
+    DrawImage(buffer, LanguagePicture(ComLanguageId()), g_S2Icon[14].x, g_S2Icon[14].y);
     const SkinIcon& divider = g_S2Icon[1];
     for (int k = 0; k < 3; ++k) DrawImage(buffer, divider.Name, divider.x, divider.y + 80 * k);
     if (LanguageListMode == 0 || PanelState < 2)
@@ -388,7 +383,7 @@ void LanguageSetupTouchDown() {
 void LanguageSetupTouchUp() {
     const POINT p = g_ptTouch;
     if (LanguageListMode == 0 && PointIn(kConfirm, p) && PressedButton == 1) {
-        const DWORD language = CurrentLanguage();
+        const DWORD language = ComLanguageId();
         // The record is stored before the MCU hears of the setup: its answer switches the page,
         // and the launcher's notice for the next page must carry the new language.
         {

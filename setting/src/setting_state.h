@@ -145,6 +145,16 @@ extern BYTE FactoryStatus[9];
 
 extern AppComInfo m_AppComInfo;          // written on a show notice, read by the painters (under g_StoreLock)
 extern std::atomic<DWORD> g_dwSysFlags;  // m_AppComInfo's SysFlags, for the touch cases
+// What the message thread copied in last, for the UI thread (each takes g_StoreLock: not to be
+// called with it held).
+inline DWORD ComLanguageId() {
+    std::lock_guard<std::mutex> lock(g_StoreLock);
+    return m_AppComInfo.LanguageId;
+}
+inline BYTE SettingsByte(DWORD index) {
+    std::lock_guard<std::mutex> lock(g_StoreLock);
+    return index < sizeof SettingsStatus ? SettingsStatus[index] : 0;
+}
 
 // ---- Sync objects and the background ------------------------------------------------------------
 extern HANDLE g_hSysSaveEvent;

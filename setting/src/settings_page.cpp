@@ -178,7 +178,7 @@ void BuildLabels(BYTE group, int firstSlot, DWORD count) {
         DD_ReleaseTexture(firstSlot + static_cast<int>(item) - 1);
         if (record < 0) continue;
         // The reset label is narrowed for the two languages whose words run longest.
-        const DWORD lang = m_AppComInfo.LanguageId;
+        const DWORD lang = ComLanguageId();
         if (record == 22 && (lang == 1 || lang == 2))
             CreateTextTextureWidth(&g_S2Text[22], nullptr, TEXT_COLOUR1, firstSlot + static_cast<int>(item) - 1,
                                    lang == 1 ? 90 : 80);
@@ -206,7 +206,7 @@ void ResetPageState() {
     g_bLabelSwapArmed = FALSE;
     ListCount = LongGroupOne() ? 8 : 7;
     LocalLanguageCode = Status(22);
-    ChosenLanguage = static_cast<BYTE>(m_AppComInfo.LanguageId);
+    ChosenLanguage = static_cast<BYTE>(ComLanguageId());
     PmFlag = Status(5) & 0x20;
     g_bRollerArmed = FALSE;
 }
@@ -367,7 +367,7 @@ void DrawGroupMarks(WORD* buffer) {
 
 void DrawCaptions(WORD* buffer) {
     static const int kCaption[12] = {3, 4, 5, 6, 8, 7, 10, 11, 12, 13, 14, 15};
-    const DWORD lang = m_AppComInfo.LanguageId;
+    const DWORD lang = ComLanguageId();
     if (lang >= 12) return;
     const SkinFlash& c = g_S2Flash[kCaption[lang]];
     const WCHAR* names[4] = {c.Name0, c.Name1, c.Name2, c.Name3};
@@ -410,9 +410,9 @@ ItemValue GroupItemValue(BYTE group, DWORD item) {
                     case 7: return Entry(42, 197);
                     default: return OfRecord(-1);
                 }
-            case 2: return Switch((SettingsStatus[0] & 0x01) != 0);
+            case 2: return Switch((SettingsByte(0) & 0x01) != 0);
             case 3: {
-                const DWORD id = m_AppComInfo.LanguageId;
+                const DWORD id = ComLanguageId();
                 return Own(id == 0 ? 49 : 59, LanguageName(id));
             }
             case 4: return OfRecord(56);
@@ -424,7 +424,7 @@ ItemValue GroupItemValue(BYTE group, DWORD item) {
             case 7:
                 wsprintfW(text, u"%02d:%02d", static_cast<int>(Status(5) & 0x1F), static_cast<int>(Status(6)));
                 return Own(49, text);
-            case 8: return Switch((SettingsStatus[0] & 0x02) != 0);
+            case 8: return Switch((SettingsByte(0) & 0x02) != 0);
             default: return OfRecord(-1);
         }
     }
@@ -451,7 +451,11 @@ ItemValue GroupItemValue(BYTE group, DWORD item) {
     }
     if (group == 3) return item <= 2 ? OfRecord(56) : OfRecord(-1);
     if (group == 4) {
-        const DWORD flags = m_AppComInfo.SysFlags;
+        DWORD flags;
+        {
+            std::lock_guard<std::mutex> lock(g_StoreLock);
+            flags = m_AppComInfo.SysFlags;
+        }
         switch (item) {
             case 1: return OfRecord(56);
             case 2: return Switch((flags & SYSF_BT_OPTION_A) != 0);
@@ -466,7 +470,7 @@ ItemValue GroupItemValue(BYTE group, DWORD item) {
 
 ItemValue GroupTwoNumber() {
     WCHAR text[16];
-    wsprintfW(text, u"%d", static_cast<int>(SettingsStatus[1]));
+    wsprintfW(text, u"%d", static_cast<int>(SettingsByte(1)));
     return Own(0, text);
 }
 

@@ -152,14 +152,14 @@ void DrawLanguagePanel(WORD* buffer) {
         PanelSlide = 0;
         g_bPanelNew = FALSE;
     }
-    if (LoadedLanguageId.load() != m_AppComInfo.LanguageId) {
+    if (const DWORD language = ComLanguageId(); LoadedLanguageId.load() != language) {
         // A language confirmed while the panel is open: every text in the new language.
         DD_ReleaseAllTexture();
         BuildTitleClock(false);
         RebuildGroupTexts();
         BuildLanguageNames();
         BuildLanguageRows();
-        LoadedLanguageId = m_AppComInfo.LanguageId;
+        LoadedLanguageId = language;
     }
     if (PanelState != 2) g_bRedraw = TRUE;  // as the choice panel
     if (PanelState == 0) {
@@ -184,7 +184,7 @@ void DrawLanguagePanel(WORD* buffer) {
     PanelSlide = s;
     DrawPanelFrame(buffer, Top().y - s + 51, Bottom().y + s);
     DrawPanelEdges(buffer, s);
-    DrawPanelRows(buffer, s, 2, 8, 80, 4, m_AppComInfo.LanguageId == 0 ? 0 : 1, PanelState == 2);
+    DrawPanelRows(buffer, s, 2, 8, 80, 4, ComLanguageId() == 0 ? 0 : 1, PanelState == 2);
     if (PanelState == 1) {
         if (AdvanceSlide(kSecondPhase)) PanelState = 2;
     } else {
@@ -309,7 +309,7 @@ void DrawLanguageDialog(WORD* buffer) {
     const int fx = box.x, fy = box.y;
     SW_Mem_AlphaBlend(buffer, nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0);
     DrawDialogBox(buffer, 50);
-    const DWORD lang = m_AppComInfo.LanguageId;
+    const DWORD lang = ComLanguageId();
     MakeEntryTexture(51, 121, false, SLOT_DIALOG + 1, 100);
     MakeEntryTexture(51, 122, false, SLOT_DIALOG + 2, 100);
     DrawTextCentred(buffer, fx + 11, fy + 220, fx + 191, fy + 278, SLOT_DIALOG + 1);

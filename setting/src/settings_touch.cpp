@@ -183,7 +183,7 @@ void SettingsAction(DWORD id) {
             return;
         case 50: ChangeLanguage(); return;
         case 51:
-            ChosenLanguage = static_cast<BYTE>(m_AppComInfo.LanguageId);
+            ChosenLanguage = static_cast<BYTE>(ComLanguageId());
             LanguageDialog = 2;
             Notice();
             return;

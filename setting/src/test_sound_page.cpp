@@ -22,15 +22,9 @@ constexpr BYTE MCU_TEST_LEVEL = 0x10;
 // TestSoundCodeTable entries by word.
 constexpr DWORD TEST_C2_01 = 0, TEST_C2_02 = 1, TEST_C2_07 = 2, TEST_C2_05 = 4, TEST_C2_06 = 5;
 
-BYTE CurrentChoice() {
-    std::lock_guard<std::mutex> lock(g_StoreLock);
-    return SettingsStatus[2];
-}
+BYTE CurrentChoice() { return SettingsByte(2); }
 
-BYTE CurrentLevel() {
-    std::lock_guard<std::mutex> lock(g_StoreLock);
-    return SettingsStatus[3];
-}
+BYTE CurrentLevel() { return SettingsByte(3); }
 
 bool PointIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 

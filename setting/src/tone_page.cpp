@@ -87,11 +87,7 @@ void BuildFreqLabel(int k) {
 }
 
 void BuildPresetNames() {
-    DWORD language;
-    {
-        std::lock_guard<std::mutex> lock(g_StoreLock);
-        language = m_AppComInfo.LanguageId;
-    }
+    const DWORD language = ComLanguageId();
     for (int p = 1; p <= TONE_PRESETS; ++p) {
         int record = 5 + p, width = 100;
         if (p == 1 && language == 9) width = 85;
