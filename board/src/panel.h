@@ -117,8 +117,8 @@ private:
     // composeMutex_).
     std::uint32_t composedSeq_ = 0;
     char composedClient_[sizeof PanelShared::lastClient] = {};
-    Planes composed_;  // ticker thread only
-    bool composedOnce_ = false;
+    Planes composed_;                        // ticker thread only
+    std::atomic<bool> composedOnce_{false};  // written by the ticker, read by the script too
 
     std::function<void(const PanelShared&)> composeHook_;
     std::mutex listenerMutex_;  // guards frameListener_
