@@ -59,6 +59,14 @@ void OnDeviceChange(WPARAM event, LPARAM lp) {
     if (event == DBT_DEVICEREMOVECOMPLETE) g_dwExeTotFile = 0;
 }
 
+// The player's busy flag: while it is set a pass neither paints nor runs the pending action. It is
+// cleared by the player's own timer or touch, or by its message thread together with a paint
+// request and a wake-up.
+bool PassHeldBack(const AppFrameProfile* profile, const AppFrameHooks* hooks) {
+    if (profile == nullptr || !(profile->Flags & FRAME_PLAYER_LOOP) || hooks->BusyFlag == nullptr) return false;
+    return std::atomic_ref<DWORD>(*const_cast<DWORD*>(hooks->BusyFlag)).load(std::memory_order_acquire) != 0;
+}
+
 int RunMessageLoop(const AppFrameProfile* profile) {
     for (;;) {
         MSG msg;
@@ -79,9 +87,10 @@ int RunMessageLoop(const AppFrameProfile* profile) {
             continue;
         }
         const std::atomic<BOOL>* redraw = g_pAppFrame->RedrawFlag;
-        if (redraw != nullptr && !redraw->load()) {
-            // Nothing asked for a paint, so the pass would do nothing: sleep until a touch, an
-            // activation or the message thread's wake-up (WakeFrameLoop) comes.
+        if ((redraw != nullptr && !redraw->load()) || PassHeldBack(profile, g_pAppFrame)) {
+            // Nothing asked for a paint, or the player holds its passes back, so the pass would do
+            // nothing: sleep until a touch, an activation, a timer or the message thread's wake-up
+            // (WakeFrameLoop) comes.
             if (!WaitMessageTimeout(INFINITE)) Sleep(FRAME_IDLE_WAIT_MS);
             continue;
         }
@@ -110,9 +119,7 @@ void RunFramePass(const AppFrameProfile* profile, const AppFrameHooks* hooks) {
     if (hooks == nullptr) return;
     const DWORD flags = profile != nullptr ? profile->Flags : 0;
     if (flags & FRAME_PLAYER_LOOP) {
-        if (hooks->BusyFlag != nullptr &&
-            std::atomic_ref<DWORD>(*const_cast<DWORD*>(hooks->BusyFlag)).load(std::memory_order_acquire) != 0)
-            return;  // not counted either
+        if (PassHeldBack(profile, hooks)) return;  // not counted either
         if (hooks->LoopCounter != nullptr) std::atomic_ref<DWORD>(*hooks->LoopCounter).fetch_add(1);
         if (hooks->UiMain != nullptr) hooks->UiMain();
         if (hooks->RunPendingAction != nullptr) hooks->RunPendingAction();

@@ -342,6 +342,7 @@ DWORD AppCommThread(LPVOID) {
             HandleIrcomWakeUp(g_pCommMap);
         } else if (r == WAIT_OBJECT_0 + 1 || r == WAIT_OBJECT_0 + 2) {
             HandleNavigationWakeUp();
+            if (RedrawRequest) WakeFrameLoop();  // the screen it went back to, frozen or idle as the loop was
         } else if (r == WAIT_FAILED) {
             Sleep(10);  // a broken handle would make the wait return at once
         }

@@ -13,7 +13,9 @@ constexpr const char* kThemeRed = "#FD0300";
 constexpr const char* kKey = "#262D35";  // the face of a key
 
 // `count` records of `mode` with the given patches, each a second later on the media clock (the
-// player starts the picture of the media Modes after a few records).
+// player starts the picture of the media Modes after a few records). The pause stands for the
+// player taking each record: no sign tells it, and expect-rest does not, as the player's message
+// thread asks the camera about each record and waits on the board's answer.
 std::string Records(const std::string& mode, const std::string& patches, int count) {
     std::string s;
     for (int i = 0; i < count; ++i) {
