@@ -52,6 +52,11 @@ std::vector<Event> Parse(const std::string& log) {
     return out;
 }
 
+// The script line that waits until the program has shown its first frame since the line before.
+std::string Shown(const std::string& client) {
+    return "expect-event frame \"\\\"client\\\":\\\"" + client + "\\\"\"\n";
+}
+
 long long FirstFrameAfter(const std::vector<Event>& ev, long long t0, const std::string& client) {
     for (const Event& e : ev)
         if (e.kind == "frame" && e.t >= t0 && e.client == client) return e.t - t0;
@@ -85,12 +90,13 @@ int main() {
         ltsys::LauncherUnit u;
         // Packs of a realistic size: 6 MB unpacked each.
         for (int i = 0; i < 5; ++i) u.WriteTheme(kFiles[i], kNames[i], 6u << 20);
-        std::string script = "expect-log \"[Standin Setting] switch 0x110\" within 10000\nwait 100\n";
+        // Each switch starts once the program in front has shown its first frame.
+        std::string script = "expect-log \"[Standin Setting] switch 0x110\" within 10000\n" + Shown("Setting");
         for (int i = 0; i < kSwitchPairs; ++i) {
             // Tuner and Demo share the skin group in front; Tuner and Bluetooth do not.
-            script += "mode 20\nexpect-log \"[Standin Tuner] switch 0x220\"\nwait 100\n";
-            script += "mode 19\nexpect-log \"[Standin Demo] switch 0x619\"\nwait 100\n";
-            script += "mode 50\nexpect-log \"[Standin BlueTooth] switch 0x350\"\nwait 100\n";
+            script += "mode 20\nexpect-log \"[Standin Tuner] switch 0x220\"\n" + Shown("Tuner");
+            script += "mode 19\nexpect-log \"[Standin Demo] switch 0x619\"\n" + Shown("Demo");
+            script += "mode 50\nexpect-log \"[Standin BlueTooth] switch 0x350\"\n" + Shown("BlueTooth");
         }
         script += "end\n";
         const int code = u.Run(script);

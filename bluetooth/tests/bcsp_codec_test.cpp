@@ -1,5 +1,6 @@
 // The BCSP packet layer both ways: what goes on the wire for each kind of packet, and which frames
 // from the module are taken, with corrupted and over-long frames among them.
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -189,9 +190,13 @@ TEST_F(Codec, TheRunLoopFindsFramesBetweenRepeatedEndsAndSkipsStrayBytes) {
     g_Dfu.Timeout = 1;
     DfuRxRing.WriteIndex = 0;
     DfuRxRing.ReadIndex = 0;
-    // DfuRun drops what came before it; the frame comes from a thread once it runs.
+    // DfuRun drops what came before it; the frame comes from a thread once it runs, which the
+    // stray byte before it shows: the run has dropped it.
+    ToRing("x");
     std::thread module([] {
-        Sleep(50);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (DfuRxRing.ReadIndex.load() != DfuRxRing.WriteIndex.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ToRing("noise\r\n" + std::string("\xC0\xC0") +
                ModuleFrame(0, 1, std::string(reinterpret_cast<const char*>(BCSP_SYNC), 4)));
     });

@@ -64,10 +64,12 @@ TEST(BoardScript, FailedExpectationsNameTheLineAndWhatWasSeen) {
          {"script line 4", "(10,10)", "#FF0000", std::string("it is ") + kShownColour}},
         {"expect-log \"never said\" within 200", {"script line 4", "\"never said\"", "TestProg: [TestProg] started"}},
     };
+    // The tap's record has come before the line that fails.
     for (const Case& c : kCases) {
         BoardRun b;
         const int code =
-            b.Run(std::string("expect-foreground TestProg\ntap 400 240\nwait 200\n") + c.lastLine + "\nend\n");
+            b.Run(std::string("expect-foreground TestProg\ntap 400 240\nexpect-event cmd \"08 01 64 3C\"\n") +
+                  c.lastLine + "\nend\n");
         EXPECT_EQ(1, code) << c.lastLine << "\n" << b.output();
         for (const std::string& s : c.said) EXPECT_NE(std::string::npos, b.output().find(s)) << s << "\n" << b.output();
     }
@@ -155,7 +157,7 @@ TEST(BoardScript, ScriptAnswersACalibration) {
 
 TEST(BoardScript, OneBoardPerUnitName) {
     BoardRun b;
-    ASSERT_TRUE(b.Start("wait 30000\n", {"--headless", "--boot", "none"}));
+    ASSERT_TRUE(b.Start("wait 30000\n", {"--headless", "--boot", "none"}));  // up until the test ends it
     ASSERT_TRUE(systest::WaitUntil(
         [&] { return ReadAll(b.run() / "events.jsonl").find("\"kind\":\"script\"") != std::string::npos; },
         std::chrono::seconds(20)))
@@ -202,7 +204,7 @@ TEST(BoardScript, ExpectEventSeesTheRunFromItsStartButNoEarlierRun) {
 }
 
 // With a live clock the MCU reports the time at each second while the unit is home, and stops
-// once another Mode is on.
+// once another Mode is on: the pauses are the seconds that clock must let pass.
 TEST(BoardScript, ALiveClockTicksOnTheHomeModeOnly) {
     BoardRun b;
     const int code =

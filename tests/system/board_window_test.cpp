@@ -118,7 +118,7 @@ TEST(BoardWindow, PanelIsShownInADesktopWindow) {
         b.Start("expect-foreground TestProg\n"
                 "probe 400 240 #3366CC\n"
                 "mark shown\n"
-                "wait 60000\n",
+                "wait 60000\n",  // up while the test reads the X screen, until it ends the board
                 {"--window"}, {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}}));
     ASSERT_TRUE(WaitForLogLine(b.child(), b.run() / "events.jsonl", "\"kind\":\"mark\"", std::chrono::seconds(30)))
         << b.output();

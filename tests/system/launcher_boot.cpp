@@ -119,6 +119,7 @@ TEST(LauncherBoot, AUnitNamedInTheBoardsEnvironmentBootsAsAnyOther) {
 
 TEST(LauncherBoot, ASecondKestrunEndsAtOnce) {
     LauncherUnit u;
+    // The unit stays up while the second launcher starts and ends; the test then ends the board.
     ASSERT_TRUE(u.Start("expect-log \"SYSCFG00=\" within 10000\nmark up\nwait 8000\nend\n"));
     ASSERT_TRUE(systest::WaitUntil([&] { return u.events().find("\"kind\":\"mark\"") != std::string::npos; },
                                    std::chrono::seconds(15)))

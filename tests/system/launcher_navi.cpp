@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kvrtest/launcher_unit.h"
+#include "kvrtest/wait_until.h"
 
 namespace ltsys {
 namespace {
@@ -131,15 +132,26 @@ TEST(LauncherNavi, CardRemovalEmptiesThePathAndRebootsOnlyWithNavigationStarted)
         EXPECT_EQ(0, saved[0x0C]) << "the navigation path is empty";
     }
     {
+        // The launcher has handled the removal once the saved path is empty; it handles the record
+        // after it on the same thread, so a reboot it chose would have come before the Tuner's switch.
         LauncherUnit u;
         ChooseNavi(u);
-        const int code = u.Run(kHomeUp
-                               "card remove\n"
-                               "wait 300\n"
-                               "mode 20\n"
-                               "expect-log \"[Standin Tuner] switch 0x220\"\n"
-                               "end\n",
-                               {"--card", u.card().string()});
+        ASSERT_TRUE(u.Start(kHomeUp "card remove\n"
+                                    "expect-log \"[test] path emptied\" within 30000\n"
+                                    "mode 20\n"
+                                    "expect-log \"[Standin Tuner] switch 0x220\"\n"
+                                    "end\n",
+                            {"--card", u.card().string()}));
+        const fs::path sysData = u.flash() / "VirodeDuzo" / "SysData.dat";
+        EXPECT_TRUE(systest::WaitUntil(
+            [&] {
+                const std::string saved = ReadAll(sysData);
+                return saved.size() == 420u && saved[0x0C] == 0 && saved[0x0D] == 0;
+            },
+            std::chrono::seconds(20), [&] { return u.child().Running(); }))
+            << u.output();
+        Say(u, "[test] path emptied");
+        const int code = u.child().Wait(std::chrono::seconds(60));
         EXPECT_EQ(0, code) << u.output();
         EXPECT_EQ(std::string::npos, u.events().find("\"kind\":\"reboot\""));
         const std::string saved = ReadAll(u.flash() / "VirodeDuzo" / "SysData.dat");

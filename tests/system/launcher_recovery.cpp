@@ -3,7 +3,6 @@
 // its unit with it (a new board ends what an earlier one left).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,17 +37,6 @@ std::vector<pid_t> Started(const LauncherUnit& u, const std::string& exe) {
             out.push_back(static_cast<pid_t>(systest::NumberField(e, "child")));
     }
     return out;
-}
-
-// A debug line in the unit's log, as a program of the unit writes one: the script waits for it
-// with expect-log while the test does what a script cannot (kill a process).
-void Say(const LauncherUnit& u, const std::string& text) {
-    const std::string line = "{\"t\":0,\"pid\":" + std::to_string(getpid()) +
-                             ",\"proc\":\"test\",\"kind\":\"debug\",\"text\":\"" + text + "\"}\n";
-    const int fd = open((u.run() / "events.jsonl").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(static_cast<ssize_t>(line.size()), write(fd, line.data(), line.size()));
-    close(fd);
 }
 
 // True once the process is gone (a zombie nobody reaps counts as gone).
@@ -151,6 +139,7 @@ TEST(LauncherRecovery, AKilledLauncherRebootsTheUnit) {
 
 TEST(LauncherRecovery, AKilledBoardTakesItsUnitWithItAndANewOneBoots) {
     LauncherUnit u;
+    // The unit stays up until the test kills its board.
     ASSERT_TRUE(u.Start(std::string(kBooted) + "mark shown\nwait 600000\n"));
     ASSERT_TRUE(WaitForEntry(u, "mark", "text", "shown")) << u.output();
     std::vector<pid_t> unit;

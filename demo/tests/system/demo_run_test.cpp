@@ -46,6 +46,8 @@ int PassIndex(int m) {
 TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
     DemoUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // The unit stays up while the test reads the frames of a whole pass from the log; the fixture
+    // ends it.
     ASSERT_TRUE(u.Start("expect-foreground \"Demo\" within 20000\nwait 110000\nend\n", u.BoardArgs(125)));
     // One pass is 385 pictures and about a minute of pauses; wait for frame 0 of the next pass and
     // the picture after its pause.
@@ -85,7 +87,7 @@ TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
 
 // The launcher waits for the drawing mutex, which the Demo holds through its pause, before it posts
 // the release: the switch completes once the pause is over, and the Demo paints nothing until its
-// next notice.
+// next notice. Once it is at rest it has handled the release and has nothing left to paint.
 TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     DemoUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
@@ -93,7 +95,7 @@ TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
                                "mode 10\n"
                                "expect-foreground \"Setting\" within 8000\n"
                                "mark released\n"
-                               "wait 1500\n"
+                               "expect-rest \"Demo\"\n"
                                "mark again\n"
                                "mode 19\n"
                                "expect-foreground \"Demo\" within 8000\n"

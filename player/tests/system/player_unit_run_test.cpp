@@ -27,6 +27,7 @@ TEST(PlayerUnitRun, AvInputShowsTheMovingCameraPictureWellWithinTwoSeconds) {
     PlayerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const auto a = u.base() / "a.png", b = u.base() / "b.png";
+    // The pause is the time the moving picture is given to move: no event marks a camera frame.
     const int code = u.RunScript(std::string("mode E3\n") + kPatternProbe + "screenshot " + a.string() +
                                  "\nwait 300\nscreenshot " + b.string() + "\n");
     ASSERT_EQ(0, code) << u.Output();

@@ -3,7 +3,9 @@
 // headless board that boots Kestrun and runs a script.
 #pragma once
 
+#include <fcntl.h>
 #include <lz4.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -94,6 +96,17 @@ private:
         return BoardArgs(flash(), script, {"--headless", "--boot", "\\VirodeDuzo\\KVR\\Kestrun.exe"}, extra);
     }
 };
+
+// A debug line in the unit's log, as a program of the unit writes one: the script waits for it
+// with expect-log while the test does what a script cannot (kill a process, look into a file).
+inline void Say(const LauncherUnit& u, const std::string& text) {
+    const std::string line = "{\"t\":0,\"pid\":" + std::to_string(getpid()) +
+                             ",\"proc\":\"test\",\"kind\":\"debug\",\"text\":\"" + text + "\"}\n";
+    const int fd = open((u.run() / "events.jsonl").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(static_cast<ssize_t>(line.size()), write(fd, line.data(), line.size()));
+    close(fd);
+}
 
 // "SysData.dat" with these option bits, colour and navigation path, the display level a first boot
 // has, cut or padded to `size` bytes.

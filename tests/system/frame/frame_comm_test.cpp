@@ -31,7 +31,7 @@ TEST(FrameComm, ActivationStartsAndStopsThePainting) {
         fb.Start("expect-log \"[FrameProg] active 1\"\n"
                  "probe 400 240 #33CC66\n"
                  "mark painted\n"
-                 "wait 60000\n"));
+                 "wait 60000\n"));  // up while the test plays the launcher, until it ends the board
     ASSERT_TRUE(fb.WaitForLog("\"text\":\"painted\"")) << fb.output();
     const fs::path events = fb.events();
     const std::string failed = RunInUnit(fb, [&](UnitReport& r) {
@@ -85,7 +85,7 @@ TEST(FrameComm, StatusRecordSlotMessagesAndTheRelease) {
                  "expect-log \"[FrameTest] primed\" within 10000\n"
                  "send 05 10 07 EA 0C 15\n"
                  "mark sent\n"
-                 "wait 60000\n"));
+                 "wait 60000\n"));  // up while the test plays the launcher, until it ends the board
     ASSERT_TRUE(fb.WaitForLog("\"text\":\"ready\"")) << fb.output();
     const fs::path events = fb.events();
     const std::string failed = RunInUnit(fb, [&](UnitReport& r) {

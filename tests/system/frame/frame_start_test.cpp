@@ -11,6 +11,7 @@ namespace systest {
 namespace {
 
 // The program paints #33CC66; as the RGB565 panel shows it, it stays within the probe's tolerance.
+// The unit then stays up while the test looks at it, until the test ends the board.
 constexpr const char* kReadyScript =
     "expect-log \"[FrameProg] InitOK\"\n"
     "expect-foreground \"Setting\"\n"
@@ -78,7 +79,7 @@ TEST(FrameStart, StartsWithoutTheCommandChannel) {
     // A board without a boot program; the frame program joins its unit from a runtime folder that
     // has no device socket, so "IRC1:" cannot be opened.
     FrameBoard fb;
-    ASSERT_TRUE(fb.Start("wait 60000\n", {"--boot", "none"}));
+    ASSERT_TRUE(fb.Start("wait 60000\n", {"--boot", "none"}));  // up until the test ends it
     ASSERT_TRUE(fb.WaitForLog("\"kind\":\"script\"")) << fb.output();
     const fs::path noDevices = fb.board().base() / "nodevices";
     fs::create_directories(noDevices);

@@ -41,7 +41,8 @@ TEST(TunerRadioScreen, AHeldPresetStoresTheFrequencyAndATapRecallsItAfterAReboot
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const systest::fs::path before = u.base() / "before.png", after = u.base() / "after.png";
-    // A tap on the right side steps off the station; preset 4 is held past the long press.
+    // A tap on the right side steps off the station; preset 4 is held past the long press (the
+    // finger's time on the key is what the Tuner measures).
     const int code = u.RunFromRadio(
         PresetProbe(1, kLit) + kPanelOpen + kSettled + "screenshot " + before.string() + "\n" +
         "tap 750 300\nexpect-cmd 02 02 within 3000\n" + PresetProbe(1, kUnlit) +
@@ -60,12 +61,14 @@ TEST(TunerRadioScreen, AHeldPresetStoresTheFrequencyAndATapRecallsItAfterAReboot
 TEST(TunerRadioScreen, ADragOfTheScaleSendsTheTuneWord) {
     TunerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    // 270 pixels to the left in the default region: 60 steps of 50 kHz up from 88.10 MHz. The
-    // finger rests before it lifts, so the last move is taken.
+    // 270 pixels to the left in the default region: 60 steps of 50 kHz up from 88.10 MHz. A paint
+    // turns the finger's moves into steps: the finger lifts once the Tuner, at rest, has taken the
+    // last one.
     std::string moves;
     for (int x = 590; x >= 330; x -= 10) moves += "move " + std::to_string(x) + " 340\n";
-    const int code = u.RunFromRadio(PresetProbe(1, kLit) + kPanelOpen + "down 600 340\n" + moves +
-                                    "wait 400\nup 330 340\nexpect-cmd 12 23 96 within 3000\n" + PresetProbe(1, kUnlit));
+    const int code =
+        u.RunFromRadio(PresetProbe(1, kLit) + kPanelOpen + "down 600 340\n" + moves +
+                       "expect-rest \"Tuner\"\nup 330 340\nexpect-cmd 12 23 96 within 3000\n" + PresetProbe(1, kUnlit));
     ASSERT_EQ(0, code) << u.Output();
 }
 
