@@ -12,8 +12,10 @@ namespace {
 TEST(PlayerUnitRun, ThePlayersModesBringItInFrontAndHomeTakesItBack) {
     PlayerUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
+    // The player takes the switch notice with the record then in the map: each record waits until
+    // it has taken the one before (for E3 its camera line says so).
     const int code = u.RunScript(
-        "mode E0\nexpect-foreground \"Vistrel\" within 5000\n"
+        "mode E0\nexpect-foreground \"Vistrel\" within 5000\nexpect-rest \"Vistrel\"\n"
         "mode 10\nexpect-foreground \"Setting\" within 5000\n"
         "mode E3\nexpect-foreground \"Vistrel\" within 5000\nexpect-log \"SetAvCamerAdj = 10a\" within 5000\n"
         "mode 10\nexpect-foreground \"Setting\" within 5000\n"
