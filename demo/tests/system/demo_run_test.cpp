@@ -87,16 +87,16 @@ TEST(DemoRun, OnePassLoopsBackThreeTimesAndPausesByTheFrameTable) {
 
 // The launcher waits for the drawing mutex, which the Demo holds through its pause, before it posts
 // the release: the switch completes once the pause is over, and the Demo paints nothing until its
-// next notice. Once it is at rest it has handled the release and has nothing left to paint.
+// next notice. The picture it painted before the release was posted may reach the panel after the
+// switch; once the Demo is at rest (and its last show is composed) it paints nothing more.
 TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     DemoUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
     const int code = u.RunDemo(std::string(kStartScript) +
                                "mode 10\n"
                                "expect-foreground \"Setting\" within 8000\n"
-                               "mark released\n"
                                "expect-rest \"Demo\"\n"
-                               "mark again\n"
+                               "mark released\n"
                                "mode 19\n"
                                "expect-foreground \"Demo\" within 8000\n"
                                "probe 105 385 #3C8CE6 within 5000\n"
@@ -115,6 +115,11 @@ TEST(DemoRun, AReleaseDuringThePauseCompletesAndPaintingWaitsForTheNextNotice) {
     again = ScriptLineTime(log, "mode 19");
     ASSERT_GT(front, 0);
     ASSERT_GT(again, 0);
+    // Frame 0 and the picture painted before the release was posted, no later one.
+    for (const Event& e : first) {
+        if (e.t >= released) break;
+        EXPECT_LE(e.seq, first.front().seq + 1) << "a picture after the release";
+    }
     // The record came during the 3 s pause after frame 0: the switch had to wait for it.
     const long long releaseTook = front - modeHome;
     EXPECT_GE(releaseTook, 1000) << "the release waited for the pause";
