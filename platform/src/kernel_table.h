@@ -99,6 +99,9 @@ struct Table {
     // Host folder of the inserted memory card ("" while none is): set by the board only, and kept
     // here rather than in a file, which another local user could rewrite.
     char cardDir[kCardDirMax + 1];
+    // Every wake of a waiter on an object of the unit: a look at the unit that saw it change while
+    // it looked knows that work moved from one thread to another meanwhile.
+    std::atomic<std::uint32_t> wakes;
     Object objects[kMaxObjects];
 };
 
@@ -131,7 +134,10 @@ Object* Allocate(Table* t, Type type, std::u16string_view name);
 // Drops one reference; the slot is freed at the last one.
 void Release(Table* t, Object* o);
 inline void Changed(Object* o) { o->word.fetch_add(1, std::memory_order_release); }
-inline void Wake(Object* o) { FutexWake(&o->word); }
+inline void Wake(Object* o) {
+    if (Table* t = Current()) t->wakes.fetch_add(1, std::memory_order_acq_rel);
+    FutexWake(&o->word);
+}
 
 // Reads an optional object name: true with `out` set (empty for none), or false with
 // ERROR_FILENAME_EXCED_RANGE set when it is longer than the table holds.

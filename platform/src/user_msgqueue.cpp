@@ -45,7 +45,7 @@ void SweepOpeners(MsgQueue& q) {
         q.used = 0;
         q.count = 0;
         q.seq.fetch_add(1);
-        plat::FutexWake(&q.seq);
+        WakeWord(&q.seq);
     }
 }
 
@@ -79,7 +79,7 @@ MsgQueueHandle::~MsgQueueHandle() {
     }
     SweepOpeners(q);
     q.seq.fetch_add(1);
-    plat::FutexWake(&q.seq);
+    WakeWord(&q.seq);
 }
 
 // Waits on the queue's word until `ready` holds (lock held on return) or the time-out passes.
@@ -192,7 +192,7 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, DWORD timeout, DWORD
     q.sizes[at] = size;
     ++q.count;
     q.seq.fetch_add(1);
-    plat::FutexWake(&q.seq);
+    WakeWord(&q.seq);
     return TRUE;
 }
 
@@ -225,7 +225,7 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, LPDWORD read, DWORD t
     --q.count;
     if (read) *read = n;
     q.seq.fetch_add(1);
-    plat::FutexWake(&q.seq);
+    WakeWord(&q.seq);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/user_board.h"
+#include "kernel_table.h"
 #include "user_shared.h"
 
 using namespace plat::user;
@@ -37,11 +38,22 @@ bool AnyThreadRunnable(std::uint32_t pid) {
     return runnable;
 }
 
+// The unit's count of wakes (kernel objects and queues together).
+std::uint64_t UnitWakes(const Shared& s) {
+    const kern::Table* t = kern::Current();
+    return (static_cast<std::uint64_t>(t ? t->wakes.load(std::memory_order_acquire) : 0) << 32) |
+           s.wakes.load(std::memory_order_acquire);
+}
+
 }  // namespace
 
 bool ProgramAtRest(const std::u16string& title) {
     Shared* s = user::Segment();
     if (!s) return false;
+    // The look below takes one thread after another, so work handed on while it looks (a record
+    // the launcher passes to a program, whose message then wakes its window's thread) could be
+    // missed by every part of it: a wake in between makes it look again later.
+    const std::uint64_t wakesBefore = UnitWakes(*s);
     std::set<std::uint32_t> pids;
     {
         Txn t(*s);
@@ -62,7 +74,7 @@ bool ProgramAtRest(const std::u16string& title) {
     // wake-up yet: every process with a window of the unit is asleep too.
     for (std::uint32_t pid : pids)
         if (AnyThreadRunnable(pid)) return false;
-    return true;
+    return UnitWakes(*s) == wakesBefore;
 }
 
 }  // namespace plat

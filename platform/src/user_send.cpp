@@ -46,7 +46,7 @@ bool ProcessSentMessages(Shared& s, int qi) {
         if (e.state.load() != kSentTaken) continue;
         e.result = r;
         e.state.store(kSentDone, std::memory_order_release);
-        FutexWake(&e.state);
+        WakeWord(&e.state);
         int sq = e.senderQueue;
         if (sq >= 0 && sq < kMaxQueues && s.queues[sq].tid == e.senderTid) WakeQueue(s.queues[sq]);
     }

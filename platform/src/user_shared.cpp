@@ -84,7 +84,7 @@ void FreeQueueLocked(Txn& t, int qi) {
     for (auto& slot : q.sent) {
         if (slot.state.load() != kSentFree) {
             slot.state.store(kSentFree);
-            FutexWake(&slot.state);
+            WakeWord(&slot.state);
             if (slot.senderQueue >= 0 && slot.senderQueue < kMaxQueues) WakeQueue(s.queues[slot.senderQueue]);
         }
     }
@@ -189,9 +189,14 @@ int FindWindowSlot(Txn& t, std::uint32_t hwnd) {
     return -1;
 }
 
+void WakeWord(std::atomic<std::uint32_t>* word) {
+    if (Shared* s = Segment()) s->wakes.fetch_add(1, std::memory_order_acq_rel);
+    FutexWake(word);
+}
+
 void WakeQueue(Queue& q) {
     q.seq.fetch_add(1, std::memory_order_release);
-    FutexWake(&q.seq);
+    WakeWord(&q.seq);
 }
 
 Posted MakePosted(std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp) {

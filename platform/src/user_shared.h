@@ -152,6 +152,8 @@ struct MsgQueue {
 
 struct Shared {
     RobustMutex lock;
+    // Every wake of a queue's owner, a sender or a message queue's reader (as the kernel table's).
+    std::atomic<std::uint32_t> wakes;
     std::uint32_t foreground;
     std::uint32_t touchTarget;
     std::uint32_t nextWindow;
@@ -206,6 +208,8 @@ int QueueOfThread(Txn& t, std::uint32_t tid);
 // Posting (lock held). False when the ring is full.
 bool PostLocked(Txn& t, int queue, const Posted& p);
 void WakeQueue(Queue& q);
+// Counts a wake in the segment's `wakes`, then wakes the futex word's sleepers.
+void WakeWord(std::atomic<std::uint32_t>* word);
 Posted MakePosted(std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Window bookkeeping (lock held).
