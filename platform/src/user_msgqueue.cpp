@@ -35,7 +35,7 @@ private:
 bool OpenerLive(const MsgQueueOpener& o) { return (o.readers || o.writers) && plat::ProcessAlive(o.pid); }
 
 // Forgets openers that died; frees the queue when nobody holds it any more.
-void SweepOpeners(MsgQueue& q) {
+void SweepOpeners(Shared& s, MsgQueue& q) {
     bool anyone = false;
     for (auto& o : q.openers) {
         if ((o.readers || o.writers) && !OpenerLive(o)) o = MsgQueueOpener{};
@@ -45,7 +45,7 @@ void SweepOpeners(MsgQueue& q) {
         q.used = 0;
         q.count = 0;
         q.seq.fetch_add(1);
-        WakeWord(&q.seq);
+        WakeWord(s, &q.seq);
     }
 }
 
@@ -77,9 +77,9 @@ MsgQueueHandle::~MsgQueueHandle() {
         std::uint32_t& n = read_ ? o->readers : o->writers;
         if (n) --n;
     }
-    SweepOpeners(q);
+    SweepOpeners(*s, q);
     q.seq.fetch_add(1);
-    WakeWord(&q.seq);
+    WakeWord(*s, &q.seq);
 }
 
 // Waits on the queue's word until `ready` holds (lock held on return) or the time-out passes.
@@ -130,7 +130,7 @@ HANDLE CreateMsgQueue(LPCWSTR name, MSGQUEUEOPTIONS* options) {
         Txn t(*s);
         for (int i = 0; i < kMaxMsgQueues; ++i) {
             MsgQueue& q = s->msgQueues[i];
-            if (q.used) SweepOpeners(q);
+            if (q.used) SweepOpeners(*s, q);
             if (q.used && name && q.named && plat::AsciiEqualNoCase(View(q.name, kNameLen), View(name, kNameLen)))
                 index = i;
         }
@@ -156,7 +156,7 @@ HANDLE CreateMsgQueue(LPCWSTR name, MSGQUEUEOPTIONS* options) {
         MsgQueue& q = s->msgQueues[index];
         MsgQueueOpener* o = OpenerOf(q, ThisPid(), true);
         if (!o) {
-            SweepOpeners(q);
+            SweepOpeners(*s, q);
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
@@ -192,7 +192,7 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, DWORD timeout, DWORD
     q.sizes[at] = size;
     ++q.count;
     q.seq.fetch_add(1);
-    WakeWord(&q.seq);
+    WakeWord(*s, &q.seq);
     return TRUE;
 }
 
@@ -225,7 +225,7 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, LPDWORD read, DWORD t
     --q.count;
     if (read) *read = n;
     q.seq.fetch_add(1);
-    WakeWord(&q.seq);
+    WakeWord(*s, &q.seq);
     return TRUE;
 }
 

@@ -144,7 +144,7 @@ void PostQuitMessage(int exitCode) {
     Queue& q = s->queues[qi];  // a full ring must not lose the quit
     q.quitPending = 1;
     q.quitCode = exitCode;
-    WakeQueue(q);
+    WakeQueue(*s, q);
 }
 
 namespace {

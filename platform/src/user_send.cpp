@@ -46,9 +46,9 @@ bool ProcessSentMessages(Shared& s, int qi) {
         if (e.state.load() != kSentTaken) continue;
         e.result = r;
         e.state.store(kSentDone, std::memory_order_release);
-        WakeWord(&e.state);
+        WakeWord(s, &e.state);
         int sq = e.senderQueue;
-        if (sq >= 0 && sq < kMaxQueues && s.queues[sq].tid == e.senderTid) WakeQueue(s.queues[sq]);
+        if (sq >= 0 && sq < kMaxQueues && s.queues[sq].tid == e.senderTid) WakeQueue(s, s.queues[sq]);
     }
 }
 
@@ -106,7 +106,7 @@ Route Enqueue(Shared& s, std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp, Pen
     e.hasVolume = msg == WM_DEVICECHANGE && ReadVolume(lp, &e.volume) ? 1 : 0;
     if (e.hasVolume) e.lParam = 0;
     e.state.store(kSentPending, std::memory_order_release);
-    WakeQueue(q);
+    WakeQueue(s, q);
     *out = Pending{w.queue, k, e.serial, w.pid, w.tid, e.senderQueue};
     return Route::kQueued;
 }

@@ -84,8 +84,8 @@ void FreeQueueLocked(Txn& t, int qi) {
     for (auto& slot : q.sent) {
         if (slot.state.load() != kSentFree) {
             slot.state.store(kSentFree);
-            WakeWord(&slot.state);
-            if (slot.senderQueue >= 0 && slot.senderQueue < kMaxQueues) WakeQueue(s.queues[slot.senderQueue]);
+            WakeWord(s, &slot.state);
+            if (slot.senderQueue >= 0 && slot.senderQueue < kMaxQueues) WakeQueue(s, s.queues[slot.senderQueue]);
         }
     }
     q.used = 0;
@@ -95,7 +95,7 @@ void FreeQueueLocked(Txn& t, int qi) {
     q.focus = 0;
     q.resting.store(0);
     for (auto& tm : q.timers) tm.used = 0;
-    WakeQueue(q);
+    WakeQueue(s, q);
 }
 
 }  // namespace
@@ -189,14 +189,14 @@ int FindWindowSlot(Txn& t, std::uint32_t hwnd) {
     return -1;
 }
 
-void WakeWord(std::atomic<std::uint32_t>* word) {
-    if (Shared* s = Segment()) s->wakes.fetch_add(1, std::memory_order_acq_rel);
+void WakeWord(Shared& s, std::atomic<std::uint32_t>* word) {
+    s.wakes.fetch_add(1, std::memory_order_acq_rel);
     FutexWake(word);
 }
 
-void WakeQueue(Queue& q) {
+void WakeQueue(Shared& s, Queue& q) {
     q.seq.fetch_add(1, std::memory_order_release);
-    WakeWord(&q.seq);
+    WakeWord(s, &q.seq);
 }
 
 Posted MakePosted(std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -215,7 +215,7 @@ bool PostLocked(Txn& t, int qi, const Posted& p) {
     if (!q.used || q.count >= static_cast<std::uint32_t>(kPostedCap)) return false;
     q.ring[(q.head + q.count) % kPostedCap] = p;
     ++q.count;
-    WakeQueue(q);
+    WakeQueue(t.s(), q);
     return true;
 }
 

@@ -207,9 +207,9 @@ int QueueOfThread(Txn& t, std::uint32_t tid);
 
 // Posting (lock held). False when the ring is full.
 bool PostLocked(Txn& t, int queue, const Posted& p);
-void WakeQueue(Queue& q);
+void WakeQueue(Shared& s, Queue& q);
 // Counts a wake in the segment's `wakes`, then wakes the futex word's sleepers.
-void WakeWord(std::atomic<std::uint32_t>* word);
+void WakeWord(Shared& s, std::atomic<std::uint32_t>* word);
 Posted MakePosted(std::uint32_t hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Window bookkeeping (lock held).

@@ -105,7 +105,7 @@ UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
     tm->period = milliseconds ? milliseconds : 1;
     tm->due = plat::MonotonicMs() + tm->period;
     tm->proc = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(proc));
-    WakeQueue(q);  // the owner recomputes how long it may sleep
+    WakeQueue(*s, q);  // the owner recomputes how long it may sleep
     return id ? id : 1;
 }
 
