@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dfu_wire.h"
+#include "kvrtest/wait_until.h"
 
 namespace dfutest {
 namespace {
@@ -194,9 +195,8 @@ TEST_F(Codec, TheRunLoopFindsFramesBetweenRepeatedEndsAndSkipsStrayBytes) {
     // stray byte before it shows: the run has dropped it.
     ToRing("x");
     std::thread module([] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (DfuRxRing.ReadIndex.load() != DfuRxRing.WriteIndex.load() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        systest::WaitUntil([] { return DfuRxRing.ReadIndex.load() == DfuRxRing.WriteIndex.load(); },
+                           std::chrono::seconds(10), {}, std::chrono::milliseconds(1));
         ToRing("noise\r\n" + std::string("\xC0\xC0") +
                ModuleFrame(0, 1, std::string(reinterpret_cast<const char*>(BCSP_SYNC), 4)));
     });

@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "kvrtest/unit_run.h"
+#include "bt_run_scripts.h"
 #include "setting_unit_run.h"
 
 namespace btsys {
 namespace {
 
-constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
-constexpr const char* kPageUp =
-    "mode 50\n"
-    "expect-foreground \"Bluetooth\" within 10000\n"
-    "expect-log [BtModule] sent SC101 within 5000\n"
-    "probe 90 440 #E53935 tol 24 within 5000\n";  // the music key's note on the bottom bar
 // The favourites key, and the first row's edit key drawn in the list (the dial pad has its number
 // box there).
 constexpr const char* kFavouritesUp =
@@ -28,14 +23,7 @@ TEST(BluetoothFavourites, AStoredFavouriteSurvivesARebootAndItsRowDialsIt) {
                                  "tap 435 121\n"  // the first row's edit key
                                  "expect-cmd 08 FF within 3000\n"
                                  "probe 400 110 #1B1F24 tol 6 within 5000\n"  // the keypad's number box
-                                 "tap 345 364\n"                              // 0
-                                 "expect-cmd 08 FF within 3000\n"
-                                 "tap 465 232\n"  // 6
-                                 "expect-cmd 08 FF within 3000\n"
-                                 "tap 225 166\n"  // 1
-                                 "expect-cmd 08 FF within 3000\n"
-                                 "tap 345 166\n"  // 2
-                                 "expect-cmd 08 FF within 3000\n"
+                                 + kDial0612 +
                                  "mark store\n"
                                  "tap 585 298\n"  // store
                                  "expect-cmd 08 FF within 3000\n"

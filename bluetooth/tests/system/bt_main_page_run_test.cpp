@@ -3,6 +3,7 @@
 // toggles the menu.
 #include <gtest/gtest.h>
 
+#include "bt_run_scripts.h"
 #include "setting_unit_run.h"
 
 namespace btsys {
@@ -10,14 +11,6 @@ namespace {
 
 using settingsys::ReadPng;
 using settingsys::SettingUnit;
-
-constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
-// The page is up once the connected phone's title was painted after the module answered.
-constexpr const char* kPageUp =
-    "mode 50\n"
-    "expect-foreground \"Bluetooth\" within 10000\n"
-    "expect-log [BtModule] sent SC101 within 5000\n"
-    "probe 90 440 #E53935 tol 24 within 5000\n";  // the music key's note on the bottom bar
 
 TEST(BluetoothMainPage, TheMusicTabPlaysSkipsAndGoesBack) {
     SettingUnit u;
@@ -148,15 +141,7 @@ namespace {
 TEST(BluetoothMainPage, ADialledNumberIsCalledAndTheCallClockRuns) {
     settingsys::SettingUnit u;
     ASSERT_TRUE(u.Prepare()) << u.MakeOutput();
-    const int code = u.RunScript(std::string(kHomeUp) + kPageUp +
-                                 "tap 345 364\n"  // 0
-                                 "expect-cmd 08 FF within 3000\n"
-                                 "tap 465 232\n"  // 6
-                                 "expect-cmd 08 FF within 3000\n"
-                                 "tap 225 166\n"  // 1
-                                 "expect-cmd 08 FF within 3000\n"
-                                 "tap 345 166\n"  // 2
-                                 "expect-cmd 08 FF within 3000\n"
+    const int code = u.RunScript(std::string(kHomeUp) + kPageUp + kDial0612 +
                                  "tap 585 298\n"  // call
                                  "expect-log [BtModule] got fd0612\\x00 within 3000\n"
                                  "expect-log [BtModule] sent FD0612 within 3000\n"

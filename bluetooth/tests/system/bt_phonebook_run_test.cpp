@@ -3,17 +3,11 @@
 // the names that begin with them, and the call key dials the chosen one.
 #include <gtest/gtest.h>
 
+#include "bt_run_scripts.h"
 #include "setting_unit_run.h"
 
 namespace btsys {
 namespace {
-
-constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
-constexpr const char* kPageUp =
-    "mode 50\n"
-    "expect-foreground \"Bluetooth\" within 10000\n"
-    "expect-log [BtModule] sent SC101 within 5000\n"
-    "probe 90 440 #E53935 tol 24 within 5000\n";  // the music key's note on the bottom bar
 
 TEST(BluetoothPhonebook, APageTurnsLettersFindANameAndTheCallKeyDialsIt) {
     settingsys::SettingUnit u;

@@ -4,6 +4,7 @@
 // mid-call stops them.
 #include <gtest/gtest.h>
 
+#include "bt_run_scripts.h"
 #include "setting_unit_run.h"
 
 namespace btsys {
@@ -36,10 +37,6 @@ std::vector<std::string> Fields(const std::string& log, const std::string& kind,
 std::vector<std::string> BtWords(const std::string& log) {
     return Fields(log, "cmd", "bytes", "\"from\":\"BlueTooth\"");
 }
-
-// The home page is up (the Bluetooth icon of its row in the accent colour): the launcher's start-up
-// is over, so no Mode of the start-up comes after the script's own.
-constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
 
 // A settings record without a module version, so that only the module can fill the version row.
 std::string RecordWithoutBtVersion() {

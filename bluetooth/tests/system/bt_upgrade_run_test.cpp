@@ -4,6 +4,7 @@
 // still switches Modes.
 #include <gtest/gtest.h>
 
+#include "bt_run_scripts.h"
 #include "setting_unit_run.h"
 
 namespace btsys {
@@ -11,7 +12,6 @@ namespace {
 
 using settingsys::SettingUnit;
 
-constexpr const char* kHomeUp = "probe 403 427 #E53935 within 10000\n";
 // The Bluetooth Mode with the upgrade page selected.
 constexpr const char* kUpgradePage =
     "mode 50 40=04\n"
